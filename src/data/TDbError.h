@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A database error that a read passes to its caller.
+class TDbError : public std::runtime_error
+{
+public:
+    explicit TDbError(const QString &AMessage)
+        : std::runtime_error(AMessage.toStdString())
+        , FMessage(AMessage)
+    {}
+    const QString &Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <compare>
+
+// An amount of money kept as whole kopecks, so sums and comparisons are exact.
+class TMoney
+{
+public:
+    constexpr TMoney() = default;
+
+    static constexpr TMoney FromKopecks(qint64 AKopecks) { return TMoney(AKopecks); }
+    // Rounds to the nearest kopeck; a NUMERIC(18,2) value read as a double comes back exact.
+    static TMoney FromDouble(double AValue);
+    // Accepts "1234.5", "1234,50", "-0.29" and blanks around; false when the text is no amount.
+    static bool TryParse(const QString &AText, TMoney *AResult);
+
+    constexpr qint64 Kopecks() const { return FKopecks; }
+    double ToDouble() const { return double(FKopecks) / 100.0; }
+    // The value as bound to a statement parameter of a money column.
+    QVariant ToSqlValue() const { return QVariant(ToDouble()); }
+    // "1234.50": two decimals, a point, no grouping.
+    QString ToString() const;
+    // "1 234,50": as shown to the operator.
+    QString ToDisplayString() const;
+
+    constexpr bool IsZero() const { return FKopecks == 0; }
+
+    constexpr TMoney operator+(TMoney AOther) const { return TMoney(FKopecks + AOther.FKopecks); }
+    constexpr TMoney operator-(TMoney AOther) const { return TMoney(FKopecks - AOther.FKopecks); }
+    constexpr TMoney operator-() const { return TMoney(-FKopecks); }
+    TMoney &operator+=(TMoney AOther)
+    {
+        FKopecks += AOther.FKopecks;
+        return *this;
+    }
+    TMoney &operator-=(TMoney AOther)
+    {
+        FKopecks -= AOther.FKopecks;
+        return *this;
+    }
+    constexpr auto operator<=>(const TMoney &) const = default;
+
+private:
+    constexpr explicit TMoney(qint64 AKopecks) : FKopecks(AKopecks) {}
+
+    qint64 FKopecks = 0;
+};
+
+Q_DECLARE_METATYPE(TMoney)

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "TMoney.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// The shared records that travel between the data module and the windows.
+// An empty date, time or moment is the invalid (null) value; an Id of 0 means "none".
+
+struct TService;
+struct TPacket;
+using TServiceList = QList<TService>;
+using TPacketList = QList<TPacket>;
+
+struct TClient
+{
+    int Id = 0;
+    QString FirstName;
+    QString LastName;
+    QString MiddleName;
+    QString Phone;
+    QString Email;
+    QDate Bithday;
+    int Gender = 0; // 1 male, 2 female, 0 not set
+    QString Address;
+    QString PassportNumber;
+    QDate PassportDate;
+    QString PassportIssue;
+    QDateTime CreatedTime;
+    bool IsActive = false;
+    bool IsDeleted = false;
+    QDateTime DeletedTime;
+    TMoney Summa; // the deposit balance
+    QString Comments;
+};
+
+struct TRoom
+{
+    int Id = 0;
+    QString Name;
+    QString Comments;
+    int Volume = 0;
+    int VolumeNow = 0;
+    bool IsActive = false;
+};
+
+struct TService
+{
+    int Id = 0;
+    QString Name;
+    QString Comments;
+    int CountInit = 0; // uses per purchase; 0 unlimited
+    int CountUsed = 0;
+    TMoney Price;
+    int Period = 0;
+    int PeriodType = 0;
+    int RoomId = 0;
+    int Volume = 0;
+    QDate StartDate;
+    QTime StartTime;
+    QDate StopDate;
+    QTime StopTime;
+    bool IsActive = false;
+    QDateTime UpdatedTime;
+    int UpdatedByUserId = 0;
+    bool InPacketOnly = false;
+    int ClientLinkId = 0; // the client's entitlement row (CLIENT_SERVICE.ID)
+};
+
+struct TPacket
+{
+    int Id = 0;
+    QString Name;
+    QString Comments;
+    TMoney Price;
+    int Period = 0;
+    int PeriodType = 0;
+    QDate StartDate;
+    QTime StartTime;
+    QDate StopDate;
+    QTime StopTime;
+    bool IsActive = false;
+    QDateTime UpdatedTime;
+    int UpdatedByUserId = 0;
+    TServiceList Services;
+};
+
+struct TVisit
+{
+    int Id = 0;
+    int ClientId = 0;
+    QDateTime InTime;
+    QDateTime OutTime;
+    int ServiceId = 0;
+    int PacketId = 0;
+    int ManagerId = 0;
+    QString Comments;
+    TMoney InMoney;
+    TMoney OutMoney;
+    TMoney Summa;
+    QDateTime CreatedTime;
+    TServiceList Services;
+    TPacketList Packets;
+};
+
+struct TPayment
+{
+    int Id = 0;
+    int ClientId = 0;
+    QString ClientName;
+    TMoney Summa;
+    QDateTime PayTime;
+    int ManagerId = 0;
+    QString Comments;
+};
+
+struct TUser
+{
+    int Id = 0;
+    QString FirstName;
+    QString LastName;
+    QString MiddleName;
+    QString Phone;
+    QString Email;
+    QString Login;
+    QString Password;
+    QDate Bithday;
+    int Gender = 0;
+    QString Address;
+    QDateTime CreatedTime;
+    bool IsActive = false;
+    bool IsDeleted = false;
+    QDateTime DeletedTime;
+    QString Comments;
+    int Role = 0; // 0 manager, 1 administrator
+    int AccessRights = 0;
+};
+
+struct TConfigData
+{
+    QString ProgramPath;
+    QString DataFilePath;
+    QString XMLConfigFileName;
+    QString XMLConfigFilePath;
+};
+
+using TClientList = QList<TClient>;
+using TRoomList = QList<TRoom>;
+using TVisitList = QList<TVisit>;
+using TPaymentList = QList<TPayment>;
+using TUserList = QList<TUser>;
+
+using PClient = TClient *;
+using PRoom = TRoom *;
+using PService = TService *;
+using PPacket = TPacket *;
+using PPayment = TPayment *;
+using PUser = TUser *;
+
+// "LastName FirstName MiddleName", trimmed: how a person's name is shown everywhere.
+QString PersonName(const QString &ALastName, const QString &AFirstName, const QString &AMiddleName);
+
+// Program-wide state shared by the windows and the data module.
+extern TUser CurrentUser;
+extern TClient CurrentClient;
+extern TConfigData ConfigData;
+extern QString DataFolder;

@@ -1,0 +1,248 @@
+#include "TSqlRunner.h"
+
+#include "TDbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+QString ErrorText(const QSqlError &AError)
+{
+    QString text = AError.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Ошибка базы данных") : text;
+}
+
+// Firebird wants a value of the column's own kind: empty text instead of NULL, NULL for an empty
+// date or moment.
+QVariant ToSql(const QVariant &AValue)
+{
+    if (AValue.metaType() == QMetaType::fromType<QString>() && AValue.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    if (AValue.metaType() == QMetaType::fromType<bool>())
+        return QVariant(AValue.toBool() ? 1 : 0);
+    if (AValue.metaType() == QMetaType::fromType<TMoney>())
+        return AValue.value<TMoney>().ToSqlValue();
+    return AValue;
+}
+
+} // namespace
+
+bool TSqlRow::Has(const char *AName) const
+{
+    return FColumns.contains(QLatin1String(AName));
+}
+
+int TSqlRow::Index(const char *AName) const
+{
+    const auto it = FColumns.constFind(QLatin1String(AName));
+    if (it == FColumns.constEnd())
+        throw TDbError(QStringLiteral("Нет столбца %1 в результате запроса").arg(QLatin1String(AName)));
+    return it.value();
+}
+
+bool TSqlRow::IsNull(const char *AName) const
+{
+    return FQuery.isNull(Index(AName));
+}
+
+QVariant TSqlRow::Value(const char *AName) const
+{
+    return FQuery.value(Index(AName));
+}
+
+int TSqlRow::Int(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+qint64 TSqlRow::Int64(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString TSqlRow::Str(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
+
+TMoney TSqlRow::Money(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    return v.isNull() ? TMoney() : TMoney::FromDouble(v.toDouble());
+}
+
+QDate TSqlRow::Date(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    if (v.isNull())
+        return QDate();
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QTime TSqlRow::Time(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    if (v.isNull())
+        return QTime();
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return v.toDateTime().time();
+    return v.toTime();
+}
+
+QDateTime TSqlRow::DateTime(const char *AName) const
+{
+    const QVariant v = FQuery.value(Index(AName));
+    if (v.isNull())
+        return QDateTime();
+    if (v.metaType() == QMetaType::fromType<QDate>())
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+TSqlRunner::TSqlRunner(QString AConnectionName)
+    : FConnectionName(std::move(AConnectionName))
+{}
+
+bool TSqlRunner::IsOpen() const
+{
+    return QSqlDatabase::database(FConnectionName, false).isOpen();
+}
+
+QStringList TSqlRunner::Tokens(const QString &ASql)
+{
+    QStringList tokens;
+    QChar quote;
+    for (qsizetype i = 0; i < ASql.size(); ++i) {
+        const QChar c = ASql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (c == ':' && i + 1 < ASql.size()
+            && (ASql.at(i + 1).isLetter() || ASql.at(i + 1) == '_')) {
+            qsizetype j = i + 1;
+            while (j < ASql.size() && (ASql.at(j).isLetterOrNumber() || ASql.at(j) == '_'))
+                ++j;
+            tokens << ASql.mid(i + 1, j - i - 1);
+            i = j - 1;
+        }
+    }
+    return tokens;
+}
+
+void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
+                         const TSqlParams &AParams) const
+{
+    const QString sql = Join(ALines);
+    // A name that differs from the token (case, colon, underscore) would bind NULL silently.
+    QStringList tokens = Tokens(sql);
+    tokens.removeDuplicates();
+    QStringList names;
+    for (const auto &param : AParams)
+        names << param.first;
+    QStringList sortedTokens = tokens;
+    QStringList sortedNames = names;
+    sortedTokens.sort();
+    sortedNames.sort();
+    if (sortedTokens != sortedNames) {
+        throw TDbError(QStringLiteral("Параметры запроса не совпадают: в тексте %1, задано %2")
+                           .arg(sortedTokens.join(QLatin1String(", ")),
+                                sortedNames.join(QLatin1String(", "))));
+    }
+    if (!IsOpen())
+        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
+    AQuery.setForwardOnly(true);
+    if (!AQuery.prepare(sql))
+        throw TDbError(ErrorText(AQuery.lastError()));
+    for (const auto &param : AParams)
+        AQuery.bindValue(QChar(':') + param.first, ToSql(param.second));
+}
+
+void TSqlRunner::Select(const QStringList &ALines, const TSqlParams &AParams,
+                        const std::function<void(const TSqlRow &)> &AOnRow) const
+{
+    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
+    Prepare(query, ALines, AParams);
+    if (!query.exec())
+        throw TDbError(ErrorText(query.lastError()));
+    QHash<QString, int> columns;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toUpper();
+        if (!columns.contains(name))
+            columns.insert(name, i);
+    }
+    const TSqlRow row(query, columns);
+    while (query.next())
+        AOnRow(row);
+    if (query.lastError().isValid())
+        throw TDbError(ErrorText(query.lastError()));
+}
+
+int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
+{
+    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
+    Prepare(query, ALines, AParams);
+    if (!query.exec())
+        throw TDbError(ErrorText(query.lastError()));
+    return query.numRowsAffected();
+}
+
+int TSqlRunner::InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const
+{
+    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
+    Prepare(query, ALines, AParams);
+    if (!query.exec())
+        throw TDbError(ErrorText(query.lastError()));
+    if (!query.next())
+        throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
+    const int id = query.value(0).toInt();
+    if (id <= 0)
+        throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
+    return id;
+}
+
+void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
+{
+    QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+    if (!db.isOpen())
+        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
+    if (!db.transaction())
+        throw TDbError(ErrorText(db.lastError()));
+    try {
+        ABody();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString text = ErrorText(db.lastError());
+        db.rollback();
+        throw TDbError(text);
+    }
+}
+
+bool TSqlRunner::Transaction(const std::function<void()> &ABody) const
+{
+    try {
+        TransactionOrThrow(ABody);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TMoney.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+
+// Named values bound to a statement: {"clientId_", 5}. The names are the statement's tokens
+// without the colon.
+using TSqlParams = QList<QPair<QString, QVariant>>;
+
+// One row of a result, read by column name through indices resolved once per statement.
+// NULL reads as 0, empty text or the invalid date/time.
+class TSqlRow
+{
+public:
+    TSqlRow(const QSqlQuery &AQuery, const QHash<QString, int> &AColumns)
+        : FQuery(AQuery)
+        , FColumns(AColumns)
+    {}
+
+    bool Has(const char *AName) const;
+    bool IsNull(const char *AName) const;
+    QVariant Value(const char *AName) const;
+    int Int(const char *AName) const;
+    qint64 Int64(const char *AName) const;
+    bool Flag(const char *AName) const { return Int(AName) > 0; }
+    QString Str(const char *AName) const;
+    TMoney Money(const char *AName) const;
+    QDate Date(const char *AName) const;
+    QTime Time(const char *AName) const;
+    QDateTime DateTime(const char *AName) const;
+
+private:
+    int Index(const char *AName) const;
+
+    const QSqlQuery &FQuery;
+    const QHash<QString, int> &FColumns;
+};
+
+// Runs the statements of the data module on one named connection. A statement is the list of
+// its lines, joined by line breaks. Every failure is thrown as TDbError; a read's query is
+// destroyed before Select returns, so it never keeps a transaction open.
+class TSqlRunner
+{
+public:
+    explicit TSqlRunner(QString AConnectionName);
+
+    QString ConnectionName() const { return FConnectionName; }
+    bool IsOpen() const;
+
+    // Runs a read and hands each row to AOnRow in the order returned.
+    void Select(const QStringList &ALines, const TSqlParams &AParams,
+                const std::function<void(const TSqlRow &)> &AOnRow) const;
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int Exec(const QStringList &ALines, const TSqlParams &AParams) const;
+    // Runs an INSERT ... RETURNING ID and gives the new ID.
+    int InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const;
+
+    // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
+    // False when anything failed (nothing of ABody then remains).
+    bool Transaction(const std::function<void()> &ABody) const;
+    // As Transaction, but the exception is passed on after the rollback.
+    void TransactionOrThrow(const std::function<void()> &ABody) const;
+
+    // The statement text that is sent: the lines joined by line breaks.
+    static QString Join(const QStringList &ALines) { return ALines.join(QChar('\n')); }
+    // The parameter tokens of a statement (":name_" gives "name_"), outside quoted text.
+    static QStringList Tokens(const QString &ASql);
+
+private:
+    void Prepare(QSqlQuery &AQuery, const QStringList &ALines, const TSqlParams &AParams) const;
+
+    QString FConnectionName;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "TEngineEnvironment.h"
+
+#include <QApplication>
+#include <QTest>
+
+// QTEST_MAIN with the engine environment prepared first, as the program's main() does.
+#define TARVELION_TEST_MAIN(TestObject) \
+    int main(int argc, char *argv[]) \
+    { \
+        PrepareEngineEnvironment(); \
+        QApplication app(argc, argv); \
+        app.setAttribute(Qt::AA_Use96Dpi, true); \
+        TestObject tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
+    }
