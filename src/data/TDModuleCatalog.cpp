@@ -1,21 +1,405 @@
 #include "TDModule.h"
 
+#include "TDbError.h"
+
+#include <exception>
+
 // Rooms, services, packets and period texts.
 
-int TDModule::AddRoom(PRoom) { return 0; }
-bool TDModule::UpdateRoom(PRoom) { return false; }
-void TDModule::DeleteRoomById(int) {}
-TRoom TDModule::GetRoomById(int) { return {}; }
-TRoomList TDModule::GetRoomList(bool) { return {}; }
-int TDModule::AddService(PService) { return 0; }
-bool TDModule::UpdateService(PService) { return false; }
-void TDModule::DeleteServiceById(int) {}
-TService TDModule::GetServiceById(int) { return {}; }
-TServiceList TDModule::GetServiceList(bool) { return {}; }
-int TDModule::AddPacket(PPacket) { return 0; }
-bool TDModule::UpdatePacket(PPacket) { return false; }
-void TDModule::DeletePacketById(int) {}
-TPacket TDModule::GetPacketById(int) { return {}; }
-TPacketList TDModule::GetPacketList(bool) { return {}; }
-QString TDModule::GetPeriodTypeStr(int) { return {}; }
-QString GetPeriodStr(int, int) { return {}; }
+namespace {
+
+QString IdText(int AId)
+{
+    return QString::number(AId);
+}
+
+TRoom ReadRoom(const TSqlRow &ARow)
+{
+    TRoom room;
+    room.Id = ARow.Int("ID");
+    room.Name = ARow.Str("NAME");
+    room.Comments = ARow.Str("COMMENTS");
+    room.Volume = ARow.Int("VOLUME");
+    room.IsActive = ARow.Flag("IS_ACTIVE");
+    return room;
+}
+
+TSqlParams RoomParams(const TRoom &ARoom)
+{
+    return {{QStringLiteral("name_"), ARoom.Name},
+            {QStringLiteral("volume_"), ARoom.Volume},
+            {QStringLiteral("comment_"), ARoom.Comments},
+            {QStringLiteral("isActive_"), ARoom.IsActive ? 1 : 0}};
+}
+
+// The fields that a packet's included services carry; the rest stay 0 or false.
+TService ReadIncludedService(const TSqlRow &ARow)
+{
+    TService service;
+    service.Id = ARow.Int("ID");
+    service.Name = ARow.Str("NAME");
+    service.Comments = ARow.Str("COMMENTS");
+    service.Price = ARow.Money("PRICE");
+    service.Period = ARow.Int("PERIOD");
+    service.PeriodType = ARow.Int("PERIOD_TYPE");
+    service.StartDate = ARow.Date("START_DATE");
+    service.StartTime = ARow.Time("START_TIME");
+    service.StopDate = ARow.Date("STOP_DATE");
+    service.StopTime = ARow.Time("STOP_TIME");
+    service.UpdatedTime = ARow.DateTime("UPDATED_TIME");
+    service.UpdatedByUserId = ARow.Int("UPDATED_BY");
+    service.IsActive = ARow.Flag("IS_ACTIVE");
+    return service;
+}
+
+TService ReadService(const TSqlRow &ARow)
+{
+    TService service = ReadIncludedService(ARow);
+    service.CountInit = ARow.Int("COUNT_INIT");
+    service.RoomId = ARow.Int("ID_ROOM");
+    service.Volume = ARow.Int("VOLUME");
+    service.InPacketOnly = ARow.Flag("IN_PACKET_ONLY");
+    return service;
+}
+
+TSqlParams ServiceParams(const TService &AService, const QDateTime &ATime)
+{
+    return {{QStringLiteral("name_"), AService.Name},
+            {QStringLiteral("price_"), AService.Price.ToSqlValue()},
+            {QStringLiteral("period_"), AService.Period},
+            {QStringLiteral("period_type_"), AService.PeriodType},
+            {QStringLiteral("room_id_"), AService.RoomId},
+            {QStringLiteral("start_date_"), AService.StartDate},
+            {QStringLiteral("start_time_"), AService.StartTime},
+            {QStringLiteral("stop_date_"), AService.StopDate},
+            {QStringLiteral("stop_time_"), AService.StopTime},
+            {QStringLiteral("count_"), AService.CountInit},
+            {QStringLiteral("volume_"), AService.Volume},
+            {QStringLiteral("updated_time_"), ATime},
+            {QStringLiteral("updated_by_"), CurrentUser.Id},
+            {QStringLiteral("comment_"), AService.Comments},
+            {QStringLiteral("isActive_"), AService.IsActive ? 1 : 0},
+            {QStringLiteral("InPacketOnly_"), AService.InPacketOnly ? 1 : 0}};
+}
+
+TPacket ReadPacket(const TSqlRow &ARow)
+{
+    TPacket packet;
+    packet.Id = ARow.Int("ID");
+    packet.Name = ARow.Str("NAME");
+    packet.Comments = ARow.Str("COMMENTS");
+    packet.Price = ARow.Money("PRICE");
+    packet.Period = ARow.Int("PERIOD");
+    packet.PeriodType = ARow.Int("PERIOD_TYPE");
+    packet.StartDate = ARow.Date("START_DATE");
+    packet.StartTime = ARow.Time("START_TIME");
+    packet.StopDate = ARow.Date("STOP_DATE");
+    packet.StopTime = ARow.Time("STOP_TIME");
+    packet.UpdatedTime = ARow.DateTime("UPDATED_TIME");
+    packet.UpdatedByUserId = ARow.Int("UPDATED_BY");
+    packet.IsActive = ARow.Flag("IS_ACTIVE");
+    return packet;
+}
+
+TSqlParams PacketParams(const TPacket &APacket, const QDateTime &ATime)
+{
+    return {{QStringLiteral("name_"), APacket.Name},
+            {QStringLiteral("price_"), APacket.Price.ToSqlValue()},
+            {QStringLiteral("period_"), APacket.Period},
+            {QStringLiteral("period_type_"), APacket.PeriodType},
+            {QStringLiteral("start_date_"), APacket.StartDate},
+            {QStringLiteral("start_time_"), APacket.StartTime},
+            {QStringLiteral("stop_date_"), APacket.StopDate},
+            {QStringLiteral("stop_time_"), APacket.StopTime},
+            {QStringLiteral("updated_time_"), ATime},
+            {QStringLiteral("updated_by_"), CurrentUser.Id},
+            {QStringLiteral("comment_"), APacket.Comments},
+            {QStringLiteral("isActive_"), APacket.IsActive ? 1 : 0}};
+}
+
+const QStringList PacketLinkInsert{
+    "INSERT INTO PACKET_SERVICES ", "(ID_PACKET, ID_SERVICE, CREATED_TIME, CREATED_BY)",
+    "VALUES (:id_packet_, :id_service_, :created_time_, :created_by_)"};
+
+void InsertPacketLink(const TSqlRunner &ASql, int APacketId, int AServiceId, const QDateTime &ATime)
+{
+    ASql.Exec(PacketLinkInsert, {{QStringLiteral("id_packet_"), APacketId},
+                                 {QStringLiteral("id_service_"), AServiceId},
+                                 {QStringLiteral("created_time_"), ATime},
+                                 {QStringLiteral("created_by_"), CurrentUser.Id}});
+}
+
+// The services a packet includes, in the order the database returns its links.
+TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
+{
+    TServiceList result;
+    ASql.Select({"SELECT SERVICES.*", " FROM PACKET_SERVICES, SERVICES",
+                 " WHERE PACKET_SERVICES.ID_PACKET=" + IdText(APacketId),
+                 "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
+                {}, [&](const TSqlRow &ARow) { result.append(ReadIncludedService(ARow)); });
+    return result;
+}
+
+// Soft deletion of a catalogue row; AFirstLine names the table.
+void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
+                 const QDateTime &ATime)
+{
+    try {
+        ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
+                   "DELETED_TIME = :time_ ", "WHERE ID = :itemId_"},
+                  {{QStringLiteral("adminId_"), CurrentUser.Id},
+                   {QStringLiteral("time_"), ATime},
+                   {QStringLiteral("itemId_"), AItemId}});
+    } catch (const std::exception &) {
+        // The caller is not told whether a row was marked.
+    }
+}
+
+} // namespace
+
+// --- Rooms -------------------------------------------------------------------------------
+
+int TDModule::AddRoom(PRoom ARoom)
+{
+    try {
+        return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
+                                       "VALUES (:name_, :volume_, :comment_, :isActive_)",
+                                       " RETURNING ID"},
+                                      RoomParams(*ARoom));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool TDModule::UpdateRoom(PRoom ARoom)
+{
+    try {
+        TSqlParams params = RoomParams(*ARoom);
+        params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
+        FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                   "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ", "WHERE ID = :roomId_"},
+                  params);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TDModule::DeleteRoomById(int AItemId)
+{
+    MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, Now());
+}
+
+TRoom TDModule::GetRoomById(int ARoomId)
+{
+    TRoom result;
+    result.Id = 0;
+    FSql.Select({"SELECT *", " FROM ROOMS", " WHERE ID=" + IdText(ARoomId)}, {},
+                [&](const TSqlRow &ARow) {
+                    if (result.Id == 0)
+                        result = ReadRoom(ARow);
+                });
+    return result;
+}
+
+TRoomList TDModule::GetRoomList(bool AActiveOnly)
+{
+    TRoomList result;
+    QStringList lines{"SELECT *", " FROM ROOMS",
+                      " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
+    if (AActiveOnly)
+        lines << "   AND (IS_ACTIVE > 0)";
+    lines << " ORDER BY NAME";
+    FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadRoom(ARow)); });
+    return result;
+}
+
+// --- Services ----------------------------------------------------------------------------
+
+int TDModule::AddService(PService AService)
+{
+    const QDateTime time = Now();
+    try {
+        return FSql.InsertReturningId(
+            {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
+             " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
+             " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE, IN_PACKET_ONLY)",
+             "VALUES (:name_, :price_, :period_, :period_type_, :room_id_, ",
+             " :start_date_, :start_time_, :stop_date_, :stop_time_, ", " :count_, :volume_, ",
+             " :updated_time_, :updated_by_, :comment_, :isActive_, :InPacketOnly_)",
+             " RETURNING ID"},
+            ServiceParams(*AService, time));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool TDModule::UpdateService(PService AService)
+{
+    try {
+        TSqlParams params = ServiceParams(*AService, Now());
+        params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
+        FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+                   "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
+                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+                   "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ",
+                   "WHERE ID = :itemId_"},
+                  params);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TDModule::DeleteServiceById(int AItemId)
+{
+    MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, Now());
+}
+
+TService TDModule::GetServiceById(int AServiceId)
+{
+    TService result;
+    result.Id = 0;
+    FSql.Select({"SELECT *", " FROM SERVICES", " WHERE ID=" + IdText(AServiceId)}, {},
+                [&](const TSqlRow &ARow) {
+                    if (result.Id == 0)
+                        result = ReadService(ARow);
+                });
+    return result;
+}
+
+TServiceList TDModule::GetServiceList(bool AActiveOnly)
+{
+    TServiceList result;
+    QStringList lines{"SELECT *", " FROM SERVICES",
+                      " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
+    if (AActiveOnly)
+        lines << "   AND (IS_ACTIVE > 0) ";
+    lines << " ORDER BY NAME";
+    FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadService(ARow)); });
+    return result;
+}
+
+// --- Packets -----------------------------------------------------------------------------
+
+int TDModule::AddPacket(PPacket APacket)
+{
+    const QDateTime time = Now();
+    int id = 0;
+    const bool stored = FSql.Transaction([&] {
+        id = FSql.InsertReturningId({"INSERT INTO PACKETS ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ",
+                                     " START_DATE, START_TIME, STOP_DATE, STOP_TIME,",
+                                     " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE)",
+                                     "VALUES (:name_, :price_, :period_, :period_type_, ",
+                                     " :start_date_, :start_time_, :stop_date_, :stop_time_,",
+                                     " :updated_time_, :updated_by_, :comment_, :isActive_)",
+                                     " RETURNING ID"},
+                                    PacketParams(*APacket, time));
+        // The links carry the packet's own moment.
+        for (const TService &service : APacket->Services)
+            InsertPacketLink(FSql, id, service.Id, time);
+    });
+    return stored ? id : 0;
+}
+
+bool TDModule::UpdatePacket(PPacket APacket)
+{
+    return FSql.Transaction([&] {
+        TSqlParams params = PacketParams(*APacket, Now());
+        params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
+        FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_"},
+                  params);
+        FSql.Exec({"DELETE FROM PACKET_SERVICES ", "WHERE ID_PACKET = :id_packet_"},
+                  {{QStringLiteral("id_packet_"), APacket->Id}});
+        for (const TService &service : APacket->Services)
+            InsertPacketLink(FSql, APacket->Id, service.Id, Now());
+    });
+}
+
+void TDModule::DeletePacketById(int AItemId)
+{
+    // The packet's links stay.
+    MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, Now());
+}
+
+TPacket TDModule::GetPacketById(int APacketId)
+{
+    TPacket result;
+    result.Id = 0;
+    FSql.Select({"SELECT *", " FROM PACKETS", " WHERE ID=" + IdText(APacketId)}, {},
+                [&](const TSqlRow &ARow) {
+                    if (result.Id == 0)
+                        result = ReadPacket(ARow);
+                });
+    // Read also without a packet row: orphan links of that ID still show.
+    result.Services = GetPacketServices(FSql, APacketId);
+    return result;
+}
+
+TPacketList TDModule::GetPacketList(bool AActiveOnly)
+{
+    TPacketList result;
+    QStringList lines{"SELECT *", " FROM PACKETS",
+                      " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
+    if (AActiveOnly)
+        lines << "   AND (IS_ACTIVE > 0) ";
+    lines << " ORDER BY NAME";
+    FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadPacket(ARow)); });
+    for (TPacket &packet : result)
+        packet.Services = GetPacketServices(FSql, packet.Id);
+    return result;
+}
+
+// --- Periods -----------------------------------------------------------------------------
+
+QString TDModule::GetPeriodTypeStr(int APeriodType)
+{
+    switch (APeriodType) {
+    case 0:
+        return QStringLiteral("Разово");
+    case 1:
+        return QStringLiteral("Минуты");
+    case 2:
+        return QStringLiteral("Час");
+    case 3:
+        return QStringLiteral("Дней");
+    case 4:
+        return QStringLiteral("Недели");
+    case 5:
+        return QStringLiteral("Месяц");
+    case 6:
+        return QStringLiteral("Год");
+    default:
+        return QString(QLatin1String(""));
+    }
+}
+
+QString GetPeriodStr(int APeriod, int APeriodType)
+{
+    QString suffix;
+    switch (APeriodType) {
+    case 3:
+        suffix = QStringLiteral(" дн.");
+        break;
+    case 4:
+        suffix = QStringLiteral(" нед.");
+        break;
+    case 5:
+        suffix = QStringLiteral(" мес.");
+        break;
+    case 6:
+        suffix = QStringLiteral(" год");
+        break;
+    default:
+        return QStringLiteral("-");
+    }
+    return QString::number(APeriod) + suffix;
+}
