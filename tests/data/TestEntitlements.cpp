@@ -1,0 +1,206 @@
+#include "TDModule.h"
+#include "TSalesFixture.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QTest>
+
+// What a client has bought and may still use: the full and the active lists of service
+// entitlements and packet purchases.
+class TestEntitlements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serviceEntitlementActiveOrNot_data()
+    {
+        QTest::addColumn<int>("countInit");
+        QTest::addColumn<int>("countUsed");
+        QTest::addColumn<bool>("serviceActive");
+        QTest::addColumn<int>("stopInDays"); // 0: no end
+        QTest::addColumn<bool>("active");
+        QTest::newRow("unlimited, much used") << 0 << 250 << true << 0 << true;
+        QTest::newRow("uses left") << 3 << 2 << true << 0 << true;
+        QTest::newRow("exhausted") << 3 << 3 << true << 0 << false;
+        QTest::newRow("inactive service") << 0 << 0 << false << 0 << false;
+        QTest::newRow("ends in future") << 2 << 0 << true << 5 << true;
+        QTest::newRow("ended in past") << 2 << 0 << true << -1 << false;
+        QTest::newRow("unlimited, ended") << 0 << 0 << true << -30 << false;
+    }
+    void serviceEntitlementActiveOrNot()
+    {
+        QFETCH(int, countInit);
+        QFETCH(int, countUsed);
+        QFETCH(bool, serviceActive);
+        QFETCH(int, stopInDays);
+        QFETCH(bool, active);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов");
+        const int otherId = fx.AddClient("Петров");
+        const int roomId = fx.AddRoom("Зал");
+        const int serviceId
+            = fx.AddService("Йога", TMoney::FromKopecks(45050), 10, serviceActive, 1, 5, roomId);
+        const QDateTime stop
+            = stopInDays ? QDateTime::currentDateTime().addDays(stopInDays) : QDateTime();
+        const int linkId = fx.AddEntitlement(clientId, serviceId, countInit, countUsed, stop);
+        fx.AddEntitlement(otherId, serviceId, 0, 0);
+
+        const TServiceList full = dm.GetClientServiceList(clientId, false);
+        QCOMPARE(full.size(), 1);
+        QCOMPARE(dm.GetClientServiceList(clientId, true).size(), active ? 1 : 0);
+
+        // The counts and the link are the entitlement's, the rest is the catalogue's.
+        const TService &s = full[0];
+        QCOMPARE(s.Id, serviceId);
+        QCOMPARE(s.ClientLinkId, linkId);
+        QCOMPARE(s.CountInit, countInit);
+        QCOMPARE(s.CountUsed, countUsed);
+        QCOMPARE(s.Name, QStringLiteral("Йога"));
+        QCOMPARE(s.Comments, QStringLiteral("о Йога"));
+        QCOMPARE(s.Price, TMoney::FromKopecks(45050));
+        QCOMPARE(s.RoomId, roomId);
+        QCOMPARE(s.Period, 1);
+        QCOMPARE(s.PeriodType, 5);
+        QCOMPARE(s.Volume, 12);
+        QCOMPARE(s.UpdatedByUserId, 3);
+        QCOMPARE(s.IsActive, serviceActive);
+        QCOMPARE(s.InPacketOnly, false);
+    }
+
+    // The end of a purchase follows from the period bought: a past end drops it from the active
+    // lists, a one-off period never ends.
+    void periodBoughtSetsTheEnd_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("periodType");
+        QTest::addColumn<int>("startDaysAgo");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("one-off, long ago") << 1 << 0 << 4000 << true;
+        QTest::newRow("zero days, long ago") << 0 << 3 << 4000 << true;
+        QTest::newRow("30 days, started 10 ago") << 30 << 3 << 10 << true;
+        QTest::newRow("1 week, started 8 ago") << 1 << 4 << 8 << false;
+        QTest::newRow("1 month, started 40 ago") << 1 << 5 << 40 << false;
+    }
+    void periodBoughtSetsTheEnd()
+    {
+        QFETCH(int, period);
+        QFETCH(int, periodType);
+        QFETCH(int, startDaysAgo);
+        QFETCH(bool, active);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(100000));
+        fx.ChooseClient(clientId);
+        const int serviceId
+            = fx.AddService("Бассейн", TMoney::FromKopecks(100), 0, true, period, periodType);
+        const int packetId = fx.AddPacket("Пакет", TMoney::FromKopecks(100), {serviceId}, true,
+                                          period, periodType);
+        TService service = fx.Service(serviceId);
+        TPacket packet = fx.Packet(packetId);
+        const QDateTime start = QDateTime::currentDateTime().addDays(-startDaysAgo);
+
+        QCOMPARE(dm.BuyService(&service, start, ""), 1);
+        QCOMPARE(dm.BuyPacket(&packet, start, ""), 1);
+
+        QCOMPARE(dm.GetClientServiceList(clientId, false).size(), 2);
+        QCOMPARE(dm.GetClientPacketList(clientId, false).size(), 1);
+        QCOMPARE(dm.GetClientServiceList(clientId, true).size(), active ? 2 : 0);
+        QCOMPARE(dm.GetClientPacketList(clientId, true).size(), active ? 1 : 0);
+    }
+
+    void packetPurchaseActiveOrNot_data()
+    {
+        QTest::addColumn<bool>("packetActive");
+        QTest::addColumn<int>("stopInDays"); // 0: no end
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active, no end") << true << 0 << true;
+        QTest::newRow("inactive packet") << false << 0 << false;
+        QTest::newRow("ended") << true << -2 << false;
+        QTest::newRow("ends later") << true << 2 << true;
+    }
+    void packetPurchaseActiveOrNot()
+    {
+        QFETCH(bool, packetActive);
+        QFETCH(int, stopInDays);
+        QFETCH(bool, active);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов");
+        const int serviceId = fx.AddService("Бассейн", TMoney::FromKopecks(100), 4);
+        const int packetId
+            = fx.AddPacket("Пакет", TMoney::FromKopecks(99950), {serviceId}, packetActive, 0, 4);
+        const QDateTime stop
+            = stopInDays ? QDateTime::currentDateTime().addDays(stopInDays) : QDateTime();
+        dm.Sql().Exec({"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, STOP_TIME,",
+                       " COMMENTS, START_TIME) VALUES (:c_, 0, :p_, :stop_, 'покупка', :start_)"},
+                      {{"c_", clientId},
+                       {"p_", packetId},
+                       {"stop_", stop.isValid() ? QVariant(stop)
+                                                : QVariant(QMetaType::fromType<QDateTime>())},
+                       {"start_", QDateTime(QDate(2020, 1, 1), QTime(8, 0))}});
+
+        QCOMPARE(dm.GetClientPacketList(clientId, true).size(), active ? 1 : 0);
+        const TPacketList full = dm.GetClientPacketList(clientId, false);
+        QCOMPARE(full.size(), 1);
+        // The packet's columns, not the purchase row's columns of the same names.
+        const TPacket &p = full[0];
+        QCOMPARE(p.Id, packetId);
+        QCOMPARE(p.Name, QStringLiteral("Пакет"));
+        QCOMPARE(p.Comments, QStringLiteral("о Пакет"));
+        QCOMPARE(p.Price, TMoney::FromKopecks(99950));
+        QCOMPARE(p.Period, 0);
+        QCOMPARE(p.PeriodType, 4);
+        QCOMPARE(p.StartTime, QTime());
+        QCOMPARE(p.IsActive, packetActive);
+        QCOMPARE(p.Services.size(), 1);
+        // Under a packet the counts are the catalogue's.
+        QCOMPARE(p.Services[0].Id, serviceId);
+        QCOMPARE(p.Services[0].CountInit, 4);
+        QCOMPARE(p.Services[0].CountUsed, 4);
+        QCOMPARE(p.Services[0].Price, TMoney::FromKopecks(100));
+    }
+
+    void listsAreOrderedByNameAndShowTheCatalogueNow()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(100000));
+        fx.ChooseClient(clientId);
+        const int swim = fx.AddService("Плавание", TMoney::FromKopecks(100));
+        const int gym = fx.AddService("Атлетика", TMoney::FromKopecks(100));
+        const int sauna = fx.AddService("Сауна", TMoney::FromKopecks(100));
+        TPacket morning = fx.Packet(fx.AddPacket("Утро", TMoney::FromKopecks(500), {swim, gym}));
+        TPacket day = fx.Packet(fx.AddPacket("День", TMoney::FromKopecks(500), {sauna}));
+        QCOMPARE(dm.BuyPacket(&morning, dm.Now(), ""), 1);
+        QCOMPARE(dm.BuyPacket(&day, dm.Now(), ""), 1);
+
+        // A later change of a packet's composition shows under the packet bought before.
+        dm.Sql().Exec({"INSERT INTO PACKET_SERVICES (ID_PACKET, ID_SERVICE) VALUES (:p_, :s_)"},
+                      {{"p_", day.Id}, {"s_", gym}});
+
+        QStringList names;
+        for (const TService &s : dm.GetClientServiceList(clientId, true))
+            names << s.Name;
+        QCOMPARE(names, (QStringList{"Атлетика", "Плавание", "Сауна"}));
+        const TPacketList packets = dm.GetClientPacketList(clientId, true);
+        QCOMPARE(packets.size(), 2);
+        QCOMPARE(packets[0].Name, QStringLiteral("День"));
+        QCOMPARE(packets[0].Services.size(), 2);
+        QCOMPARE(packets[1].Name, QStringLiteral("Утро"));
+        QCOMPARE(packets[1].Services.size(), 2);
+        QVERIFY(dm.GetClientServiceList(clientId + 1, false).isEmpty());
+        QVERIFY(dm.GetClientPacketList(clientId + 1, false).isEmpty());
+    }
+};
+
+TARVELION_TEST_MAIN(TestEntitlements)
+#include "TestEntitlements.moc"
