@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TClientListRow.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
 #include "TSqlRunner.h"
@@ -73,6 +74,8 @@ public:
     bool UpdateClient(PClient AClient);
     TClient GetClientById(int AClientId);
     TClientList GetClientList(bool AActiveOnly, const TSqlFilter &AFilter = {});
+    // The clients list window's rows, with last check-in and visit status, in one statement.
+    TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {});
 
     // --- Rooms, services, packets, periods -----------------------------------------------
 

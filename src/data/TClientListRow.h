@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TMoney.h"
+#include "TSqlFilter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// One line of the clients list: only what the grid shows, read in one statement together with
+// the client's visit figures that the CLIENT_ACTION triggers keep in CLIENTS.
+struct TClientListRow
+{
+    enum TStatus { StatusNone = 0, StatusInside = 1, StatusNeverVisited = 2 };
+
+    int Id = 0;
+    QString Name; // "LastName FirstName MiddleName", trimmed and cut to NameLength
+    QDate Bithday;
+    int Gender = 0;
+    bool IsActive = false;
+    TMoney Summa;
+    QDateTime LastEntryTime; // the check-in of the most recent visit; invalid when none
+    int Status = StatusNone;
+
+    static constexpr int NameLength = 30;
+};
+
+using TClientListRows = QList<TClientListRow>;
+
+// The visit-status choice of the clients list.
+namespace TClientVisitFilter {
+enum TChoice { All = 0, InsideNow = 1, NeverVisited = 2 };
+// The condition for AChoice; none for "all" or an unknown choice.
+TSqlFilter Make(int AChoice);
+} // namespace TClientVisitFilter
