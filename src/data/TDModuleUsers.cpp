@@ -1,12 +1,247 @@
 #include "TDModule.h"
 
+#include "TPasswordHash.h"
+
 // Operators, roles and login.
 
-TUser TDModule::LoginUser(const QString &, const QString &) { return {}; }
-void TDModule::CheckUserTable() {}
-int TDModule::AddUser(PUser) { return 0; }
-bool TDModule::UpdateUser(PUser) { return false; }
-bool TDModule::DeleteUser(PUser) { return false; }
-TUser TDModule::GetUserById(int) { return {}; }
-TUserList TDModule::GetUserList(bool, const TSqlFilter &) { return {}; }
-QString TDModule::GetRoleName(int) { return {}; }
+namespace {
+
+// The fields that the user reads fill; the password is never read back.
+TUser ReadUser(const TSqlRow &ARow)
+{
+    TUser user;
+    user.Id = ARow.Int("ID");
+    user.FirstName = ARow.Str("FIRST_NAME");
+    user.LastName = ARow.Str("LAST_NAME");
+    user.MiddleName = ARow.Str("MIDDLE_NAME");
+    user.Login = ARow.Str("LOGIN");
+    user.Phone = ARow.Str("PHONE");
+    user.Email = ARow.Str("EMAIL");
+    user.Role = ARow.Int("ROLE");
+    user.AccessRights = ARow.Int("ACCESS_RIGHTS");
+    user.Comments = ARow.Str("COMMENTS");
+    user.IsActive = ARow.Flag("IS_ACTIVE");
+    return user;
+}
+
+QString EnvironmentOr(const char *AName, const QString &ADefault)
+{
+    const QString value = qEnvironmentVariable(AName);
+    return value.isEmpty() ? ADefault : value;
+}
+
+} // namespace
+
+TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
+{
+    struct TCandidate
+    {
+        TUser User;
+        QString Hash;
+    };
+    QList<TCandidate> candidates;
+    FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                 QStringLiteral(" WHERE (LOGIN = :login_) "),
+                 QStringLiteral("   AND (IS_ACTIVE = 1) "),
+                 QStringLiteral("   AND (IS_DELETED = 0) ")},
+                {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
+                    // The database's '=' ignores trailing blanks; the login counts as typed.
+                    if (ARow.Str("LOGIN") != ALogin)
+                        return;
+                    TUser user;
+                    user.Id = ARow.Int("ID");
+                    user.Role = ARow.Int("ROLE");
+                    user.AccessRights = ARow.Int("ACCESS_RIGHTS");
+                    user.FirstName = ARow.Str("FIRST_NAME");
+                    user.LastName = ARow.Str("LAST_NAME");
+                    user.MiddleName = ARow.Str("MIDDLE_NAME");
+                    user.Phone = ARow.Str("PHONE");
+                    user.Email = ARow.Str("EMAIL");
+                    candidates << TCandidate{user, ARow.Str("PASSWORD")};
+                });
+    // Verified after the read, so that no transaction stays open while hashing.
+    for (const TCandidate &candidate : candidates) {
+        if (TPasswordHash::Verify(candidate.Hash, APassword))
+            return candidate.User;
+    }
+    return {};
+}
+
+void TDModule::CheckUserTable()
+{
+    bool usable = false;
+    FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                 QStringLiteral(" WHERE (IS_ACTIVE = 1) "),
+                 QStringLiteral("   AND (IS_DELETED = 0) ")},
+                {}, [&](const TSqlRow &) { usable = true; });
+    if (usable)
+        return;
+
+    struct TDefaultUser
+    {
+        QString Login;
+        QString Hash;
+        int Role;
+        QString Name;
+    };
+    const QList<TDefaultUser> defaults{
+        {QStringLiteral("admin"),
+         TPasswordHash::Hash(EnvironmentOr("TARVELION_ADMIN_PASSWORD", QStringLiteral("Quorv947"))),
+         1, QStringLiteral("Администратор")},
+        {QStringLiteral("manager"),
+         TPasswordHash::Hash(
+             EnvironmentOr("TARVELION_MANAGER_PASSWORD", QStringLiteral("GlimPostern"))),
+         0, QStringLiteral("Менеджер")},
+    };
+    for (const TDefaultUser &user : defaults) {
+        if (user.Hash.isEmpty())
+            return;
+    }
+    // Both operators or neither.
+    FSql.Transaction([&] {
+        for (const TDefaultUser &user : defaults) {
+            FSql.Exec({QStringLiteral("INSERT INTO USERS "),
+                       QStringLiteral("(LOGIN, PASSWORD, ROLE, ACCESS_RIGHTS, "),
+                       QStringLiteral("FIRST_NAME, IS_ACTIVE, CREATED_BY, CREATED_TIME) "),
+                       QStringLiteral(
+                           "VALUES (:login_, :password_, :role_, 0, :name_, 1, 0, :createdTime_)")},
+                      {{QStringLiteral("login_"), user.Login},
+                       {QStringLiteral("password_"), user.Hash},
+                       {QStringLiteral("role_"), user.Role},
+                       {QStringLiteral("name_"), user.Name},
+                       {QStringLiteral("createdTime_"), Now()}});
+        }
+    });
+}
+
+int TDModule::AddUser(PUser AUser)
+{
+    if (!AUser)
+        return 0;
+    const QString hash = TPasswordHash::Hash(AUser->Password);
+    if (hash.isEmpty())
+        return 0;
+    try {
+        return FSql.InsertReturningId(
+            {QStringLiteral("INSERT INTO USERS "),
+             QStringLiteral("(LAST_NAME, FIRST_NAME, MIDDLE_NAME, PASSWORD, LOGIN, "),
+             QStringLiteral("PHONE, EMAIL, ROLE, ACCESS_RIGHTS, COMMENTS, "),
+             QStringLiteral("IS_ACTIVE, CREATED_TIME, CREATED_BY) "),
+             QStringLiteral("VALUES (:lastName_, :firstName_, :middleName_, :password_, :login_, "),
+             QStringLiteral(":phone_, :email_, :role_, :access_, :comments_, "),
+             QStringLiteral(":isActive_, :createdTime_, :createdBy_)"),
+             QStringLiteral("RETURNING ID")},
+            {{QStringLiteral("lastName_"), AUser->LastName},
+             {QStringLiteral("firstName_"), AUser->FirstName},
+             {QStringLiteral("middleName_"), AUser->MiddleName},
+             {QStringLiteral("password_"), hash},
+             {QStringLiteral("login_"), AUser->Login},
+             {QStringLiteral("phone_"), AUser->Phone},
+             {QStringLiteral("email_"), AUser->Email},
+             {QStringLiteral("role_"), AUser->Role},
+             {QStringLiteral("access_"), AUser->AccessRights},
+             {QStringLiteral("comments_"), AUser->Comments},
+             {QStringLiteral("isActive_"), AUser->IsActive ? 1 : 0},
+             {QStringLiteral("createdTime_"), Now()},
+             {QStringLiteral("createdBy_"), CurrentUser.Id}});
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool TDModule::UpdateUser(PUser AUser)
+{
+    if (!AUser)
+        return false;
+    QStringList lines{
+        QStringLiteral("UPDATE USERS SET "), QStringLiteral("LAST_NAME = :lastName_, "),
+        QStringLiteral("FIRST_NAME = :firstName_, "),
+        QStringLiteral("MIDDLE_NAME = :middleName_, "), QStringLiteral("LOGIN = :login_, ")};
+    TSqlParams params{{QStringLiteral("lastName_"), AUser->LastName},
+                      {QStringLiteral("firstName_"), AUser->FirstName},
+                      {QStringLiteral("middleName_"), AUser->MiddleName},
+                      {QStringLiteral("login_"), AUser->Login}};
+    // An empty password keeps the stored one.
+    if (!AUser->Password.isEmpty()) {
+        const QString hash = TPasswordHash::Hash(AUser->Password);
+        if (hash.isEmpty())
+            return false;
+        lines << QStringLiteral("PASSWORD = :password_, ");
+        params << qMakePair(QStringLiteral("password_"), QVariant(hash));
+    }
+    lines << QStringLiteral("PHONE = :phone_, ") << QStringLiteral("EMAIL = :email_, ")
+          << QStringLiteral("ROLE = :role_, ") << QStringLiteral("ACCESS_RIGHTS = :access_, ")
+          << QStringLiteral("COMMENTS = :comments_, ") << QStringLiteral("IS_ACTIVE = :isActive_, ")
+          << QStringLiteral("UPDATED_TIME = :updatedTime_, ")
+          << QStringLiteral("UPDATED_BY = :updatedBy_ ") << QStringLiteral("WHERE ID = :userId_");
+    params << qMakePair(QStringLiteral("phone_"), QVariant(AUser->Phone))
+           << qMakePair(QStringLiteral("email_"), QVariant(AUser->Email))
+           << qMakePair(QStringLiteral("role_"), QVariant(AUser->Role))
+           << qMakePair(QStringLiteral("access_"), QVariant(AUser->AccessRights))
+           << qMakePair(QStringLiteral("comments_"), QVariant(AUser->Comments))
+           << qMakePair(QStringLiteral("isActive_"), QVariant(AUser->IsActive ? 1 : 0))
+           << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
+           << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
+           << qMakePair(QStringLiteral("userId_"), QVariant(AUser->Id));
+    try {
+        FSql.Exec(lines, params);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+bool TDModule::DeleteUser(PUser AUser)
+{
+    if (!AUser)
+        return false;
+    try {
+        FSql.Exec(
+            {QStringLiteral("UPDATE USERS SET "), QStringLiteral("IS_DELETED = 1, "),
+             QStringLiteral("IS_ACTIVE = 0, "), QStringLiteral("DELETED_TIME = :updatedTime_, "),
+             QStringLiteral("DELETED_BY = :updatedBy_ "), QStringLiteral("WHERE ID = :userId_")},
+            {{QStringLiteral("updatedTime_"), Now()},
+             {QStringLiteral("updatedBy_"), CurrentUser.Id},
+             {QStringLiteral("userId_"), AUser->Id}});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+TUser TDModule::GetUserById(int AUserId)
+{
+    TUser result;
+    FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                 QStringLiteral(" WHERE IS_DELETED=0 "),
+                 QStringLiteral("   AND ID=") + QString::number(AUserId)},
+                {}, [&](const TSqlRow &ARow) {
+                    if (result.Id == 0)
+                        result = ReadUser(ARow);
+                });
+    return result;
+}
+
+TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
+{
+    QStringList lines{QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                      QStringLiteral(" WHERE (IS_DELETED = 0) ")};
+    if (AActiveOnly)
+        lines << QStringLiteral(" AND (IS_ACTIVE > 0)");
+    lines << AFilter.Sql << QStringLiteral(" ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME");
+    TUserList result;
+    FSql.Select(lines, AFilter.Values, [&](const TSqlRow &ARow) { result << ReadUser(ARow); });
+    return result;
+}
+
+QString TDModule::GetRoleName(int ARole)
+{
+    switch (ARole) {
+    case 0:
+        return QStringLiteral("Менеджер");
+    case 1:
+        return QStringLiteral("Администратор");
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Argon2id password hashes (libsodium): the database never holds an operator's password itself.
+class TPasswordHash
+{
+public:
+    // The self-describing hash string of APassword; empty when hashing failed (out of memory).
+    static QString Hash(const QString &APassword);
+    // True when APassword matches AHash; false for a wrong password or anything not a hash.
+    static bool Verify(const QString &AHash, const QString &APassword);
+};
