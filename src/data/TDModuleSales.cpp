@@ -473,8 +473,8 @@ TPaymentList TDModule::GetPaymentList(const TSqlFilter &AFilter)
     lines << " WHERE (PAYMENTS.ID_CLIENT = CLIENTS.ID) ";
     if (!AFilter.IsEmpty())
         lines << FilterLine(AFilter);
-    // Both tables have CREATED_TIME: the payment's orders the list.
-    lines << " ORDER BY PAYMENTS.CREATED_TIME";
+    // Only the payment's CREATED_TIME is in the select list, so it is the one that orders.
+    lines << " ORDER BY CREATED_TIME";
 
     TPaymentList result;
     FSql.Select(lines, AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
