@@ -1,0 +1,155 @@
+#include "TDModule.h"
+#include "TDbError.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QTest>
+
+namespace {
+
+// Every OPTIONS row as "NAME=VAL", in name order.
+QStringList OptionRows(const TDModule &ADm)
+{
+    QStringList rows;
+    ADm.Sql().Select({"SELECT * FROM OPTIONS ORDER BY \"NAME\""}, {}, [&](const TSqlRow &ARow) {
+        rows << ARow.Str("NAME") + QChar('=') + ARow.Str("VAL");
+    });
+    return rows;
+}
+
+} // namespace
+
+// The option store and the schema version.
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setAndGet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("newValue");
+        QTest::newRow("plain") << "DEMO"
+                               << "5"
+                               << "6";
+        QTest::newRow("apostrophe in value") << "NOTE"
+                                             << "O'Brien's"
+                                             << "'; DELETE FROM OPTIONS; --";
+        QTest::newRow("apostrophe in name") << "it's"
+                                            << "x"
+                                            << "y'";
+        QTest::newRow("russian") << QStringLiteral("Заметка") << QStringLiteral("Ёжик в тумане")
+                                 << QStringLiteral("«Щука»");
+        QTest::newRow("double quotes") << "\"Q\""
+                                       << "a\"b"
+                                       << "\"";
+        QTest::newRow("empty first") << "EMPTY"
+                                     << ""
+                                     << "filled";
+        QTest::newRow("emptied") << "LATER"
+                                 << "was"
+                                 << "";
+    }
+    void setAndGet()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, newValue);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QCOMPARE(dm.GetOption(name), QString());
+
+        QVERIFY(dm.SetOption(name, value));
+        QCOMPARE(dm.GetOption(name), value);
+        QVERIFY(dm.SetOption(name, newValue));
+        QCOMPARE(dm.GetOption(name), newValue);
+        // One row per name, the others untouched.
+        QCOMPARE(OptionRows(dm).size(), 2);
+        QCOMPARE(dm.GetOption("DB_VERSION"), QStringLiteral("1"));
+    }
+
+    void failures()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QVERIFY(!dm.SetOption(QString(101, QChar('N')), "x"));
+        QVERIFY(!dm.SetOption("LONG", QString(2001, QChar('v'))));
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=1"});
+
+        TDModule unconnected;
+        QCOMPARE(unconnected.GetOption("DB_VERSION"), QString());
+        QVERIFY(!unconnected.SetOption("DEMO", "1"));
+        QCOMPARE(unconnected.GetDBVersion(), 0);
+    }
+
+    void dbVersion_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("one") << true << "1" << 1 << false;
+        QTest::newRow("larger") << true << "42" << 42 << false;
+        QTest::newRow("empty") << true << "" << 0 << false;
+        QTest::newRow("missing") << false << "" << 0 << false;
+        QTest::newRow("word") << true << "abc" << 0 << true;
+        QTest::newRow("fraction") << true << "1.5" << 0 << true;
+    }
+    void dbVersion()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, value);
+        QFETCH(int, version);
+        QFETCH(bool, throws);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        if (present)
+            QVERIFY(dm.SetOption("DB_VERSION", value));
+        else
+            dm.Sql().Exec({"DELETE FROM OPTIONS"}, {});
+        if (throws)
+            QVERIFY_THROWS_EXCEPTION(TDbError, dm.GetDBVersion());
+        else
+            QCOMPARE(dm.GetDBVersion(), version);
+    }
+
+    void updateDBStructureChangesNothing_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("result");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("1") << 1 << 0;
+        QTest::newRow("-1") << -1 << 0;
+    }
+    void updateDBStructureChangesNothing()
+    {
+        QFETCH(int, version);
+        QFETCH(int, result);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        dm.Sql().Exec({"DELETE FROM OPTIONS"}, {});
+        QCOMPARE(dm.UpdateDBStructure(version), result);
+        QCOMPARE(OptionRows(dm), QStringList());
+        QCOMPARE(dm.GetDBVersion(), 0);
+    }
+
+    void actionLogWritesNothing()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TClient client;
+        client.Id = 5;
+        dm.AddToDBLog(&client, 1, 2, 3, TMoney::FromKopecks(100));
+        dm.AddToDBLog(nullptr, 0, 0, 0, TMoney());
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=1"});
+    }
+};
+
+TARVELION_TEST_MAIN(TestOptions)
+#include "TestOptions.moc"

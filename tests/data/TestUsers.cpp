@@ -1,0 +1,434 @@
+#include "TDModule.h"
+#include "TDbError.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+TUser MakeUser(const QString &ALogin, const QString &APassword, bool AActive = true)
+{
+    TUser user;
+    user.Login = ALogin;
+    user.Password = APassword;
+    user.LastName = QStringLiteral("Фамилия ") + ALogin;
+    user.FirstName = QStringLiteral("Имя");
+    user.MiddleName = QStringLiteral("Отчество");
+    user.Phone = QStringLiteral("+7 900 000-00-00");
+    user.Email = ALogin + QStringLiteral("@example.ru");
+    user.Comments = QStringLiteral("Заметка");
+    user.Role = 1;
+    user.AccessRights = 7;
+    user.IsActive = AActive;
+    return user;
+}
+
+QString StoredPassword(const TDModule &ADm, int AUserId)
+{
+    QString password;
+    ADm.Sql().Select({"SELECT PASSWORD FROM USERS WHERE ID = :id_"}, {{"id_", AUserId}},
+                     [&](const TSqlRow &ARow) { password = ARow.Str("PASSWORD"); });
+    return password;
+}
+
+QStringList Logins(const TUserList &AUsers)
+{
+    QStringList logins;
+    for (const TUser &user : AUsers)
+        logins << user.Login;
+    return logins;
+}
+
+// Restores an environment variable when the test ends.
+class TEnvGuard
+{
+public:
+    explicit TEnvGuard(const char *AName)
+        : FName(AName)
+        , FWasSet(qEnvironmentVariableIsSet(AName))
+        , FValue(qgetenv(AName))
+    {}
+    ~TEnvGuard()
+    {
+        if (FWasSet)
+            qputenv(FName, FValue);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char *FName;
+    bool FWasSet;
+    QByteArray FValue;
+};
+
+} // namespace
+
+// Operators: default operators, login, add/update/delete, reads and role names.
+class TestUsers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsOnEmptyTable()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QVERIFY(dm.GetUserList(false).isEmpty());
+
+        dm.CheckUserTable();
+        dm.CheckUserTable(); // a usable operator now exists: nothing more is created
+        const TUserList users = dm.GetUserList(false);
+        QCOMPARE(users.size(), 2);
+        QCOMPARE(Logins(users), (QStringList{"admin", "manager"}));
+        for (const TUser &user : users) {
+            QVERIFY(user.Id > 0);
+            QVERIFY(user.IsActive);
+            QVERIFY(user.Password.isEmpty());
+            QVERIFY(StoredPassword(dm, user.Id).startsWith(QLatin1String("$argon2id$")));
+        }
+
+        const TUser admin = dm.LoginUser("admin", "Quorv947");
+        QVERIFY(admin.Id > 0);
+        QCOMPARE(admin.Role, 1);
+        QCOMPARE(admin.FirstName, QStringLiteral("Администратор"));
+        const TUser manager = dm.LoginUser("manager", "GlimPostern");
+        QVERIFY(manager.Id > 0);
+        QCOMPARE(manager.Role, 0);
+        QCOMPARE(manager.FirstName, QStringLiteral("Менеджер"));
+    }
+
+    void defaultPasswordsFromEnvironment()
+    {
+        const TEnvGuard adminGuard("TARVELION_ADMIN_PASSWORD");
+        const TEnvGuard managerGuard("TARVELION_MANAGER_PASSWORD");
+        qputenv("TARVELION_ADMIN_PASSWORD", "Админ-пароль");
+        qputenv("TARVELION_MANAGER_PASSWORD", "m2");
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        dm.CheckUserTable();
+        QVERIFY(dm.LoginUser("admin", QStringLiteral("Админ-пароль")).Id > 0);
+        QCOMPARE(dm.LoginUser("admin", "Quorv947").Id, 0);
+        QVERIFY(dm.LoginUser("manager", "m2").Id > 0);
+        QCOMPARE(dm.LoginUser("manager", "GlimPostern").Id, 0);
+    }
+
+    void defaultsAgainWhenNoneUsable_data()
+    {
+        QTest::addColumn<bool>("deleteThem");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("all inactive") << false << 4;
+        QTest::newRow("all deleted") << true << 2;
+    }
+    void defaultsAgainWhenNoneUsable()
+    {
+        QFETCH(bool, deleteThem);
+        QFETCH(int, listed);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        dm.CheckUserTable();
+        for (TUser user : dm.GetUserList(false)) {
+            if (deleteThem) {
+                QVERIFY(dm.DeleteUser(&user));
+            } else {
+                user.IsActive = false;
+                QVERIFY(dm.UpdateUser(&user));
+            }
+        }
+        QCOMPARE(dm.GetUserList(true).size(), 0);
+
+        dm.CheckUserTable();
+        QCOMPARE(dm.GetUserList(false).size(), listed);
+        QCOMPARE(Logins(dm.GetUserList(true)), (QStringList{"admin", "manager"}));
+        QVERIFY(dm.LoginUser("admin", "Quorv947").Id > 0);
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected"); // whose row is found; empty: none
+        QTest::newRow("right") << "ivan"
+                               << "Pa ss1"
+                               << "ivan";
+        QTest::newRow("wrong password") << "ivan"
+                                        << "Pa ss2"
+                                        << "";
+        QTest::newRow("password case") << "ivan"
+                                       << "pa ss1"
+                                       << "";
+        QTest::newRow("password trailing blank") << "ivan"
+                                                 << "Pa ss1 "
+                                                 << "";
+        QTest::newRow("password leading blank") << "ivan"
+                                                << " Pa ss1"
+                                                << "";
+        QTest::newRow("login trailing blank") << "ivan "
+                                              << "Pa ss1"
+                                              << "";
+        QTest::newRow("login leading blank") << " ivan"
+                                             << "Pa ss1"
+                                             << "";
+        QTest::newRow("login case") << "Ivan"
+                                    << "Pa ss1"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("inactive") << "olga"
+                                  << "pw"
+                                  << "";
+        QTest::newRow("deleted") << "petr"
+                                 << "pw"
+                                 << "";
+        QTest::newRow("duplicate, first password") << "dup"
+                                                   << "first"
+                                                   << "dup first";
+        QTest::newRow("duplicate, second password") << "dup"
+                                                    << "second"
+                                                    << "dup second";
+        QTest::newRow("duplicate, deleted one") << "dup"
+                                                << "third"
+                                                << "";
+    }
+    void login()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        // Login only reads: the rows share one database.
+        if (!FLoginDm) {
+            FLoginDb = std::make_unique<TTestDatabase>();
+            FLoginDm = std::make_unique<TDModule>();
+            QVERIFY2(FLoginDb->Open(*FLoginDm), qPrintable(FLoginDb->Error()));
+            const QList<TUser> users{MakeUser("ivan", "Pa ss1"), MakeUser("olga", "pw", false),
+                                     MakeUser("petr", "pw"),     MakeUser("dup", "first"),
+                                     MakeUser("dup", "second"),  MakeUser("dup", "third")};
+            for (TUser user : users) {
+                user.FirstName = user.Login + QChar(' ') + user.Password;
+                user.Id = FLoginDm->AddUser(&user);
+                QVERIFY(user.Id > 0);
+                FLoginIds.insert(user.FirstName, user.Id);
+                if (user.Login == "petr" || user.Password == "third")
+                    QVERIFY(FLoginDm->DeleteUser(&user));
+            }
+            FLoginIds.insert("ivan", FLoginIds.value("ivan Pa ss1"));
+        }
+        const TUser user = FLoginDm->LoginUser(login, password);
+        QCOMPARE(user.Id, FLoginIds.value(expected, 0));
+        if (user.Id != 0) {
+            QCOMPARE(user.Role, 1);
+            QCOMPARE(user.AccessRights, 7);
+            QCOMPARE(user.LastName, QStringLiteral("Фамилия ") + login);
+            QCOMPARE(user.Email, login + QStringLiteral("@example.ru"));
+            QVERIFY(user.Login.isEmpty());
+            QVERIFY(user.Password.isEmpty());
+            QVERIFY(user.Comments.isEmpty());
+        }
+    }
+    void cleanupTestCase()
+    {
+        FLoginDm.reset();
+        FLoginDb.reset();
+        FListDm.reset();
+        FListDb.reset();
+    }
+
+    void addUserReturnsItsOwnId()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        // Both rows get the same creation moment; each insert still returns its own row.
+        const QDateTime moment(QDate(2026, 3, 1), QTime(10, 0));
+        dm.SetClock([moment] { return moment; });
+        TUser first = MakeUser("first", "1");
+        TUser second = MakeUser("second", "2");
+        const int firstId = dm.AddUser(&first);
+        const int secondId = dm.AddUser(&second);
+        QVERIFY(firstId > 0);
+        QVERIFY(secondId > 0);
+        QVERIFY(firstId != secondId);
+        QCOMPARE(first.Id, 0); // the caller stores the ID
+
+        const TUser read = dm.GetUserById(secondId);
+        QCOMPARE(read.Id, secondId);
+        QCOMPARE(read.Login, QStringLiteral("second"));
+        QCOMPARE(read.LastName, second.LastName);
+        QCOMPARE(read.FirstName, second.FirstName);
+        QCOMPARE(read.MiddleName, second.MiddleName);
+        QCOMPARE(read.Phone, second.Phone);
+        QCOMPARE(read.Email, second.Email);
+        QCOMPARE(read.Comments, second.Comments);
+        QCOMPARE(read.Role, 1);
+        QCOMPARE(read.AccessRights, 7);
+        QVERIFY(read.IsActive);
+        QVERIFY(read.Password.isEmpty());
+        const QString stored = StoredPassword(dm, secondId);
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(stored != QLatin1String("2"));
+    }
+
+    void updateUserPassword_data()
+    {
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("validPassword");
+        QTest::addColumn<QString>("refusedPassword");
+        QTest::newRow("empty keeps the old one") << ""
+                                                 << "old"
+                                                 << "";
+        QTest::newRow("new one replaces it") << "новый"
+                                             << "новый"
+                                             << "old";
+    }
+    void updateUserPassword()
+    {
+        QFETCH(QString, newPassword);
+        QFETCH(QString, validPassword);
+        QFETCH(QString, refusedPassword);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUser user = MakeUser("anna", "old");
+        user.Id = dm.AddUser(&user);
+        QVERIFY(user.Id > 0);
+        const QString oldHash = StoredPassword(dm, user.Id);
+
+        user.Password = newPassword;
+        user.LastName = QStringLiteral("Иванова");
+        user.Comments = QStringLiteral("O'Neil");
+        user.Role = 0;
+        user.IsActive = true;
+        QVERIFY(dm.UpdateUser(&user));
+        QCOMPARE(StoredPassword(dm, user.Id) == oldHash, newPassword.isEmpty());
+        QCOMPARE(dm.LoginUser("anna", validPassword).Id, user.Id);
+        QCOMPARE(dm.LoginUser("anna", refusedPassword).Id, 0);
+        const TUser read = dm.GetUserById(user.Id);
+        QCOMPARE(read.LastName, QStringLiteral("Иванова"));
+        QCOMPARE(read.Comments, QStringLiteral("O'Neil"));
+        QCOMPARE(read.Role, 0);
+    }
+
+    void deleteUserHidesFromEveryRead()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUser keep = MakeUser("keep", "k");
+        TUser gone = MakeUser("gone", "g");
+        keep.Id = dm.AddUser(&keep);
+        gone.Id = dm.AddUser(&gone);
+        QCOMPARE(dm.GetUserById(gone.Id).Id, gone.Id);
+
+        QVERIFY(dm.DeleteUser(&gone));
+        QCOMPARE(dm.GetUserById(gone.Id).Id, 0);
+        QCOMPARE(Logins(dm.GetUserList(false)), QStringList{"keep"});
+        QCOMPARE(Logins(dm.GetUserList(true)), QStringList{"keep"});
+        QCOMPARE(dm.LoginUser("gone", "g").Id, 0);
+        // Reactivation through an update does not bring the row back.
+        gone.IsActive = true;
+        QVERIFY(dm.UpdateUser(&gone));
+        QCOMPARE(dm.GetUserById(gone.Id).Id, 0);
+        QCOMPARE(dm.LoginUser("gone", "g").Id, 0);
+    }
+
+    void userList_data()
+    {
+        QTest::addColumn<bool>("activeOnly");
+        QTest::addColumn<QString>("filterSql");
+        QTest::addColumn<QString>("filterValue");
+        QTest::addColumn<QStringList>("logins");
+        QTest::newRow("all, sorted by name") << false << ""
+                                             << "" << QStringList{"a2", "b", "a1", "c"};
+        QTest::newRow("active only") << true << ""
+                                     << "" << QStringList{"a2", "a1", "c"};
+        QTest::newRow("filter with a bound value") << false << " AND (LOGIN = :login_)"
+                                                   << "b" << QStringList{"b"};
+        QTest::newRow("filter value with an apostrophe") << false << " AND (LOGIN = :login_)"
+                                                         << "b' OR '1'='1" << QStringList{};
+    }
+    void userList()
+    {
+        QFETCH(bool, activeOnly);
+        QFETCH(QString, filterSql);
+        QFETCH(QString, filterValue);
+        QFETCH(QStringList, logins);
+        // Listing only reads: the rows share one database.
+        if (!FListDm) {
+            FListDb = std::make_unique<TTestDatabase>();
+            FListDm = std::make_unique<TDModule>();
+            QVERIFY2(FListDb->Open(*FListDm), qPrintable(FListDb->Error()));
+            struct TRow
+            {
+                const char *Login;
+                const char *Last;
+                const char *First;
+                const char *Middle;
+                bool Active;
+            };
+            const TRow rows[] = {{"c", "Яковлев", "Иван", "", true},
+                                 {"b", "Борисов", "Борис", "", false},
+                                 {"a1", "Борисов", "Борис", "Юрьевич", true},
+                                 {"a2", "Абрамов", "Пётр", "", true}};
+            for (const TRow &row : rows) {
+                TUser user = MakeUser(row.Login, "p", row.Active);
+                user.LastName = row.Last;
+                user.FirstName = row.First;
+                user.MiddleName = row.Middle;
+                QVERIFY(FListDm->AddUser(&user) > 0);
+            }
+        }
+        TSqlFilter filter;
+        filter.Sql = filterSql;
+        if (!filterSql.isEmpty())
+            filter.Values = {{"login_", filterValue}};
+        QCOMPARE(Logins(FListDm->GetUserList(activeOnly, filter)), logins);
+    }
+
+    void withoutConnection()
+    {
+        TDModule dm;
+        TUser user = MakeUser("x", "y");
+        user.Id = 1;
+        QCOMPARE(dm.AddUser(&user), 0);
+        QVERIFY(!dm.UpdateUser(&user));
+        QVERIFY(!dm.DeleteUser(&user));
+        QVERIFY_THROWS_EXCEPTION(TDbError, dm.LoginUser("x", "y"));
+        QVERIFY_THROWS_EXCEPTION(TDbError, dm.GetUserById(1));
+        QVERIFY_THROWS_EXCEPTION(TDbError, dm.GetUserList(false));
+        QVERIFY_THROWS_EXCEPTION(TDbError, dm.CheckUserTable());
+    }
+
+    void roleName_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("manager") << 0 << QStringLiteral("Менеджер");
+        QTest::newRow("administrator") << 1 << QStringLiteral("Администратор");
+        QTest::newRow("2") << 2 << QString();
+        QTest::newRow("-1") << -1 << QString();
+    }
+    void roleName()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        TDModule dm;
+        QCOMPARE(dm.GetRoleName(role), name);
+    }
+
+private:
+    std::unique_ptr<TTestDatabase> FLoginDb;
+    std::unique_ptr<TDModule> FLoginDm;
+    QHash<QString, int> FLoginIds;
+    std::unique_ptr<TTestDatabase> FListDb;
+    std::unique_ptr<TDModule> FListDm;
+};
+
+TARVELION_TEST_MAIN(TestUsers)
+#include "TestUsers.moc"
