@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TClientListRow.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QFont>
+
+struct TClient;
+
+// The rows of the clients list: one compact row per client, filled in one pass, with the texts,
+// colours and fonts worked out only for what the grid draws.
+class TClientsTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum TColumn {
+        ColId,
+        ColName,
+        ColGender,
+        ColAge,
+        ColIsActive,
+        ColStatusStr,
+        ColSumma,
+        ColLastEntryTime, // hidden
+        ColLastEntryTimeStr,
+        ColStatus, // hidden
+        ColumnCount
+    };
+    // The raw value of a cell, for sorting and grouping.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit TClientsTableModel(QObject *AParent = nullptr);
+
+    // Replaces all rows; ages are counted up to AToday.
+    void SetRows(TClientListRows ARows, const QDate &AToday);
+    const TClientListRows &Rows() const { return FRows; }
+    // The position of the client's row, or -1.
+    int FindRow(int AClientId) const;
+    // Takes the name, birthday, gender and activity of AClient into row ARow.
+    void UpdateRow(int ARow, const TClient &AClient);
+
+    // Whole years completed since ABirthday on AToday, as a person counts them; -1 without a
+    // birthday (empty or the stored 1 January 1900) or for a date still to come.
+    static int Age(const QDate &ABirthday, const QDate &AToday);
+    static QString GenderText(int AGender);
+    static QString StatusText(int AStatus);
+    // The system's short date and long time; no time at exactly midnight; "---" when none.
+    static QString LastEntryText(const QDateTime &ATime);
+    // General format with up to 15 significant digits and the system's decimal separator.
+    static QString SummaText(const TMoney &ASumma);
+
+    int rowCount(const QModelIndex &AParent = {}) const override;
+    int columnCount(const QModelIndex &AParent = {}) const override;
+    QVariant data(const QModelIndex &AIndex, int ARole = Qt::DisplayRole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                        int ARole = Qt::DisplayRole) const override;
+
+private:
+    QVariant DisplayValue(const TClientListRow &ARow, int AColumn) const;
+    QVariant SortValue(const TClientListRow &ARow, int AColumn) const;
+
+    TClientListRows FRows;
+    QDate FToday;
+    QFont FBoldFont;
+    QFont FItalicFont;
+};

@@ -1,0 +1,118 @@
+#include "TFormClient.h"
+
+#include "ui_TFormClient.h"
+
+#include "TColumnLengths.h"
+#include "TDModule.h"
+#include "TMessageService.h"
+
+#include <QButtonGroup>
+
+TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
+    : QDialog(AParent)
+    , ui(std::make_unique<Ui::TFormClient>())
+    , FDModule(ADModule)
+    , FMessages(AMessages)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    FGenderGroup = new QButtonGroup(this);
+    FGenderGroup->addButton(ui->radioMale, 1);
+    FGenderGroup->addButton(ui->radioFemale, 2);
+
+    ui->editLastName->setMaxLength(TColumnLength::Name);
+    ui->editFirstName->setMaxLength(TColumnLength::Name);
+    ui->editMiddleName->setMaxLength(TColumnLength::Name);
+    ui->editPhone->setMaxLength(TColumnLength::Contact);
+    ui->editEmail->setMaxLength(TColumnLength::Contact);
+    ui->editAddress->setMaxLength(TColumnLength::Text);
+    ui->editPassportNumber->setMaxLength(TColumnLength::Passport);
+    ui->editPassportIssue->setMaxLength(TColumnLength::Text);
+    // A plain text edit has no length limit of its own: cut what goes beyond the column.
+    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = ui->memoComments->toPlainText();
+        if (text.size() <= TColumnLength::Text)
+            return;
+        QTextCursor cursor = ui->memoComments->textCursor();
+        const int position = qMin(cursor.position(), TColumnLength::Text);
+        ui->memoComments->setPlainText(text.left(TColumnLength::Text));
+        cursor = ui->memoComments->textCursor();
+        cursor.setPosition(position);
+        ui->memoComments->setTextCursor(cursor);
+    });
+
+    connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFormClient::~TFormClient() = default;
+
+bool TFormClient::Execute(int AClientId)
+{
+    if (AClientId < 1) {
+        const int gender = FClient.Gender;
+        FClient = TClient();
+        FClient.Gender = gender;
+        FClient.Bithday = QDate(1990, 1, 1);
+        FClient.PassportDate = QDate(2010, 1, 1);
+        FClient.IsActive = false;
+    } else {
+        FClient = FDModule.GetClientById(AClientId);
+        if (FClient.Id == 0) {
+            FMessages.Warning(tr("Пользователь не найден!") + QChar('\n')
+                              + tr("Повторите операцию."));
+            return false;
+        }
+    }
+    FillFields();
+    ui->editLastName->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    ReadFields();
+    if (FClient.Id != 0)
+        return FDModule.UpdateClient(&FClient);
+    FClient.Id = FDModule.AddClient(&FClient);
+    return FClient.Id > 0;
+}
+
+void TFormClient::FillFields()
+{
+    ui->editLastName->setText(FClient.LastName);
+    ui->editFirstName->setText(FClient.FirstName);
+    ui->editMiddleName->setText(FClient.MiddleName);
+    ui->editPhone->setText(FClient.Phone);
+    ui->editEmail->setText(FClient.Email);
+    ui->editAddress->setText(FClient.Address);
+    ui->editPassportNumber->setText(FClient.PassportNumber);
+    ui->editPassportIssue->setText(FClient.PassportIssue);
+    ui->memoComments->setPlainText(FClient.Comments);
+    ui->dateBirthday->setDate(FClient.Bithday.isValid() ? FClient.Bithday : QDate(1900, 1, 1));
+    ui->datePassport->setDate(FClient.PassportDate.isValid() ? FClient.PassportDate
+                                                             : QDate(1900, 1, 1));
+    ui->checkActive->setChecked(FClient.IsActive);
+    // Neither button is chosen while the gender was never set.
+    FGenderGroup->setExclusive(false);
+    ui->radioMale->setChecked(FClient.Gender == 1);
+    ui->radioFemale->setChecked(FClient.Gender == 2);
+    FGenderGroup->setExclusive(true);
+}
+
+void TFormClient::ReadFields()
+{
+    FClient.LastName = ui->editLastName->text();
+    FClient.FirstName = ui->editFirstName->text();
+    FClient.MiddleName = ui->editMiddleName->text();
+    FClient.Phone = ui->editPhone->text();
+    FClient.Email = ui->editEmail->text();
+    FClient.Address = ui->editAddress->text();
+    FClient.PassportNumber = ui->editPassportNumber->text();
+    FClient.PassportIssue = ui->editPassportIssue->text();
+    FClient.Comments = ui->memoComments->toPlainText();
+    FClient.Bithday = ui->dateBirthday->date();
+    FClient.PassportDate = ui->datePassport->date();
+    FClient.IsActive = ui->checkActive->isChecked();
+    if (ui->radioMale->isChecked())
+        FClient.Gender = 1;
+    else if (ui->radioFemale->isChecked())
+        FClient.Gender = 2;
+}

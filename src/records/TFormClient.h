@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormClient;
+}
+class QButtonGroup;
+class TDModule;
+class TMessageService;
+
+// The client editor: registers a new client or changes an existing one. Lives for the whole
+// run, so a new client starts with the gender chosen at the previous use.
+class TFormClient : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
+    ~TFormClient() override;
+
+    // A new client when AClientId < 1, else the client with that Id. True only when the operator
+    // saved and the data module stored the client.
+    bool Execute(int AClientId);
+    const TClient &Client() const { return FClient; }
+
+private:
+    void FillFields();
+    void ReadFields();
+
+    std::unique_ptr<Ui::TFormClient> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    QButtonGroup *FGenderGroup = nullptr;
+    TClient FClient;
+};

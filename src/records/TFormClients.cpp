@@ -1,0 +1,174 @@
+#include "TFormClients.h"
+
+#include "ui_TFormClients.h"
+
+#include "TClientFilter.h"
+#include "TClientsTableModel.h"
+#include "TDModule.h"
+#include "TFormClient.h"
+#include "TGridView.h"
+#include "TGroupedGrid.h"
+#include "TMessageService.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+#include <exception>
+
+TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
+                           QWidget *AParent)
+    : QWidget(AParent)
+    , ui(std::make_unique<Ui::TFormClients>())
+    , FDModule(ADModule)
+    , FMessages(AMessages)
+    , FFormClient(AFormClient)
+    , FModel(new TClientsTableModel(this))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    TGroupedGrid *grid = ui->gridClients;
+    grid->SetSortRole(TClientsTableModel::SortRole);
+    grid->SetSourceModel(FModel);
+    TGridView *view = grid->View();
+    view->setColumnHidden(TClientsTableModel::ColLastEntryTime, true);
+    view->setColumnHidden(TClientsTableModel::ColStatus, true);
+    view->header()->resizeSection(TClientsTableModel::ColId, 70);
+    view->header()->resizeSection(TClientsTableModel::ColName, 240);
+    view->header()->resizeSection(TClientsTableModel::ColGender, 32);
+    view->header()->resizeSection(TClientsTableModel::ColAge, 70);
+    view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
+    view->header()->resizeSection(TClientsTableModel::ColStatusStr, 100);
+    view->header()->resizeSection(TClientsTableModel::ColSumma, 100);
+    view->header()->resizeSection(TClientsTableModel::ColLastEntryTimeStr, 150);
+
+    FMenu = new QMenu(this);
+    FMenu->setObjectName(QStringLiteral("menuClient"));
+    FMenu->addAction(ui->actionDetails);
+    FMenu->addAction(ui->actionVisits);
+    FMenu->addAction(ui->actionPayments);
+    FMenu->addAction(ui->actionServices);
+
+    connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
+    connect(ui->buttonAll, &QPushButton::clicked, this, &TFormClients::ClearFilter);
+    connect(ui->editText, &QLineEdit::returnPressed, this, &TFormClients::ApplyFilter);
+    connect(view, &TGridView::CellPressed, this, &TFormClients::OnCellPressed);
+    connect(view, &QAbstractItemView::doubleClicked, this, &TFormClients::OnDoubleClicked);
+    connect(ui->actionDetails, &QAction::triggered, this, &TFormClients::ShowDetails);
+    connect(ui->actionVisits, &QAction::triggered, this, [this] {
+        if (CurrentClient.Id > 0)
+            emit ClientVisitsRequested();
+    });
+    connect(ui->actionPayments, &QAction::triggered, this, [this] {
+        if (CurrentClient.Id > 0)
+            emit ClientPaymentsRequested();
+    });
+    connect(ui->actionServices, &QAction::triggered, this, [this] {
+        if (CurrentClient.Id > 0)
+            emit ClientServicesRequested();
+    });
+}
+
+TFormClients::~TFormClients() = default;
+
+void TFormClients::SetNewClientAction(QAction *AAction)
+{
+    ui->buttonClientNew->setDefaultAction(AAction);
+}
+
+void TFormClients::showEvent(QShowEvent *AEvent)
+{
+    QWidget::showEvent(AEvent);
+    if (FShown)
+        return;
+    FShown = true;
+    // The visit-status list starts with nothing chosen, which counts as "all".
+    FFilterSQL = {};
+    ui->editText->clear();
+    ui->comboActivity->setCurrentIndex(TClientFilter::AllClients);
+    ui->comboVisits->setCurrentIndex(-1);
+    FSelectedId = 0;
+    RefreshTable();
+}
+
+bool TFormClients::Guarded(const std::function<void()> &AWork)
+{
+    try {
+        AWork();
+        return true;
+    } catch (const std::exception &e) {
+        FMessages.Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TFormClients::ApplyFilter()
+{
+    FFilterSQL = TClientFilter::Make(ui->editText->text(), ui->comboActivity->currentIndex());
+    RefreshTable();
+}
+
+void TFormClients::ClearFilter()
+{
+    FFilterSQL = {};
+    ui->editText->clear();
+    ui->comboActivity->setCurrentIndex(0);
+    ui->comboVisits->setCurrentIndex(0);
+    RefreshTable();
+}
+
+void TFormClients::RefreshTable()
+{
+    const TSqlFilter filter
+        = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex()));
+    TClientListRows rows;
+    // Read before the grid is touched, so a failed read leaves the rows shown.
+    if (!Guarded([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
+        return;
+    FModel->SetRows(std::move(rows), FDModule.Now().date());
+    TGridView *view = ui->gridClients->View();
+    if (FSelectedId >= 0 && FSelectedId < FModel->rowCount()) {
+        const QModelIndex index = ui->gridClients->FromSource(FModel->index(FSelectedId, 0));
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+    }
+}
+
+void TFormClients::OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton AButton,
+                                 const QPoint &AGlobalPos)
+{
+    const QModelIndex source = ui->gridClients->ToSource(AIndex);
+    if (!source.isValid())
+        return; // a group row names no client
+    const int clientId = FModel->Rows().at(source.row()).Id;
+    if (!Guarded([&] { CurrentClient = FDModule.GetClientById(clientId); }))
+        return;
+    FSelectedId = source.row();
+    emit CurrentClientChanged();
+    if (AButton == Qt::RightButton && CurrentClient.Id > 0)
+        FMenu->popup(AGlobalPos);
+}
+
+void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
+{
+    const QModelIndex source = ui->gridClients->ToSource(AIndex);
+    if (!source.isValid())
+        return;
+    const int clientId = FModel->Rows().at(source.row()).Id;
+    Guarded([&] {
+        if (!FFormClient.Execute(clientId))
+            return;
+        const TClient client = FDModule.GetClientById(clientId);
+        if (client.Id == 0)
+            return;
+        FModel->UpdateRow(FModel->FindRow(clientId), client);
+    });
+}
+
+void TFormClients::ShowDetails()
+{
+    if (CurrentClient.Id <= 0)
+        return;
+    // The row is not updated afterwards: the list shows what the last refresh read.
+    Guarded([&] { FFormClient.Execute(CurrentClient.Id); });
+}

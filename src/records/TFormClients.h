@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TSqlFilter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFormClients;
+}
+class QAction;
+class QMenu;
+class TClientsTableModel;
+class TDModule;
+class TFormClient;
+class TMessageService;
+
+// The register of clients, an MDI child: filters, the grid of clients with their visit status,
+// and the only place where the operator chooses the current client.
+class TFormClients : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
+                 QWidget *AParent = nullptr);
+    ~TFormClients() override;
+
+    // Reloads the grid under the kept filter and the visit-status choice shown now. On a
+    // database error the grid keeps its rows and the error is shown.
+    void RefreshTable();
+    // Binds the "Новый клиент" button of the top panel to the main window's action.
+    void SetNewClientAction(QAction *AAction);
+
+    const TSqlFilter &FilterSQL() const { return FFilterSQL; }
+    int SelectedId() const { return FSelectedId; }
+    TClientsTableModel *Model() const { return FModel; }
+    QMenu *ContextMenu() const { return FMenu; }
+
+signals:
+    // CurrentClient was read anew after a click on a row.
+    void CurrentClientChanged();
+    // The context menu's account windows, for the current client.
+    void ClientVisitsRequested();
+    void ClientPaymentsRequested();
+    void ClientServicesRequested();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void ApplyFilter();
+    void ClearFilter();
+    void OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton AButton,
+                       const QPoint &AGlobalPos);
+    void OnDoubleClicked(const QModelIndex &AIndex);
+    void ShowDetails();
+    // Runs AWork; a database error is shown in the error box and the window goes on.
+    bool Guarded(const std::function<void()> &AWork);
+
+    std::unique_ptr<Ui::TFormClients> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    TFormClient &FFormClient;
+    TClientsTableModel *FModel = nullptr;
+    QMenu *FMenu = nullptr;
+    TSqlFilter FFilterSQL;
+    int FSelectedId = 0;
+    bool FShown = false;
+};
