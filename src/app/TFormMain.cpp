@@ -1,8 +1,565 @@
 #include "TFormMain.h"
+#include "ui_TFormMain.h"
 
-TFormMain::TFormMain(QWidget *AParent)
-    : QMainWindow(AParent)
+#include "TDModule.h"
+#include "TDbError.h"
+#include "TFormLogin.h"
+#include "TMessageService.h"
+#include "TNavigationPane.h"
+#include "TXMLConfig.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char *const NoClientText = "Клиент не выбран";
+
+// Icons come from the freedesktop theme; where the platform names none that has them,
+// the Adwaita theme installed with the desktop is used.
+void EnsureIconTheme()
 {
-    setWindowTitle(QStringLiteral("Управление фитнес-центром"));
-    resize(1199, 607);
+    if (!QIcon::hasThemeIcon(QStringLiteral("edit-copy")))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+QString ErrorText(const std::exception &AError)
+{
+    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
+        return dbError->Message();
+    return QString::fromUtf8(AError.what());
+}
+
+bool IsAdministrator(const TUser &AUser)
+{
+    return AUser.Id > 0 && AUser.Role == 1;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QWidget *AParent)
+    : QMainWindow(AParent)
+    , ui(std::make_unique<Ui::TFormMain>())
+    , FMessages(AMessages)
+{
+    EnsureIconTheme();
+    ui->setupUi(this);
+    FActionManagerMain = {ui->ActionClientsList,
+                          ui->ActionServicesList,
+                          ui->ActionPacketsList,
+                          ui->ActionRoomsList,
+                          ui->ActionOrdersList,
+                          ui->ActionPaymentsList,
+                          ui->ActionClientNew,
+                          ui->ActionFileExit,
+                          ui->EditCopy1,
+                          ui->EditCut1,
+                          ui->EditPaste1,
+                          ui->EditDelete1,
+                          ui->EditUndo1,
+                          ui->WindowCascade1,
+                          ui->WindowTileHorizontal1,
+                          ui->WindowTileVertical1,
+                          ui->WindowArrange1,
+                          ui->WindowMinimizeAll1,
+                          ui->WindowClose1,
+                          ui->ActionRoomNew,
+                          ui->ActionServiceNew,
+                          ui->ActionPacketNew,
+                          ui->ActionClientIn,
+                          ui->ActionClientOut,
+                          ui->ActionPaymentNew,
+                          ui->ActionClientBuyService,
+                          ui->ActionClientPrintCard,
+                          ui->ActionUserLogin,
+                          ui->ActionUserList,
+                          ui->ActionReportService};
+    // Actions bound to no menu or button still need a home for their shortcuts.
+    addActions(FActionManagerMain);
+
+    CreateClientBox();
+    SetUpToolBars();
+    CreateNavigationPane();
+    CreateStatusBar();
+    ConnectActions();
+    RegisterListWindows();
+    UpdateEditActions();
+    UpdateWindowActions();
+
+    // The client area is 1199 x 607; the menu bar sits above it.
+    resize(1199, 607 + ui->MainMenu->sizeHint().height());
+
+    LoadConfig(AProgramPath);
+    CurrentClient.Id = 0;
+    SetNewCurrentClient(CurrentClient);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::LoadConfig(const QString &AProgramPath)
+{
+    const QString folder
+        = AProgramPath.isEmpty() ? QCoreApplication::applicationDirPath() : AProgramPath;
+    ConfigData.ProgramPath = QDir(folder).absolutePath() + QLatin1Char('/');
+    ConfigData.XMLConfigFileName = QStringLiteral("config.xml");
+    ConfigData.XMLConfigFilePath = ConfigData.ProgramPath;
+    RunGuarded([this] {
+        LoadXMLConfig(ConfigData.XMLConfigFilePath + ConfigData.XMLConfigFileName, FXMLDocumentCfg);
+    });
+}
+
+void TFormMain::CreateDialogs()
+{
+    // Every dialog of the program is created here, hidden, in this order:
+    // TFormClient, TFormRoom, TFormService, TFormPacket, TFormPayment, TFormServiceSelect,
+    // TFormClientServices, TFormClientVisits, TFormClientPayments, TFormClientIn, TFormPrint,
+    // TFormClientOut, TFormLogin, TFormUser. Each joins at its place as it is written.
+    if (!FDModule)
+        return;
+    FFormLogin = new TFormLogin(*FDModule, this);
+    FDialogs << FFormLogin;
+}
+
+void TFormMain::RegisterListWindows()
+{
+    // Each list window registers its action here (RegisterListWindow) as it is written.
+}
+
+QMdiArea *TFormMain::MdiArea() const
+{
+    return ui->MdiArea;
+}
+
+TNavigationPane *TFormMain::NavigationPane() const
+{
+    return ui->NavigationPane;
+}
+
+void TFormMain::CreateClientBox()
+{
+    auto *box = new QFrame(ui->toolBarClient);
+    box->setObjectName(QStringLiteral("PanelClientSelected"));
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setFixedSize(300, 28);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    FLabelClientSelected = new QLabel(QString::fromUtf8(NoClientText), box);
+    FLabelClientSelected->setObjectName(QStringLiteral("LabelClientSelected"));
+    FLabelClientSelected->setAlignment(Qt::AlignCenter);
+    layout->addWidget(FLabelClientSelected);
+    ui->toolBarClient->addWidget(box);
+}
+
+void TFormMain::SetUpToolBars()
+{
+    const QList<QToolBar *> toolBars = {ui->toolBarClients, ui->toolBarClient, ui->toolBarServices};
+    for (QToolBar *toolBar : toolBars) {
+        toolBar->toggleViewAction()->setVisible(false);
+        toolBar->setFixedHeight(36);
+        for (QAction *action : toolBar->actions()) {
+            auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
+            if (!button)
+                continue;
+            button->setFixedSize(32, 32);
+            // Only the first tool bar shows the hints as tool tips.
+            if (toolBar != ui->toolBarClients)
+                button->installEventFilter(this);
+        }
+    }
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TFormMain::CreateNavigationPane()
+{
+    TNavigationPane *pane = ui->NavigationPane;
+    const int clients = pane->AddGroup(QStringLiteral("Клиенты"));
+    pane->AddLink(clients, ui->ActionClientIn);
+    pane->AddLink(clients, ui->ActionClientOut);
+    pane->AddLink(clients, ui->ActionClientNew);
+    pane->AddLink(clients, ui->ActionClientsList);
+    pane->AddSeparator(clients);
+    pane->AddLink(clients, ui->ActionClientPrintCard);
+
+    const int services = pane->AddGroup(QStringLiteral("Услуги"));
+    pane->AddLink(services, ui->ActionServicesList);
+    pane->AddLink(services, ui->ActionPacketsList);
+
+    const int payments = pane->AddGroup(QStringLiteral("Оплаты"));
+    pane->AddLink(payments, ui->ActionOrdersList);
+    pane->AddLink(payments, ui->ActionPaymentsList);
+
+    const int reports = pane->AddGroup(QStringLiteral("Отчеты"));
+    pane->AddLink(reports, ui->ActionReportService);
+
+    pane->SetOpenGroup(clients);
+}
+
+void TFormMain::CreateStatusBar()
+{
+    FStatusUser = new QLabel(ui->StatusBarMain);
+    FStatusUser->setObjectName(QStringLiteral("StatusPanelUser"));
+    FStatusUser->setFixedWidth(300);
+    FStatusUser->setFrameShape(QFrame::Panel);
+    FStatusUser->setFrameShadow(QFrame::Sunken);
+    auto *second = new QLabel(ui->StatusBarMain);
+    second->setObjectName(QStringLiteral("StatusPanelSecond"));
+    second->setFixedWidth(50);
+    second->setFrameShape(QFrame::Panel);
+    second->setFrameShadow(QFrame::Sunken);
+    ui->StatusBarMain->addWidget(FStatusUser);
+    ui->StatusBarMain->addWidget(second);
+}
+
+void TFormMain::ConnectActions()
+{
+    const auto guarded = [this](QAction *AAction, void (TFormMain::*AHandler)()) {
+        connect(AAction, &QAction::triggered, this,
+                [this, AHandler] { RunGuarded([this, AHandler] { (this->*AHandler)(); }); });
+    };
+    const auto opens = [this](QAction *AAction) {
+        connect(AAction, &QAction::triggered, this,
+                [this, AAction] { RunGuarded([this, AAction] { OpenListWindow(AAction); }); });
+    };
+
+    opens(ui->ActionClientsList);
+    opens(ui->ActionServicesList);
+    opens(ui->ActionPacketsList);
+    opens(ui->ActionRoomsList);
+    opens(ui->ActionOrdersList);
+    opens(ui->ActionPaymentsList);
+    opens(ui->ActionReportService);
+    guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
+    guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
+    guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
+    guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
+    connect(ui->ActionFileExit, &QAction::triggered, this, &QWidget::close);
+
+    // The menu item under "Отчеты" has its own caption but is the report action otherwise.
+    QAction *report = ui->ActionReportService;
+    QAction *item = ui->MenuItemReportService;
+    const auto follow = [report, item] {
+        item->setEnabled(report->isEnabled());
+        item->setVisible(report->isVisible());
+        item->setIcon(report->icon());
+        item->setShortcut(report->shortcut());
+    };
+    follow();
+    connect(report, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, report, &QAction::trigger);
+
+    for (QAction *action :
+         {ui->EditCopy1, ui->EditCut1, ui->EditPaste1, ui->EditDelete1, ui->EditUndo1})
+        connect(action, &QAction::triggered, this, [this, action] { EditAction(action); });
+    connect(qApp, &QApplication::focusChanged, this, &TFormMain::UpdateEditActions);
+
+    QMdiArea *mdi = ui->MdiArea;
+    connect(ui->WindowCascade1, &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
+    connect(ui->WindowTileHorizontal1, &QAction::triggered, this,
+            [this] { TileSubWindows(Qt::Horizontal); });
+    connect(ui->WindowTileVertical1, &QAction::triggered, this,
+            [this] { TileSubWindows(Qt::Vertical); });
+    connect(ui->WindowArrange1, &QAction::triggered, this, &TFormMain::ArrangeMinimized);
+    connect(ui->WindowMinimizeAll1, &QAction::triggered, this, [mdi] {
+        for (QMdiSubWindow *window : mdi->subWindowList())
+            window->showMinimized();
+    });
+    connect(ui->WindowClose1, &QAction::triggered, mdi, &QMdiArea::closeActiveSubWindow);
+    connect(mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateWindowActions(); });
+}
+
+void TFormMain::RunGuarded(const std::function<void()> &AHandler)
+{
+    try {
+        AHandler();
+    } catch (const std::exception &e) {
+        FMessages.Error(ErrorText(e));
+    }
+}
+
+void TFormMain::SetNewCurrentClient(const TClient &AClient)
+{
+    if (AClient.Id <= 0) {
+        FLabelClientSelected->setText(QString::fromUtf8(NoClientText));
+        FLabelClientSelected->setEnabled(false);
+        ui->ActionClientIn->setEnabled(false);
+        ui->ActionClientOut->setEnabled(false);
+        ui->ActionPaymentNew->setEnabled(false);
+        ui->ActionClientBuyService->setEnabled(false);
+        return;
+    }
+    FLabelClientSelected->setText(
+        PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName));
+    FLabelClientSelected->setEnabled(true);
+    ui->ActionClientIn->setEnabled(AClient.IsActive);
+    ui->ActionClientOut->setEnabled(AClient.IsActive);
+    ui->ActionPaymentNew->setEnabled(AClient.IsActive);
+    ui->ActionClientBuyService->setEnabled(AClient.IsActive && AClient.Summa > TMoney());
+}
+
+void TFormMain::SetNewCurrentUser(const TUser &AUser)
+{
+    if (AUser.Id <= 0) {
+        FStatusUser->setText(QStringLiteral("< Нет пользователя >"));
+        ui->ActionUserList->setVisible(false);
+        return;
+    }
+    FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
+    ui->ActionUserList->setVisible(AUser.Role == 1);
+}
+
+void TFormMain::RefreshCurrentClient()
+{
+    if (CurrentClient.Id > 0 && FDModule)
+        CurrentClient = FDModule->GetClientById(CurrentClient.Id);
+    SetNewCurrentClient(CurrentClient);
+}
+
+void TFormMain::AfterClientChanged()
+{
+    RefreshCurrentClient();
+    RefreshListWindow(ui->ActionClientsList);
+}
+
+void TFormMain::ActionUserLoginExecute()
+{
+    if (!FFormLogin)
+        return;
+    for (;;) {
+        bool confirmed = false;
+        try {
+            confirmed = FFormLogin->Execute();
+        } catch (const std::exception &e) {
+            // The lookup could not run: say why and ask again, so the program never stays
+            // open with nobody logged in.
+            FMessages.Error(ErrorText(e));
+            continue;
+        }
+        if (!confirmed) {
+            close();
+            return;
+        }
+        SetNewCurrentUser(CurrentUser);
+        if (CurrentUser.Id > 0)
+            return;
+        FMessages.Warning(QStringLiteral("Пользователь не найден"));
+    }
+}
+
+void TFormMain::ActionUserListExecute()
+{
+    // The operators are an administrator's business, however the action was triggered.
+    if (!IsAdministrator(CurrentUser))
+        return;
+    OpenListWindow(ui->ActionUserList);
+}
+
+void TFormMain::ActionPaymentNewExecute()
+{
+    if (CurrentClient.Id <= 0) {
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+        return;
+    }
+    // The payment dialog joins here; after a stored payment it refreshes the payments list
+    // and calls AfterClientChanged().
+}
+
+void TFormMain::ActionClientPrintCardExecute()
+{
+    if (CurrentClient.Id <= 0) {
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+        return;
+    }
+    // The pass card window joins here.
+}
+
+QWidget *TFormMain::OpenListWindow(QAction *AAction)
+{
+    const auto it = FListWindows.find(AAction);
+    if (it == FListWindows.end())
+        return nullptr;
+    QMdiSubWindow *frame = nullptr;
+    if (!it->Window) {
+        const std::function<QWidget *()> create = it->Create;
+        QWidget *window = create();
+        frame = ui->MdiArea->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        connect(frame, &QObject::destroyed, this,
+                [this](QObject *AFrame) { UpdateWindowActions(AFrame); });
+        // Re-read the hash: creating the window may have registered others.
+        FListWindows[AAction].Window = window;
+        frame->showMaximized();
+    } else {
+        frame = qobject_cast<QMdiSubWindow *>(it->Window->parentWidget());
+        if (frame && frame->isMinimized())
+            frame->showMaximized();
+    }
+    if (frame) {
+        ui->MdiArea->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    UpdateWindowActions();
+    return FListWindows.value(AAction).Window;
+}
+
+QWidget *TFormMain::ListWindow(QAction *AAction) const
+{
+    return FListWindows.value(AAction).Window;
+}
+
+void TFormMain::RefreshListWindow(QAction *AAction)
+{
+    const TListWindow entry = FListWindows.value(AAction);
+    if (entry.Window && entry.Refresh)
+        entry.Refresh(entry.Window);
+}
+
+void TFormMain::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (FShown || AEvent->spontaneous())
+        return;
+    FShown = true;
+    // The login runs once the window is on the screen, not inside its show.
+    if (CurrentUser.Id == 0)
+        QMetaObject::invokeMethod(
+            this, [this] { ui->ActionUserLogin->trigger(); }, Qt::QueuedConnection);
+}
+
+bool TFormMain::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::ToolTip)
+        return true;
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+namespace {
+
+// The standard edit actions work on whichever text field has the focus.
+struct TTextTarget
+{
+    QLineEdit *Line = nullptr;
+    QTextEdit *Text = nullptr;
+    QPlainTextEdit *Plain = nullptr;
+
+    explicit TTextTarget(QWidget *AWidget)
+        : Line(qobject_cast<QLineEdit *>(AWidget))
+        , Text(qobject_cast<QTextEdit *>(AWidget))
+        , Plain(qobject_cast<QPlainTextEdit *>(AWidget))
+    {}
+    bool IsValid() const { return Line || Text || Plain; }
+};
+
+} // namespace
+
+void TFormMain::EditAction(QAction *AAction)
+{
+    const TTextTarget target(QApplication::focusWidget());
+    if (AAction == ui->EditCopy1) {
+        if (target.Line)
+            target.Line->copy();
+        else if (target.Text)
+            target.Text->copy();
+        else if (target.Plain)
+            target.Plain->copy();
+    } else if (AAction == ui->EditCut1) {
+        if (target.Line)
+            target.Line->cut();
+        else if (target.Text)
+            target.Text->cut();
+        else if (target.Plain)
+            target.Plain->cut();
+    } else if (AAction == ui->EditPaste1) {
+        if (target.Line)
+            target.Line->paste();
+        else if (target.Text)
+            target.Text->paste();
+        else if (target.Plain)
+            target.Plain->paste();
+    } else if (AAction == ui->EditDelete1) {
+        if (target.Line && !target.Line->isReadOnly() && target.Line->hasSelectedText())
+            target.Line->del();
+        else if (target.Text && !target.Text->isReadOnly())
+            target.Text->textCursor().removeSelectedText();
+        else if (target.Plain && !target.Plain->isReadOnly())
+            target.Plain->textCursor().removeSelectedText();
+    } else if (AAction == ui->EditUndo1) {
+        if (target.Line)
+            target.Line->undo();
+        else if (target.Text)
+            target.Text->undo();
+        else if (target.Plain)
+            target.Plain->undo();
+    }
+}
+
+void TFormMain::UpdateEditActions()
+{
+    const bool hasTarget = TTextTarget(QApplication::focusWidget()).IsValid();
+    for (QAction *action :
+         {ui->EditCopy1, ui->EditCut1, ui->EditPaste1, ui->EditDelete1, ui->EditUndo1})
+        action->setEnabled(hasTarget);
+}
+
+void TFormMain::UpdateWindowActions(QObject *AClosing)
+{
+    bool any = false;
+    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
+        any = any || window != AClosing;
+    for (QAction *action : {ui->WindowCascade1, ui->WindowTileHorizontal1, ui->WindowTileVertical1,
+                            ui->WindowArrange1, ui->WindowMinimizeAll1, ui->WindowClose1})
+        action->setEnabled(any);
+}
+
+void TFormMain::TileSubWindows(Qt::Orientation AOrientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
+        if (!window->isMinimized())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    // Horizontal tiling stacks full-width windows; vertical tiling puts them side by side.
+    const QRect area = ui->MdiArea->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow *window = windows.at(i);
+        window->showNormal();
+        if (AOrientation == Qt::Horizontal) {
+            const int height = area.height() / count;
+            window->setGeometry(0, i * height, area.width(), height);
+        } else {
+            const int width = area.width() / count;
+            window->setGeometry(i * width, 0, width, area.height());
+        }
+    }
+}
+
+void TFormMain::ArrangeMinimized()
+{
+    const QRect area = ui->MdiArea->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow *window : ui->MdiArea->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width())
+            x = 0;
+        window->move(x, area.height() - size.height());
+        x += size.width();
+    }
 }

@@ -1,12 +1,129 @@
 #pragma once
 
-#include <QMainWindow>
+#include "TRecords.h"
 
-// The main MDI frame of the program.
+#include <QDomDocument>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class TDModule;
+class TFormLogin;
+class TMessageService;
+class TNavigationPane;
+
+namespace Ui {
+class TFormMain;
+}
+
+// The main MDI frame: the action list, menus, tool bars, navigation pane and status bar, the
+// current client and the logged-in operator. It lives for the whole run.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFormMain(QWidget *AParent = nullptr);
+    // Fills ConfigData from AProgramPath (the executable's folder when empty) and writes or loads
+    // the placeholder "config.xml" there; no client is current afterwards.
+    explicit TFormMain(TMessageService &AMessages, const QString &AProgramPath = QString(),
+                       QWidget *AParent = nullptr);
+    ~TFormMain() override;
+
+    // The data module comes into being after the main window, so it is handed over later.
+    void SetDModule(TDModule *ADModule) { FDModule = ADModule; }
+    TDModule *DModule() const { return FDModule; }
+    TMessageService &Messages() const { return FMessages; }
+
+    // Creates the dialogs, hidden, in the program's fixed order. Needs the data module.
+    void CreateDialogs();
+    // The dialogs in the order they were created.
+    const QList<QWidget *> &Dialogs() const { return FDialogs; }
+    TFormLogin *FormLogin() const { return FFormLogin; }
+
+    // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
+    void SetNewCurrentClient(const TClient &AClient);
+    // Shows the logged-in operator and whether the users list is offered.
+    void SetNewCurrentUser(const TUser &AUser);
+    // Reads CurrentClient again after a dialog changed it (payment, purchase, visit, edit).
+    void RefreshCurrentClient();
+
+    // Runs AHandler; an error that escapes it is shown in the standard error box.
+    void RunGuarded(const std::function<void()> &AHandler);
+
+    // The list windows: MDI children made on demand, at most one per action. A window is
+    // registered once with the action that opens it; RefreshTable is called on refreshes.
+    template<class TWindow>
+    void RegisterListWindow(QAction *AAction, std::function<TWindow *()> ACreate)
+    {
+        FListWindows.insert(
+            AAction,
+            TListWindow{[ACreate] { return static_cast<QWidget *>(ACreate()); },
+                        [](QWidget *AWindow) { static_cast<TWindow *>(AWindow)->RefreshTable(); },
+                        {}});
+    }
+    // Creates the window of AAction when none is open, else brings the open one to the front.
+    QWidget *OpenListWindow(QAction *AAction);
+    // The open window of AAction, or nullptr.
+    QWidget *ListWindow(QAction *AAction) const;
+    // Calls RefreshTable of the window of AAction when it is open.
+    void RefreshListWindow(QAction *AAction);
+
+    // The actions of the main window in their fixed order.
+    const QList<QAction *> &ActionManagerMain() const { return FActionManagerMain; }
+    QMdiArea *MdiArea() const;
+    TNavigationPane *NavigationPane() const;
+    const QDomDocument &XMLDocumentCfg() const { return FXMLDocumentCfg; }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    struct TListWindow
+    {
+        std::function<QWidget *()> Create;
+        std::function<void(QWidget *)> Refresh;
+        QPointer<QWidget> Window;
+    };
+
+    void CreateClientBox();
+    void CreateNavigationPane();
+    void CreateStatusBar();
+    void SetUpToolBars();
+    void ConnectActions();
+    void RegisterListWindows();
+    void LoadConfig(const QString &AProgramPath);
+
+    void ActionUserLoginExecute();
+    void ActionUserListExecute();
+    void ActionPaymentNewExecute();
+    void ActionClientPrintCardExecute();
+    // After a front-desk dialog changed the current client: its record and the clients list.
+    void AfterClientChanged();
+
+    void EditAction(QAction *AAction);
+    void UpdateEditActions();
+    void UpdateWindowActions(QObject *AClosing = nullptr);
+    void TileSubWindows(Qt::Orientation AOrientation);
+    void ArrangeMinimized();
+
+    std::unique_ptr<Ui::TFormMain> ui;
+    TMessageService &FMessages;
+    TDModule *FDModule = nullptr;
+    QDomDocument FXMLDocumentCfg;
+    QLabel *FLabelClientSelected = nullptr;
+    QLabel *FStatusUser = nullptr;
+    QList<QAction *> FActionManagerMain;
+    QHash<QAction *, TListWindow> FListWindows;
+    QList<QWidget *> FDialogs;
+    TFormLogin *FFormLogin = nullptr;
+    bool FShown = false;
 };

@@ -1,30 +1,31 @@
-#include "TDModule.h"
+#include "TApplication.h"
 #include "TEngineEnvironment.h"
 #include "TFormMain.h"
 #include "TMessageBoxService.h"
+#include "TProgramStart.h"
 
-#include <QApplication>
 #include <QLibraryInfo>
-#include <QThread>
+#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     PrepareEngineEnvironment();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvelion"));
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Tarvelion"));
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+        TApplication::installTranslator(&qtTranslator);
 
-    TFormMain formMain;
+    // The start-up messages are centred on the screen; later ones on the main window.
     TMessageBoxService messages;
-    TDModule dmodule;
-    dmodule.SetMessageService(&messages);
-    dmodule.SetPause([](int AMilliseconds) { QThread::msleep(AMilliseconds); });
-    dmodule.DataModuleCreate(&app);
-    formMain.show();
+    app.SetMessageService(&messages);
+
+    TProgramStart start(TProgramOptions{&messages, QString(), {}});
+    start.Create();
+    messages.SetParent(start.FormMain());
+    start.Show();
     return app.exec();
 }

@@ -1,0 +1,88 @@
+#include "TProgramStart.h"
+
+#include "TDModule.h"
+#include "TFormMain.h"
+#include "TFormSplash.h"
+#include "TMessageService.h"
+
+#include <QCoreApplication>
+
+// The data module's messages during the start: the splash window steps aside first, so it
+// never hides a message box.
+class TProgramStart::TSplashMessages : public TMessageService
+{
+public:
+    TSplashMessages(TMessageService &ATarget, TFormSplash &ASplash)
+        : FTarget(ATarget)
+        , FSplash(ASplash)
+    {}
+
+    void Error(const QString &AText) override
+    {
+        FSplash.hide();
+        FTarget.Error(AText);
+    }
+    void Warning(const QString &AText) override
+    {
+        FSplash.hide();
+        FTarget.Warning(AText);
+    }
+    void Information(const QString &AText) override
+    {
+        FSplash.hide();
+        FTarget.Information(AText);
+    }
+    bool Confirm(const QString &AText) override
+    {
+        FSplash.hide();
+        return FTarget.Confirm(AText);
+    }
+
+private:
+    TMessageService &FTarget;
+    TFormSplash &FSplash;
+};
+
+TProgramStart::TProgramStart(TProgramOptions AOptions)
+    : FOptions(std::move(AOptions))
+{}
+
+TProgramStart::~TProgramStart() = default;
+
+void TProgramStart::Create()
+{
+    Q_ASSERT(FOptions.Messages);
+    TMessageService &messages = *FOptions.Messages;
+
+    FFormMain = std::make_unique<TFormMain>(messages, FOptions.ProgramPath);
+    FCreationOrder << QStringLiteral("TFormMain");
+
+    FSplash = std::make_unique<TFormSplash>();
+    FSplashMessages = std::make_unique<TSplashMessages>(messages, *FSplash);
+    FDModule = std::make_unique<TDModule>();
+    FDModule->SetMessageService(FSplashMessages.get());
+    FDModule->SetConnectProgress([this](int AAttempt) { FSplash->ShowAttempt(AAttempt); });
+    FDModule->SetPause([this](int AMilliseconds) {
+        if (!FOptions.Pause) {
+            FSplash->Pause(AMilliseconds);
+            return;
+        }
+        if (!FSplash->isVisible())
+            FSplash->ShowAttempt(0);
+        FOptions.Pause(AMilliseconds);
+    });
+    FFormMain->RunGuarded([this] { FDModule->DataModuleCreate(QCoreApplication::instance()); });
+    FSplash->hide();
+    FDModule->SetMessageService(&messages);
+    FFormMain->SetDModule(FDModule.get());
+    FCreationOrder << QStringLiteral("TDModule");
+
+    FFormMain->CreateDialogs();
+    for (const QWidget *dialog : FFormMain->Dialogs())
+        FCreationOrder << QString::fromLatin1(dialog->metaObject()->className());
+}
+
+void TProgramStart::Show()
+{
+    FFormMain->show();
+}

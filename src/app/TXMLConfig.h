@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+class QDomDocument;
+
+// The placeholder configuration file could not be written.
+class TConfigWriteError : public std::runtime_error
+{
+public:
+    explicit TConfigWriteError(const QString &AMessage)
+        : std::runtime_error(AMessage.toStdString())
+    {}
+};
+
+// Writes the configuration skeleton when AFileName does not exist (an existing file is never
+// changed), then loads the file into ADocument. A file that cannot be read as XML leaves
+// ADocument empty without a word; a skeleton that cannot be written throws TConfigWriteError.
+void LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument);
