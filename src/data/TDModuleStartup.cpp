@@ -165,11 +165,20 @@ void TDModule::ArxivData()
     // next one, and the archive name appears only for a complete archive.
     const QString partial = dir.filePath(QStringLiteral("ARX_%1.tmp").arg(day));
     QFile::remove(partial);
-    TZipArchive::WriteSingleFile(partial, FFullDBFileName, QFileInfo(FFullDBFileName).fileName());
-    if (!QFile::rename(partial, archive)) {
+    QString reason;
+    try {
+        TZipArchive::WriteSingleFile(partial, FFullDBFileName,
+                                     QFileInfo(FFullDBFileName).fileName());
+        if (!QFile::rename(partial, archive))
+            reason = QStringLiteral("файл архива не переименован");
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    }
+    if (!reason.isEmpty()) {
         QFile::remove(partial);
-        throw std::runtime_error(
-            QStringLiteral("Не удалось создать архив %1").arg(archive).toStdString());
+        throw std::runtime_error(QStringLiteral("Не удалось создать архив БД %1:\n%2")
+                                     .arg(QDir::toNativeSeparators(archive), reason)
+                                     .toStdString());
     }
 }
 

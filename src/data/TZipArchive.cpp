@@ -8,11 +8,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString &AArchivePath, const QString &AReason)
+[[noreturn]] void Fail(const QString &AReason)
 {
-    throw std::runtime_error(QStringLiteral("Не удалось создать архив %1:\n%2")
-                                 .arg(AArchivePath, AReason)
-                                 .toStdString());
+    throw std::runtime_error(AReason.toStdString());
 }
 
 } // namespace
@@ -30,7 +28,7 @@ void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AF
         zip_error_init_with_code(&error, errorCode);
         const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
-        Fail(AArchivePath, reason);
+        Fail(reason);
     }
     zip_source_t *source = zip_source_file(archive, QFile::encodeName(AFilePath).constData(), 0, 0);
     if (!source
@@ -39,11 +37,11 @@ void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AF
         if (source)
             zip_source_free(source);
         zip_discard(archive);
-        Fail(AArchivePath, reason);
+        Fail(reason);
     }
     if (zip_close(archive) != 0) {
         const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
         zip_discard(archive);
-        Fail(AArchivePath, reason);
+        Fail(reason);
     }
 }
