@@ -294,6 +294,8 @@ private slots:
             << QStringLiteral("4500") << all << QStringList{"Тихонова"};
         QTest::newRow("address") << QStringLiteral("ЛЕНИНА") << all << QStringList{"O'Brien"};
         QTest::newRow("middle name") << QStringLiteral("петрович") << all << QStringList{"Иванов"};
+        QTest::newRow("blanks only are searched for")
+            << QStringLiteral(" ") << all << QStringList{"O'Brien", "Иванов", "Тихонова"};
         QTest::newRow("nothing matches") << QStringLiteral("zzz") << all << QStringList{};
         QTest::newRow("longer than a name column")
             << QString(150, QChar(u'я')) << all << QStringList{};
