@@ -12,7 +12,7 @@ TSqlFilter TClientFilter::SearchText(const QString &AText)
         return {QStringLiteral(" AND (1 = 0) "), {}};
     // CONTAINING is case-insensitive and has no wildcards. The cast gives every occurrence of
     // the parameter the longest column's length, so a text longer than a name column still binds.
-    const QString needle = QStringLiteral("CAST(:search_ AS VARCHAR(2000))");
+    const QString needle = QStringLiteral("CAST(:search_ AS VARCHAR(%1))").arg(TColumnLength::Text);
     QString sql = QStringLiteral(" AND (");
     const char *columns[] = {"LAST_NAME", "PHONE",   "FIRST_NAME",      "MIDDLE_NAME",
                              "EMAIL",     "ADDRESS", "PASSPORT_NUMBER", "COMMENTS"};
