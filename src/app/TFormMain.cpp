@@ -20,7 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,11 +31,23 @@ namespace {
 
 const char *const NoClientText = "Клиент не выбран";
 
-// Icons come from the freedesktop theme; where the platform names none that has them,
-// the Adwaita theme installed with the desktop is used.
+// Icons come from the freedesktop theme. Where the platform names no theme that has them
+// (a bare X server, the headless platform) the system's icon folders are searched and the
+// Adwaita theme installed with the desktop is used.
 void EnsureIconTheme()
 {
-    if (!QIcon::hasThemeIcon(QStringLiteral("edit-copy")))
+    const QString probe = QStringLiteral("edit-copy");
+    if (QIcon::hasThemeIcon(probe))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList found
+        = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                    QStandardPaths::LocateDirectory);
+    for (const QString &folder : found)
+        if (!paths.contains(folder))
+            paths << folder;
+    QIcon::setThemeSearchPaths(paths);
+    if (!QIcon::hasThemeIcon(probe))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
@@ -108,7 +122,13 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
     SetNewCurrentClient(CurrentClient);
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // The child windows go with the frame; nothing is left to update then.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
+}
 
 void TFormMain::LoadConfig(const QString &AProgramPath)
 {
@@ -337,8 +357,10 @@ void TFormMain::AfterClientChanged()
 
 void TFormMain::ActionUserLoginExecute()
 {
-    if (!FFormLogin)
+    // One login at a time: the first show may ask while an explicit login is still open.
+    if (!FFormLogin || FLoginRunning)
         return;
+    const QScopedValueRollback<bool> running(FLoginRunning, true);
     for (;;) {
         bool confirmed = false;
         try {

@@ -126,4 +126,5 @@ private:
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     bool FShown = false;
+    bool FLoginRunning = false;
 };

@@ -1,0 +1,687 @@
+#include "TDModule.h"
+#include "TDbError.h"
+#include "TFormLogin.h"
+#include "TFormMain.h"
+#include "TMessageRecorder.h"
+#include "TNavigationPane.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The main window over a fresh database, with its dialogs, as the program puts it together.
+struct TShell
+{
+    TMessageRecorder Messages;
+    QTemporaryDir ProgramDir;
+    TTestDatabase Database;
+    TDModule DModule;
+    std::unique_ptr<TFormMain> FormMain;
+
+    explicit TShell(bool AConnect = true)
+    {
+        if (AConnect)
+            Database.Open(DModule);
+        FormMain = std::make_unique<TFormMain>(Messages, ProgramDir.path());
+        FormMain->SetDModule(&DModule);
+        FormMain->CreateDialogs();
+    }
+
+    QAction *Action(const char *AName) const
+    {
+        return FormMain->findChild<QAction *>(QLatin1String(AName));
+    }
+    QString StatusUser() const
+    {
+        return FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"))->text();
+    }
+    int AddUser(const QString &ALogin, const QString &APassword, int ARole)
+    {
+        TUser user;
+        user.Login = ALogin;
+        user.Password = APassword;
+        user.Role = ARole;
+        user.LastName = QStringLiteral("Орлова");
+        user.FirstName = QStringLiteral("Вера");
+        user.MiddleName = QStringLiteral("Игоревна");
+        user.IsActive = true;
+        return DModule.AddUser(&user);
+    }
+};
+
+// Answers the login dialog from a script each time it is shown, and remembers what the
+// dialog held when it came up. An exhausted script closes the dialog, so no test can hang.
+class TLoginScript : public QObject
+{
+public:
+    struct TAnswer
+    {
+        QString Login; // a null login leaves the field as it is
+        QString Password;
+        bool Confirm = true;
+    };
+
+    TLoginScript(TFormLogin *ADialog, QList<TAnswer> AAnswers)
+        : FDialog(ADialog)
+        , FAnswers(std::move(AAnswers))
+    {
+        FDialog->installEventFilter(this);
+    }
+
+    QStringList SeenLogins;
+    QStringList SeenPasswords;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FDialog && AEvent->type() == QEvent::Show) {
+            SeenLogins << Field("editLogin")->text();
+            SeenPasswords << Field("editPassword")->text();
+            QMetaObject::invokeMethod(
+                this, [this] { Answer(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *Field(const char *AName) const
+    {
+        return FDialog->findChild<QLineEdit *>(QLatin1String(AName));
+    }
+    void Answer()
+    {
+        if (FAnswers.isEmpty()) {
+            FDialog->reject();
+            return;
+        }
+        const TAnswer answer = FAnswers.takeFirst();
+        if (!answer.Login.isNull()) {
+            Field("editLogin")->clear();
+            QTest::keyClicks(Field("editLogin"), answer.Login);
+        }
+        QTest::keyClicks(Field("editPassword"), answer.Password);
+        auto *button
+            = FDialog->findChild<QPushButton *>(answer.Confirm ? "buttonLogin" : "buttonClose");
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    TFormLogin *FDialog;
+    QList<TAnswer> FAnswers;
+};
+
+// A list window of the tests: counts how often it was made and refreshed; its line edit
+// stands for a filter the operator typed.
+class TTestListWindow : public QWidget
+{
+public:
+    static inline int Created = 0;
+    static inline int Refreshed = 0;
+
+    TTestListWindow()
+    {
+        ++Created;
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("editSample"));
+    }
+    void RefreshTable() { ++Refreshed; }
+};
+
+QStringList MenuItems(const QMenu *AMenu)
+{
+    QStringList items;
+    for (const QAction *action : AMenu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return items;
+}
+
+} // namespace
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void configFile_data();
+    void configFile();
+    void configFileUnwritable();
+    void clientActions_data();
+    void clientActions();
+    void refreshCurrentClient();
+    void printCardWithoutClient();
+    void actionList();
+    void menus();
+    void toolBarsAndNavigation();
+    void usersListForAdministratorOnly_data();
+    void usersListForAdministratorOnly();
+    void loginLoop();
+    void loginCancelClosesWindow();
+    void loginLookupFailureAsksAgain();
+    void listWindowBroughtToFront();
+    void actionErrorShownAndProgramGoesOn();
+    void editActionsOnFocusedField();
+};
+
+void TestFormMain::initTestCase()
+{
+    // Closing the main window ends the program; here it must only end the case.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QString error;
+    QVERIFY2(!TTestDatabase::PristinePath(&error).isEmpty(), qPrintable(error));
+}
+
+void TestFormMain::init()
+{
+    CurrentUser = TUser();
+    CurrentClient = TClient();
+    TTestListWindow::Created = TTestListWindow::Refreshed = 0;
+}
+
+void TestFormMain::configFile_data()
+{
+    QTest::addColumn<QByteArray>("existing"); // null: no file yet
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("root");
+
+    const QByteArray skeleton("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<config>\r\n"
+                              "</config>\r\n");
+    const QByteArray edited("<?xml version=\"1.0\"?>\n<config><desk n=\"2\"/></config>\n");
+    const QByteArray malformed("<config><unclosed></config");
+    QTest::newRow("first start") << QByteArray() << skeleton << "config";
+    QTest::newRow("later start") << skeleton << skeleton << "config";
+    QTest::newRow("edited by hand") << edited << edited << "config";
+    QTest::newRow("malformed") << malformed << malformed << "";
+}
+
+void TestFormMain::configFile()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, root);
+
+    TMessageRecorder messages;
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("config.xml"));
+    if (!existing.isNull()) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existing);
+    }
+
+    TFormMain formMain(messages, folder.path());
+
+    QCOMPARE(ConfigData.ProgramPath, folder.path() + QLatin1Char('/'));
+    QCOMPARE(ConfigData.XMLConfigFileName, QStringLiteral("config.xml"));
+    QCOMPARE(ConfigData.XMLConfigFilePath, ConfigData.ProgramPath);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(formMain.XMLDocumentCfg().documentElement().tagName(), root);
+    QVERIFY(messages.Messages().isEmpty());
+}
+
+void TestFormMain::configFileUnwritable()
+{
+    TMessageRecorder messages;
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+
+    TFormMain formMain(messages, missing);
+
+    QCOMPARE(messages.Count(QStringLiteral("error")), 1);
+    QVERIFY(messages.Texts().constFirst().contains(QStringLiteral("config.xml")));
+    QVERIFY(!QFile::exists(missing + QStringLiteral("/config.xml")));
+    QCOMPARE(formMain.windowTitle(), QStringLiteral("Управление фитнес-центром"));
+}
+
+void TestFormMain::clientActions_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<qint64>("kopecks");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("labelEnabled");
+    QTest::addColumn<bool>("inOutPay"); // Вход клиента, Выход клиента, Новая оплата
+    QTest::addColumn<bool>("buy");
+
+    const QString name = QStringLiteral("Петров Иван Сергеевич");
+    QTest::newRow("no client") << 0 << true << qint64(500) << "Петров"
+                               << "Клиент не выбран" << false << false << false;
+    QTest::newRow("inactive") << 7 << false << qint64(500) << "Петров" << name << true << false
+                              << false;
+    QTest::newRow("active, below 0")
+        << 7 << true << qint64(-1) << "Петров" << name << true << true << false;
+    QTest::newRow("active, at 0") << 7 << true << qint64(0) << "Петров" << name << true << true
+                                  << false;
+    QTest::newRow("active, above 0")
+        << 7 << true << qint64(1) << "Петров" << name << true << true << true;
+    QTest::newRow("empty names") << 7 << true << qint64(100) << ""
+                                 << "" << true << true << true;
+}
+
+void TestFormMain::clientActions()
+{
+    QFETCH(int, id);
+    QFETCH(bool, active);
+    QFETCH(qint64, kopecks);
+    QFETCH(QString, lastName);
+    QFETCH(QString, label);
+    QFETCH(bool, labelEnabled);
+    QFETCH(bool, inOutPay);
+    QFETCH(bool, buy);
+
+    TShell shell;
+    // The box shows the previous client until the new one is set.
+    CurrentClient.Id = 3;
+    CurrentClient.IsActive = true;
+    CurrentClient.Summa = TMoney::FromKopecks(100);
+    CurrentClient.LastName = QStringLiteral("Прежний");
+    shell.FormMain->SetNewCurrentClient(CurrentClient);
+
+    CurrentClient = TClient();
+    CurrentClient.Id = id;
+    CurrentClient.IsActive = active;
+    CurrentClient.Summa = TMoney::FromKopecks(kopecks);
+    if (!lastName.isEmpty()) {
+        CurrentClient.LastName = lastName;
+        CurrentClient.FirstName = QStringLiteral("Иван");
+        CurrentClient.MiddleName = QStringLiteral("Сергеевич");
+    }
+    shell.FormMain->SetNewCurrentClient(CurrentClient);
+
+    const auto *box = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"));
+    QCOMPARE(box->text(), label);
+    QCOMPARE(box->isEnabled(), labelEnabled);
+    QCOMPARE(shell.Action("ActionClientIn")->isEnabled(), inOutPay);
+    QCOMPARE(shell.Action("ActionClientOut")->isEnabled(), inOutPay);
+    QCOMPARE(shell.Action("ActionPaymentNew")->isEnabled(), inOutPay);
+    QCOMPARE(shell.Action("ActionClientBuyService")->isEnabled(), buy);
+    QVERIFY(shell.Action("ActionClientPrintCard")->isEnabled());
+    // The navigation pane's links follow their actions.
+    TNavigationPane *pane = shell.FormMain->NavigationPane();
+    QCOMPARE(pane->LinkButton(0, shell.Action("ActionClientIn"))->isEnabled(), inOutPay);
+    QVERIFY(pane->LinkButton(0, shell.Action("ActionClientPrintCard"))->isEnabled());
+}
+
+void TestFormMain::refreshCurrentClient()
+{
+    TShell shell;
+    QVERIFY(shell.DModule.IsConnected());
+    TClient client;
+    client.LastName = QStringLiteral("Сидорова");
+    client.FirstName = QStringLiteral("Анна");
+    client.IsActive = true;
+    const int id = shell.DModule.AddClient(&client);
+    QVERIFY(id > 0);
+    CurrentClient = shell.DModule.GetClientById(id);
+    shell.FormMain->SetNewCurrentClient(CurrentClient);
+    QVERIFY(!shell.Action("ActionClientBuyService")->isEnabled());
+
+    TPayment payment;
+    payment.ClientId = id;
+    payment.Summa = TMoney::FromKopecks(150000);
+    QVERIFY(shell.DModule.AddPayment(&payment) > 0);
+    shell.FormMain->RefreshCurrentClient();
+
+    QCOMPARE(CurrentClient.Summa, TMoney::FromKopecks(150000));
+    QVERIFY(shell.Action("ActionClientBuyService")->isEnabled());
+    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"))->text(),
+             QStringLiteral("Сидорова Анна"));
+}
+
+void TestFormMain::printCardWithoutClient()
+{
+    TShell shell;
+    shell.Action("ActionClientPrintCard")->trigger();
+    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
+}
+
+void TestFormMain::actionList()
+{
+    TShell shell;
+    QStringList names;
+    QStringList captions;
+    for (const QAction *action : shell.FormMain->ActionManagerMain()) {
+        names << action->objectName();
+        captions << action->text();
+    }
+    QCOMPARE(names, (QStringList{"ActionClientsList",
+                                 "ActionServicesList",
+                                 "ActionPacketsList",
+                                 "ActionRoomsList",
+                                 "ActionOrdersList",
+                                 "ActionPaymentsList",
+                                 "ActionClientNew",
+                                 "ActionFileExit",
+                                 "EditCopy1",
+                                 "EditCut1",
+                                 "EditPaste1",
+                                 "EditDelete1",
+                                 "EditUndo1",
+                                 "WindowCascade1",
+                                 "WindowTileHorizontal1",
+                                 "WindowTileVertical1",
+                                 "WindowArrange1",
+                                 "WindowMinimizeAll1",
+                                 "WindowClose1",
+                                 "ActionRoomNew",
+                                 "ActionServiceNew",
+                                 "ActionPacketNew",
+                                 "ActionClientIn",
+                                 "ActionClientOut",
+                                 "ActionPaymentNew",
+                                 "ActionClientBuyService",
+                                 "ActionClientPrintCard",
+                                 "ActionUserLogin",
+                                 "ActionUserList",
+                                 "ActionReportService"}));
+    QCOMPARE(captions.at(29), QStringLiteral("Отчет об использовании услуг"));
+    QCOMPARE(shell.Action("ActionClientIn")->toolTip(),
+             QStringLiteral("Регистрация входа клиента и начала оказания услуг"));
+    QCOMPARE(shell.Action("ActionClientIn")->property("category").toString(),
+             QStringLiteral("Клиенты"));
+    QCOMPARE(shell.Action("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(shell.Action("EditUndo1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    for (const QAction *action : shell.FormMain->ActionManagerMain())
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+    QCOMPARE(shell.FormMain->windowTitle(), QStringLiteral("Управление фитнес-центром"));
+}
+
+void TestFormMain::menus()
+{
+    TShell shell;
+    const QMenuBar *bar = shell.FormMain->menuBar();
+    QStringList titles;
+    QList<QStringList> items;
+    for (const QAction *top : bar->actions()) {
+        titles << top->text();
+        items << MenuItems(top->menu());
+    }
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Клиенты", "Услуги", "Оплаты", "Отчеты",
+                                  "Настройка", "Окно"}));
+    QCOMPARE(items.at(0), QStringList{"Выход"});
+    QCOMPARE(items.at(1),
+             (QStringList{"Копировать", "Вырезать", "Вставить", "Удалить", "-", "Отменить"}));
+    QCOMPARE(items.at(2), (QStringList{"Вход клиента", "Выход клиента", "-", "Новый клиент",
+                                       "Список клиентов", "-", "Печать пропуска"}));
+    QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
+    QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
+    QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
+    QCOMPARE(items.at(6), (QStringList{"Список залов", "Список пользователей"}));
+    QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
+                                       "Свернуть все", "Закрыть окно"}));
+
+    // The items are the actions themselves; the report item runs the report action.
+    QCOMPARE(bar->actions().at(2)->menu()->actions().at(0), shell.Action("ActionClientIn"));
+    QAction *reportItem = bar->actions().at(5)->menu()->actions().at(0);
+    QSignalSpy reportRuns(shell.Action("ActionReportService"), &QAction::triggered);
+    reportItem->trigger();
+    QCOMPARE(reportRuns.count(), 1);
+    shell.Action("ActionReportService")->setEnabled(false);
+    QVERIFY(!reportItem->isEnabled());
+
+    // The window actions wait for a child window.
+    for (const QAction *action : bar->actions().at(7)->menu()->actions())
+        QVERIFY(!action->isEnabled());
+}
+
+void TestFormMain::toolBarsAndNavigation()
+{
+    TShell shell;
+    const QList<QToolBar *> toolBars = shell.FormMain->findChildren<QToolBar *>();
+    QCOMPARE(toolBars.size(), 3);
+    const QList<QStringList> expected = {{"ActionClientsList", "ActionClientNew"},
+                                         {"ActionClientIn", "ActionClientOut", "-",
+                                          "ActionPaymentNew", "ActionClientBuyService", "-", ""},
+                                         {"ActionServicesList", "ActionPacketsList"}};
+    for (int i = 0; i < toolBars.size(); ++i) {
+        QToolBar *toolBar = toolBars.at(i);
+        QVERIFY(!toolBar->isFloatable());
+        QStringList names;
+        for (QAction *action : toolBar->actions()) {
+            names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+            if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
+                QCOMPARE(button->size(), QSize(32, 32));
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            }
+        }
+        QCOMPARE(names, expected.at(i));
+    }
+    const auto *box = shell.FormMain->findChild<QWidget *>(QStringLiteral("PanelClientSelected"));
+    QCOMPARE(box->width(), 300);
+    const auto *label = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    QCOMPARE(label->text(), QStringLiteral("Клиент не выбран"));
+    QVERIFY(!label->isEnabled());
+
+    TNavigationPane *pane = shell.FormMain->NavigationPane();
+    QCOMPARE(pane->width(), 150);
+    QCOMPARE(pane->OpenGroup(), 0);
+    QStringList groups;
+    QStringList links;
+    for (int g = 0; g < pane->GroupCount(); ++g) {
+        groups << pane->GroupCaption(g);
+        for (const QAction *action : pane->GroupLinks(g))
+            links << (action ? action->objectName() : QStringLiteral("-"));
+    }
+    QCOMPARE(groups, (QStringList{"Клиенты", "Услуги", "Оплаты", "Отчеты"}));
+    QCOMPARE(links, (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
+                                 "ActionClientsList", "-", "ActionClientPrintCard",
+                                 "ActionServicesList", "ActionPacketsList", "ActionOrdersList",
+                                 "ActionPaymentsList", "ActionReportService"}));
+
+    const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
+    QCOMPARE(status->width(), 300);
+    QVERIFY(status->text().isEmpty());
+    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond"))->width(), 50);
+}
+
+void TestFormMain::usersListForAdministratorOnly_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("nobody") << 0 << 1 << "< Нет пользователя >" << false;
+    QTest::newRow("manager") << 4 << 0 << "Орлова Вера Игоревна" << false;
+    QTest::newRow("administrator") << 5 << 1 << "Орлова Вера Игоревна" << true;
+}
+
+void TestFormMain::usersListForAdministratorOnly()
+{
+    QFETCH(int, id);
+    QFETCH(int, role);
+    QFETCH(QString, status);
+    QFETCH(bool, visible);
+
+    TShell shell;
+    QAction *usersList = shell.Action("ActionUserList");
+    QVERIFY(!usersList->isVisible());
+    shell.FormMain->RegisterListWindow<TTestListWindow>(usersList,
+                                                        [] { return new TTestListWindow; });
+
+    CurrentUser.Id = id;
+    CurrentUser.Role = role;
+    CurrentUser.LastName = QStringLiteral("Орлова");
+    CurrentUser.FirstName = QStringLiteral("Вера");
+    CurrentUser.MiddleName = QStringLiteral("Игоревна");
+    shell.FormMain->SetNewCurrentUser(CurrentUser);
+
+    QCOMPARE(shell.StatusUser(), status);
+    QCOMPARE(usersList->isVisible(), visible);
+    // Even triggered some other way, the list opens only for an administrator.
+    usersList->trigger();
+    QCOMPARE(shell.FormMain->ListWindow(usersList) != nullptr, visible);
+}
+
+void TestFormMain::loginLoop()
+{
+    TShell shell;
+    QVERIFY(shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), 1) > 0);
+    TLoginScript script(shell.FormMain->FormLogin(),
+                        {{QStringLiteral("vera"), QStringLiteral("wrong")},
+                         {QString(), QStringLiteral("Secret 1")}});
+
+    shell.Action("ActionUserLogin")->trigger();
+
+    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Пользователь не найден")});
+    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
+    // The second time round the login is kept and the password emptied.
+    QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
+    QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
+    QVERIFY(CurrentUser.Id > 0);
+    QCOMPARE(shell.StatusUser(), QStringLiteral("Орлова Вера Игоревна"));
+    QVERIFY(shell.Action("ActionUserList")->isVisible());
+}
+
+void TestFormMain::loginCancelClosesWindow()
+{
+    TShell shell;
+    TLoginScript script(shell.FormMain->FormLogin(), {{QStringLiteral("x"), {}, false}});
+    shell.FormMain->show();
+    QVERIFY(shell.FormMain->isVisible());
+    // The login starts from the first show, once the window is up.
+    QCoreApplication::sendPostedEvents(shell.FormMain.get());
+
+    QCOMPARE(script.SeenLogins.size(), 1);
+    QVERIFY(!shell.FormMain->isVisible());
+    QCOMPARE(CurrentUser.Id, 0);
+    QVERIFY(shell.Messages.Messages().isEmpty());
+}
+
+void TestFormMain::loginLookupFailureAsksAgain()
+{
+    TShell shell(false); // the database failed to open
+    TLoginScript script(shell.FormMain->FormLogin(), {{QStringLiteral("vera"), QStringLiteral("x")},
+                                                      {QString(), QStringLiteral("y"), false}});
+    shell.FormMain->show();
+
+    shell.Action("ActionUserLogin")->trigger();
+
+    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
+    QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
+    QVERIFY(!shell.FormMain->isVisible());
+}
+
+void TestFormMain::listWindowBroughtToFront()
+{
+    TShell shell;
+    QAction *clients = shell.Action("ActionClientsList");
+    QAction *services = shell.Action("ActionServicesList");
+    shell.FormMain->RegisterListWindow<TTestListWindow>(clients,
+                                                        [] { return new TTestListWindow; });
+    shell.FormMain->RegisterListWindow<TTestListWindow>(services,
+                                                        [] { return new TTestListWindow; });
+    QMdiArea *mdi = shell.FormMain->MdiArea();
+    shell.FormMain->show();
+
+    clients->trigger();
+    QWidget *first = shell.FormMain->ListWindow(clients);
+    QVERIFY(first);
+    QVERIFY(first->parentWidget()->isMaximized());
+    QVERIFY(shell.Action("WindowCascade1")->isEnabled());
+    services->trigger();
+    QCOMPARE(mdi->activeSubWindow()->widget(), shell.FormMain->ListWindow(services));
+    QCOMPARE(TTestListWindow::Created, 2);
+    first->findChild<QLineEdit *>()->setText(QStringLiteral("Петров"));
+
+    clients->trigger();
+    QCOMPARE(shell.FormMain->ListWindow(clients), first);
+    QCOMPARE(mdi->activeSubWindow()->widget(), first);
+    QCOMPARE(TTestListWindow::Created, 2);
+    QCOMPARE(TTestListWindow::Refreshed, 0);
+    QCOMPARE(first->findChild<QLineEdit *>()->text(), QStringLiteral("Петров"));
+    QCOMPARE(mdi->subWindowList().size(), 2);
+
+    shell.FormMain->RefreshListWindow(clients);
+    QCOMPARE(TTestListWindow::Refreshed, 1);
+
+    // Closed windows clear their reference; the next open makes a fresh one.
+    shell.Action("WindowClose1")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!shell.FormMain->ListWindow(clients));
+    shell.FormMain->RefreshListWindow(clients);
+    QCOMPARE(TTestListWindow::Refreshed, 1);
+    mdi->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!shell.Action("WindowCascade1")->isEnabled());
+    QVERIFY(!shell.Action("WindowClose1")->isEnabled());
+    clients->trigger();
+    QVERIFY(shell.FormMain->ListWindow(clients));
+    QCOMPARE(TTestListWindow::Created, 3);
+}
+
+void TestFormMain::actionErrorShownAndProgramGoesOn()
+{
+    TShell shell;
+    QAction *rooms = shell.Action("ActionRoomsList");
+    shell.FormMain->RegisterListWindow<TTestListWindow>(rooms, []() -> TTestListWindow * {
+        throw TDbError(QStringLiteral("Соединение с базой данных потеряно"));
+    });
+
+    rooms->trigger();
+
+    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(shell.Messages.Texts(),
+             QStringList{QStringLiteral("Соединение с базой данных потеряно")});
+    QVERIFY(!shell.FormMain->ListWindow(rooms));
+}
+
+void TestFormMain::editActionsOnFocusedField()
+{
+    TShell shell;
+    QAction *clients = shell.Action("ActionClientsList");
+    shell.FormMain->RegisterListWindow<TTestListWindow>(clients,
+                                                        [] { return new TTestListWindow; });
+    shell.FormMain->show();
+    QApplication::setActiveWindow(shell.FormMain.get());
+    clients->trigger();
+    auto *edit = shell.FormMain->findChild<QLineEdit *>(QStringLiteral("editSample"));
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, QStringLiteral("Ivanov"));
+    QVERIFY(shell.Action("EditCut1")->isEnabled());
+
+    edit->selectAll();
+    shell.Action("EditCut1")->trigger();
+    QVERIFY(edit->text().isEmpty());
+    shell.Action("EditPaste1")->trigger();
+    shell.Action("EditPaste1")->trigger();
+    QCOMPARE(edit->text(), QStringLiteral("IvanovIvanov"));
+    edit->setSelection(0, 6);
+    shell.Action("EditDelete1")->trigger();
+    QCOMPARE(edit->text(), QStringLiteral("Ivanov"));
+    shell.Action("EditUndo1")->trigger();
+    QCOMPARE(edit->text(), QStringLiteral("IvanovIvanov"));
+    edit->selectAll();
+    shell.Action("EditCopy1")->trigger();
+    edit->clear();
+    shell.Action("EditPaste1")->trigger();
+    QCOMPARE(edit->text(), QStringLiteral("IvanovIvanov"));
+}
+
+TARVELION_TEST_MAIN(TestFormMain)
+#include "TestFormMain.moc"
