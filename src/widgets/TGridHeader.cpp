@@ -33,6 +33,7 @@ TGridHeader::TGridHeader(QWidget *AParent)
     : QHeaderView(Qt::Horizontal, AParent)
 {
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setSectionsClickable(true);
     setHighlightSections(false);
 }

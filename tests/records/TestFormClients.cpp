@@ -1,0 +1,513 @@
+#include "TClientsTableModel.h"
+#include "TDModule.h"
+#include "TFormClient.h"
+#include "TFormClients.h"
+#include "TGridHeader.h"
+#include "TGridView.h"
+#include "TGroupedGrid.h"
+#include "TGroupingPanel.h"
+#include "TGroupingProxyModel.h"
+#include "TMessageRecorder.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+// The clients list window on a real database: filters, statuses, clicks, editing, grouping.
+class TestFormClients : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QDateTime Now() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }
+
+    struct TFixture
+    {
+        TTestDatabase Db;
+        TDModule Dm;
+        TMessageRecorder Messages;
+        std::unique_ptr<TFormClient> Editor;
+        std::unique_ptr<TFormClients> Form;
+
+        bool Open()
+        {
+            if (!Db.Open(Dm))
+                return false;
+            Dm.SetClock([] { return Now(); });
+            Editor = std::make_unique<TFormClient>(Dm, Messages);
+            return true;
+        }
+        void Show()
+        {
+            Form = std::make_unique<TFormClients>(Dm, Messages, *Editor);
+            Form->show();
+        }
+        TGroupedGrid *Grid() const { return Form->findChild<TGroupedGrid *>("gridClients"); }
+        TGridView *View() const { return Grid()->View(); }
+        template<class T> T *Child(const char *AName) const
+        {
+            return Form->findChild<T *>(QLatin1String(AName));
+        }
+        // The shown rows' first names (the fixture's clients differ by them), in grid order.
+        QStringList Shown() const
+        {
+            QStringList names;
+            for (const TClientListRow &row : Form->Model()->Rows())
+                names << row.Name.section(QChar(' '), 1, 1);
+            return names;
+        }
+        QModelIndex ViewIndex(int AClientId, int AColumn = TClientsTableModel::ColName) const
+        {
+            const int row = Form->Model()->FindRow(AClientId);
+            return Grid()->FromSource(Form->Model()->index(row, AColumn));
+        }
+        QVariant Cell(int AClientId, int AColumn) const
+        {
+            return Form->Model()->index(Form->Model()->FindRow(AClientId), AColumn).data();
+        }
+    };
+
+    static int AddClient(TDModule &ADm, const TClient &AClient)
+    {
+        TClient client = AClient;
+        return ADm.AddClient(&client);
+    }
+
+    static TClient Client(const QString &ALast, const QString &AFirst, bool AActive = true)
+    {
+        TClient client;
+        client.LastName = ALast;
+        client.FirstName = AFirst;
+        client.IsActive = AActive;
+        client.Gender = 1;
+        client.Bithday = QDate(1990, 6, 1);
+        return client;
+    }
+
+    static void AddVisit(TDModule &ADm, int AClientId, const QDateTime &AIn, bool AOpen)
+    {
+        ADm.Sql().Exec(
+            {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, OUT_TIME, CREATED_TIME)",
+             " VALUES (:client_, 1, :in_, :out_, :in_)"},
+            {{"client_", AClientId},
+             {"in_", AIn},
+             {"out_",
+              AOpen ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(AIn.addSecs(3600))}});
+    }
+
+    // One client per searched column, each found by its own word only; plus visit situations.
+    static void FillSearchSample(TDModule &ADm)
+    {
+        auto add = [&ADm](const QString &AFirst, auto AFill, bool AActive = true) {
+            TClient client = Client(QStringLiteral("Клиент"), AFirst, AActive);
+            AFill(client);
+            return AddClient(ADm, client);
+        };
+        add("Фамилия", [](TClient &c) { c.LastName = "Иванов"; });
+        add("Телефон", [](TClient &c) { c.Phone = "+7 900 555-12-34"; });
+        add("Имя", [](TClient &c) {
+            c.FirstName = "Имя";
+            c.MiddleName = "";
+        });
+        add("Отчество", [](TClient &c) { c.MiddleName = "Саввич"; });
+        add("Почта", [](TClient &c) { c.Email = "pochta@example.ru"; });
+        add("Адрес", [](TClient &c) { c.Address = "ул.   Ленина, 5"; });
+        add("Паспорт", [](TClient &c) { c.PassportNumber = "4510 778899"; });
+        add(
+            "Заметка", [](TClient &c) { c.Comments = "любит бассейн"; }, false);
+        add("Ирландец", [](TClient &c) { c.LastName = "O'Brien"; });
+        const int inside = add("Внутри", [](TClient &) {});
+        AddVisit(ADm, inside, Now().addSecs(-600), true);
+        const int gone = add("Ушёл", [](TClient &) {});
+        AddVisit(ADm, gone, Now().addDays(-1), false);
+    }
+
+    // Typed key by key; QTest::keyClicks takes Latin-1 only.
+    static void TypeText(QWidget *AWidget, const QString &AText)
+    {
+        for (const QChar c : AText)
+            QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    // A real double click: press and release, then the double-click event.
+    static void DoubleClick(QWidget *AWidget, const QPoint &APos)
+    {
+        QTest::mouseClick(AWidget, Qt::LeftButton, {}, APos);
+        QTest::mouseDClick(AWidget, Qt::LeftButton, {}, APos);
+        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, APos);
+    }
+
+    // As a drag ends: the target is entered, then dropped on (through the application, so a
+    // scroll area's viewport hands the events to its view).
+    static void DropOn(QWidget *ATarget, QMimeData *AData)
+    {
+        const QPoint pos(ATarget->width() - 2, ATarget->height() / 2);
+        QDragEnterEvent enter(pos, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ATarget, &enter);
+        QDropEvent drop(pos, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ATarget, &drop);
+        delete AData;
+    }
+
+private slots:
+    void init() { CurrentClient = TClient(); }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<int>("visits");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("last name") << "иванов" << 0 << 0 << QStringList{"Фамилия"};
+        QTest::newRow("phone") << "555-12" << 0 << 0 << QStringList{"Телефон"};
+        QTest::newRow("first name") << "ИМЯ" << 0 << 0 << QStringList{"Имя"};
+        QTest::newRow("middle name") << "саввич" << 0 << 0 << QStringList{"Отчество"};
+        QTest::newRow("email") << "POCHTA@" << 0 << 0 << QStringList{"Почта"};
+        QTest::newRow("address") << "ленина" << 0 << 0 << QStringList{"Адрес"};
+        QTest::newRow("passport") << "778899" << 0 << 0 << QStringList{"Паспорт"};
+        QTest::newRow("comments") << "Бассейн" << 0 << 0 << QStringList{"Заметка"};
+        QTest::newRow("apostrophe") << "o'brien" << 0 << 0 << QStringList{"Ирландец"};
+        QTest::newRow("blanks only") << "   " << 0 << 0 << QStringList{"Адрес"};
+        QTest::newRow("inactive") << "" << 2 << 0 << QStringList{"Заметка"};
+        QTest::newRow("inside now") << "" << 0 << 1 << QStringList{"Внутри"};
+        QTest::newRow("active never visited with text")
+            << "клиент" << 1 << 2 << QStringList{"Адрес",   "Внутри", "Имя",     "Отчество",
+                                                 "Паспорт", "Почта",  "Телефон", "Ушёл"};
+        QTest::newRow("nobody") << "никто-никогда" << 0 << 0 << QStringList{};
+    }
+    void filters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, activity);
+        QFETCH(int, visits);
+        QFETCH(QStringList, shown);
+
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        FillSearchSample(f.Dm);
+        f.Show();
+        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        QVERIFY(!f.View()->IsEmptyTextShown());
+        QCOMPARE(f.Child<QComboBox>("comboVisits")->currentIndex(), -1);
+
+        TypeText(f.Child<QLineEdit>("editText"), text);
+        f.Child<QComboBox>("comboActivity")->setCurrentIndex(activity);
+        f.Child<QComboBox>("comboVisits")->setCurrentIndex(visits);
+        QTest::mouseClick(f.Child<QPushButton>("buttonFilter"), Qt::LeftButton);
+        if (visits == 2) // never visited: every client of the text but the two with visits
+            shown.removeAll("Внутри"), shown.removeAll("Ушёл");
+        QCOMPARE(f.Shown(), shown);
+        QCOMPARE(f.View()->IsEmptyTextShown(), shown.isEmpty());
+        QCOMPARE(f.View()->EmptyText(), QStringLiteral("<Данные не найдены>"));
+        QVERIFY(f.Messages.Messages().isEmpty());
+
+        // The kept filter applies to a refresh the main window starts.
+        f.Form->RefreshTable();
+        QCOMPARE(f.Shown(), shown);
+
+        QTest::mouseClick(f.Child<QPushButton>("buttonAll"), Qt::LeftButton);
+        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        QCOMPARE(f.Child<QLineEdit>("editText")->text(), QString());
+        QCOMPARE(f.Child<QComboBox>("comboActivity")->currentIndex(), 0);
+        QCOMPARE(f.Child<QComboBox>("comboVisits")->currentIndex(), 0);
+        QVERIFY(!f.View()->IsEmptyTextShown());
+    }
+
+    void textAppliesOnlyOnFilterVisitsOnEveryRefresh()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        FillSearchSample(f.Dm);
+        f.Show();
+        TypeText(f.Child<QLineEdit>("editText"), "иванов");
+        f.Form->RefreshTable();
+        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        f.Child<QComboBox>("comboVisits")->setCurrentIndex(1);
+        f.Form->RefreshTable();
+        QCOMPARE(f.Shown(), QStringList{"Внутри"});
+    }
+
+    void statusesAgesAndNames_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastEntry");
+        QTest::addColumn<QVariant>("age");
+        QTest::addColumn<QString>("gender");
+        QTest::addColumn<QString>("name");
+
+        const QString visited = QLocale().toString(QDate(2026, 3, 9), QLocale::ShortFormat);
+        QTest::newRow("never visited") << "Никогда"
+                                       << "не посещал"
+                                       << "---" << QVariant(35) << "М"
+                                       << "Тестов Никогда";
+        QTest::newRow("inside now") << "Внутри"
+                                    << "сейчас"
+                                    << "*" << QVariant(35) << "М"
+                                    << "Тестов Внутри";
+        QTest::newRow("visited") << "Был"
+                                 << "-" << visited << QVariant(35) << "М"
+                                 << "Тестов Был";
+        QTest::newRow("birthday today") << "Именинник"
+                                        << "не посещал"
+                                        << "---" << QVariant(30) << "Ж"
+                                        << "Тестов Именинник";
+        QTest::newRow("birthday tomorrow") << "Завтра"
+                                           << "не посещал"
+                                           << "---" << QVariant(29) << "Ж"
+                                           << "Тестов Завтра";
+        QTest::newRow("no birthday, no gender") << "Безданных"
+                                                << "не посещал"
+                                                << "---" << QVariant() << ""
+                                                << "Тестов Безданных";
+        QTest::newRow("long name") << "Длинноеимяпятнадцать"
+                                   << "не посещал"
+                                   << "---" << QVariant(35) << "М"
+                                   << "Тестов Длинноеимяпятнадцать Ив";
+    }
+    void statusesAgesAndNames()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, status);
+        QFETCH(QString, lastEntry);
+        QFETCH(QVariant, age);
+        QFETCH(QString, gender);
+        QFETCH(QString, name);
+
+        TFixture f;
+        QVERIFY(f.Open());
+        TClient client = Client("Тестов", first);
+        client.Bithday = QDate(1990, 6, 1);
+        if (first == "Именинник")
+            client.Bithday = QDate(1996, 3, 10), client.Gender = 2;
+        if (first == "Завтра")
+            client.Bithday = QDate(1996, 3, 11), client.Gender = 2;
+        if (first == "Безданных")
+            client.Bithday = QDate(), client.Gender = 0;
+        if (first == "Длинноеимяпятнадцать")
+            client.MiddleName = "Иванович";
+        const int id = AddClient(f.Dm, client);
+        QVERIFY(id > 0);
+        if (first == "Внутри")
+            AddVisit(f.Dm, id, Now().addSecs(-60), true);
+        if (first == "Был")
+            AddVisit(f.Dm, id, QDateTime(QDate(2026, 3, 9), QTime(0, 0)), false);
+        f.Show();
+
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColStatusStr).toString(), status);
+        if (lastEntry != "*")
+            QCOMPARE(f.Cell(id, TClientsTableModel::ColLastEntryTimeStr).toString(), lastEntry);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColAge), age);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColGender).toString(), gender);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString(), name);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColId).toInt(), id);
+    }
+
+    void clickMakesCurrentAndRightClickOpensMenu()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        AddClient(f.Dm, Client("Первый", "А"));
+        const int second = AddClient(f.Dm, Client("Второй", "Б"));
+        f.Show();
+        QSignalSpy changed(f.Form.get(), &TFormClients::CurrentClientChanged);
+        QCOMPARE(f.Form->SelectedId(), 0);
+        QCOMPARE(f.View()->currentIndex().row(), 0);
+
+        const QRect rect = f.View()->visualRect(f.ViewIndex(second));
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(CurrentClient.Id, second);
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Второй"));
+        QCOMPARE(f.Form->SelectedId(), f.Form->Model()->FindRow(second));
+        QVERIFY(!f.Form->ContextMenu()->isVisible());
+
+        // The focused row follows the click across refreshes.
+        f.Form->RefreshTable();
+        QCOMPARE(f.Grid()->ToSource(f.View()->currentIndex()).row(), f.Form->SelectedId());
+
+        QTest::mouseClick(f.View()->viewport(), Qt::RightButton, {}, rect.center());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(f.Form->ContextMenu()->isVisible());
+        QStringList items;
+        for (QAction *action : f.Form->ContextMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, QStringList({"Сведения", "Посещения", "Платежи", "Услуги"}));
+        QSignalSpy visits(f.Form.get(), &TFormClients::ClientVisitsRequested);
+        f.Form->ContextMenu()->actions().at(1)->trigger();
+        QCOMPARE(visits.count(), 1);
+        f.Form->ContextMenu()->close();
+
+        // A client deleted after the list was read: nobody becomes current, no menu.
+        f.Dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", second}});
+        QTest::mouseClick(f.View()->viewport(), Qt::RightButton, {}, rect.center());
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(CurrentClient.Id, 0);
+        QVERIFY(!f.Form->ContextMenu()->isVisible());
+        f.Form->ContextMenu()->actions().at(1)->trigger();
+        QCOMPARE(visits.count(), 1);
+
+        // A refresh never changes the current client.
+        CurrentClient = f.Dm.GetClientById(1);
+        f.Child<QComboBox>("comboVisits")->setCurrentIndex(1);
+        f.Form->RefreshTable();
+        QCOMPARE(CurrentClient.Id, 1);
+        QVERIFY(f.View()->IsEmptyTextShown());
+        QVERIFY(!f.View()->currentIndex().isValid());
+    }
+
+    void doubleClickEditUpdatesOnlyItsRow()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        const int other = AddClient(f.Dm, Client("Другой", "В"));
+        const int id = AddClient(f.Dm, Client("Правкин", "Г"));
+        f.Show();
+        // Written behind the list's back: shown only after a refresh.
+        AddVisit(f.Dm, id, Now().addSecs(-60), true);
+        f.Dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 500, LAST_NAME = 'Изменён' WHERE ID = :id_"},
+                        {{"id_", other}});
+
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            auto *last = editor->findChild<QLineEdit *>("editLastName");
+            last->selectAll();
+            TypeText(last, "Исправлен");
+            editor->findChild<QRadioButton *>("radioFemale")->setChecked(true);
+            editor->findChild<QCheckBox *>("checkActive")->setChecked(false);
+            edited = true;
+            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+        });
+        const QRect rect = f.View()->visualRect(f.ViewIndex(id));
+        DoubleClick(f.View()->viewport(), rect.center());
+        QVERIFY(edited);
+        QCOMPARE(f.Dm.GetClientById(id).LastName, QStringLiteral("Исправлен"));
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString(), QStringLiteral("Исправлен Г"));
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColGender).toString(), QStringLiteral("Ж"));
+        QCOMPARE(f.Form->Model()->Rows().at(f.Form->Model()->FindRow(id)).IsActive, false);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColStatusStr).toString(),
+                 QStringLiteral("не посещал"));
+        QCOMPARE(f.Cell(other, TClientsTableModel::ColName).toString(), QStringLiteral("Другой В"));
+        QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0"));
+        // The double click's first press made the client current; the edit does not touch it.
+        QCOMPARE(CurrentClient.Id, id);
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Правкин"));
+
+        // A cancelled edit changes nothing.
+        QTimer::singleShot(0, [&] {
+            if (auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget()))
+                QTest::mouseClick(editor->findChild<QPushButton *>("buttonClose"), Qt::LeftButton);
+        });
+        DoubleClick(f.View()->viewport(), rect.center());
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString(), QStringLiteral("Исправлен Г"));
+    }
+
+    void groupingByAColumnAndBack()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        TClient woman = Client("Аннина", "Анна");
+        woman.Gender = 2;
+        AddClient(f.Dm, woman);
+        AddClient(f.Dm, Client("Борисов", "Борис"));
+        AddClient(f.Dm, Client("Васин", "Вася"));
+        f.Show();
+        TGroupingProxyModel *proxy = f.Grid()->Proxy();
+        TGroupingPanel *panel = f.Grid()->Panel();
+
+        DropOn(panel, TGridHeader::ColumnMimeData(TClientsTableModel::ColGender));
+        QCOMPARE(proxy->GroupColumns(), QList<int>{TClientsTableModel::ColGender});
+        QCOMPARE(proxy->rowCount(), 2);
+        QCOMPARE(proxy->index(0, 0).data().toString(), QStringLiteral("Пол: Ж (1)"));
+        QCOMPARE(proxy->index(1, 0).data().toString(), QStringLiteral("Пол: М (2)"));
+        QVERIFY(f.View()->isFirstColumnSpanned(0, {}));
+        QVERIFY(f.Form->findChild<QToolButton *>("buttonUngroup_2"));
+
+        // Sorting by a header click orders the rows within their groups.
+        const QHeaderView *header = f.View()->header();
+        const int x = header->sectionViewportPosition(TClientsTableModel::ColName) + 5;
+        QTest::mouseClick(f.View()->header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        QTest::mouseClick(f.View()->header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        const QModelIndex men = proxy->index(1, 0);
+        QCOMPARE(proxy->index(0, TClientsTableModel::ColName, men).data().toString(),
+                 QStringLiteral("Васин Вася"));
+
+        // A click on a group row chooses nobody; on a client row inside a group it does.
+        QSignalSpy changed(f.Form.get(), &TFormClients::CurrentClientChanged);
+        f.View()->expandAll();
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {},
+                          f.View()->visualRect(men).center());
+        QCOMPARE(changed.count(), 0);
+        const QModelIndex vasin = proxy->index(0, TClientsTableModel::ColName, men);
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {},
+                          f.View()->visualRect(vasin).center());
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Васин"));
+
+        // A second level, then back: one by its remove button, one dragged onto the header.
+        DropOn(panel, TGridHeader::ColumnMimeData(TClientsTableModel::ColIsActive));
+        QCOMPARE(proxy->GroupColumns(),
+                 QList<int>({TClientsTableModel::ColGender, TClientsTableModel::ColIsActive}));
+        QTest::mouseClick(f.Form->findChild<QToolButton *>("buttonUngroup_2"), Qt::LeftButton);
+        QCOMPARE(proxy->GroupColumns(), QList<int>{TClientsTableModel::ColIsActive});
+        DropOn(f.View()->header()->viewport(),
+               TGridHeader::GroupMimeData(TClientsTableModel::ColIsActive));
+        QVERIFY(proxy->GroupColumns().isEmpty());
+        QCOMPARE(proxy->rowCount(), 3);
+        QVERIFY(!proxy->IsGroupRow(proxy->index(0, 0)));
+
+        // A refresh keeps the grouping.
+        DropOn(panel, TGridHeader::ColumnMimeData(TClientsTableModel::ColGender));
+        f.Form->RefreshTable();
+        QCOMPARE(proxy->rowCount(), 2);
+    }
+
+    void newClientButtonUsesTheGivenAction()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        f.Show();
+        QAction action("Новый клиент");
+        QSignalSpy triggered(&action, &QAction::triggered);
+        f.Form->SetNewClientAction(&action);
+        QTest::mouseClick(f.Child<QToolButton>("buttonClientNew"), Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список клиентов"));
+        QCOMPARE(f.Child<QGroupBox>("groupFilter")->title(), QStringLiteral(" Фильтрация "));
+    }
+
+    void databaseErrorKeepsTheRows()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        AddClient(f.Dm, Client("Оставшийся", "Д"));
+        f.Show();
+        QCOMPARE(f.Form->Model()->rowCount(), 1);
+        f.Dm.CloseDatabase();
+        f.Form->RefreshTable();
+        QCOMPARE(f.Form->Model()->rowCount(), 1);
+        QCOMPARE(f.Messages.Count("error"), 1);
+    }
+};
+
+TARVELION_TEST_MAIN(TestFormClients)
+#include "TestFormClients.moc"
