@@ -186,28 +186,32 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
     }
     lines << " ORDER BY NAME";
 
+    // An explicit transaction costs the engine one commit; the driver's own for a lone read costs
+    // more where every write reaches the disk at once.
     TServiceList result;
-    FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
-        TService service;
-        service.Id = row.Int("ID");
-        service.Name = row.Str("NAME");
-        service.Comments = row.Str("COMMENTS");
-        service.Volume = row.Int("VOLUME");
-        service.Price = row.Money("PRICE");
-        service.Period = row.Int("PERIOD");
-        service.CountInit = row.Int("USER_COUNT_INIT");
-        service.CountUsed = row.Int("USER_COUNT_USED");
-        service.PeriodType = row.Int("PERIOD_TYPE");
-        service.RoomId = row.Int("ID_ROOM");
-        service.StartDate = row.Date("START_DATE");
-        service.StartTime = row.Time("START_TIME");
-        service.StopDate = row.Date("STOP_DATE");
-        service.StopTime = row.Time("STOP_TIME");
-        service.UpdatedTime = row.DateTime("UPDATED_TIME");
-        service.UpdatedByUserId = row.Int("UPDATED_BY");
-        service.IsActive = row.Flag("IS_ACTIVE");
-        service.ClientLinkId = row.Int("ID_LINK");
-        result << service;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
+            TService service;
+            service.Id = row.Int("ID");
+            service.Name = row.Str("NAME");
+            service.Comments = row.Str("COMMENTS");
+            service.Volume = row.Int("VOLUME");
+            service.Price = row.Money("PRICE");
+            service.Period = row.Int("PERIOD");
+            service.CountInit = row.Int("USER_COUNT_INIT");
+            service.CountUsed = row.Int("USER_COUNT_USED");
+            service.PeriodType = row.Int("PERIOD_TYPE");
+            service.RoomId = row.Int("ID_ROOM");
+            service.StartDate = row.Date("START_DATE");
+            service.StartTime = row.Time("START_TIME");
+            service.StopDate = row.Date("STOP_DATE");
+            service.StopTime = row.Time("STOP_TIME");
+            service.UpdatedTime = row.DateTime("UPDATED_TIME");
+            service.UpdatedByUserId = row.Int("UPDATED_BY");
+            service.IsActive = row.Flag("IS_ACTIVE");
+            service.ClientLinkId = row.Int("ID_LINK");
+            result << service;
+        });
     });
     return result;
 }
@@ -229,53 +233,56 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
     lines << " ORDER BY NAME";
 
     // PACKETS comes first in the row, so ID, COMMENTS, START_TIME and STOP_TIME read the
-    // packet's columns, not those of the purchase.
+    // packet's columns, not those of the purchase. The packets and their services are read in
+    // one transaction: one consistent view, and one commit instead of one per packet.
     TPacketList result;
-    FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
-        TPacket packet;
-        packet.Id = row.Int("ID");
-        packet.Name = row.Str("NAME");
-        packet.Comments = row.Str("COMMENTS");
-        packet.Price = row.Money("PRICE");
-        packet.Period = row.Int("PERIOD");
-        packet.PeriodType = row.Int("PERIOD_TYPE");
-        packet.StartDate = row.Date("START_DATE");
-        packet.StartTime = row.Time("START_TIME");
-        packet.StopDate = row.Date("STOP_DATE");
-        packet.StopTime = row.Time("STOP_TIME");
-        packet.UpdatedTime = row.DateTime("UPDATED_TIME");
-        packet.UpdatedByUserId = row.Int("UPDATED_BY");
-        packet.IsActive = row.Flag("IS_ACTIVE");
-        result << packet;
-    });
-
-    for (TPacket &packet : result) {
-        const QStringList serviceLines = {
-            "SELECT SERVICES.*",
-            " FROM PACKET_SERVICES, SERVICES",
-            " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
-            "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",
-        };
-        FSql.Select(serviceLines, {}, [&](const TSqlRow &row) {
-            TService service;
-            service.Id = row.Int("ID");
-            service.Name = row.Str("NAME");
-            service.Comments = row.Str("COMMENTS");
-            service.Price = row.Money("PRICE");
-            service.Period = row.Int("PERIOD");
-            service.PeriodType = row.Int("PERIOD_TYPE");
-            service.CountInit = row.Int("COUNT_INIT");
-            service.CountUsed = row.Int("COUNT_USED");
-            service.StartDate = row.Date("START_DATE");
-            service.StartTime = row.Time("START_TIME");
-            service.StopDate = row.Date("STOP_DATE");
-            service.StopTime = row.Time("STOP_TIME");
-            service.UpdatedTime = row.DateTime("UPDATED_TIME");
-            service.UpdatedByUserId = row.Int("UPDATED_BY");
-            service.IsActive = row.Flag("IS_ACTIVE");
-            packet.Services << service;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
+            TPacket packet;
+            packet.Id = row.Int("ID");
+            packet.Name = row.Str("NAME");
+            packet.Comments = row.Str("COMMENTS");
+            packet.Price = row.Money("PRICE");
+            packet.Period = row.Int("PERIOD");
+            packet.PeriodType = row.Int("PERIOD_TYPE");
+            packet.StartDate = row.Date("START_DATE");
+            packet.StartTime = row.Time("START_TIME");
+            packet.StopDate = row.Date("STOP_DATE");
+            packet.StopTime = row.Time("STOP_TIME");
+            packet.UpdatedTime = row.DateTime("UPDATED_TIME");
+            packet.UpdatedByUserId = row.Int("UPDATED_BY");
+            packet.IsActive = row.Flag("IS_ACTIVE");
+            result << packet;
         });
-    }
+
+        for (TPacket &packet : result) {
+            const QStringList serviceLines = {
+                "SELECT SERVICES.*",
+                " FROM PACKET_SERVICES, SERVICES",
+                " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
+                "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",
+            };
+            FSql.Select(serviceLines, {}, [&](const TSqlRow &row) {
+                TService service;
+                service.Id = row.Int("ID");
+                service.Name = row.Str("NAME");
+                service.Comments = row.Str("COMMENTS");
+                service.Price = row.Money("PRICE");
+                service.Period = row.Int("PERIOD");
+                service.PeriodType = row.Int("PERIOD_TYPE");
+                service.CountInit = row.Int("COUNT_INIT");
+                service.CountUsed = row.Int("COUNT_USED");
+                service.StartDate = row.Date("START_DATE");
+                service.StartTime = row.Time("START_TIME");
+                service.StopDate = row.Date("STOP_DATE");
+                service.StopTime = row.Time("STOP_TIME");
+                service.UpdatedTime = row.DateTime("UPDATED_TIME");
+                service.UpdatedByUserId = row.Int("UPDATED_BY");
+                service.IsActive = row.Flag("IS_ACTIVE");
+                packet.Services << service;
+            });
+        }
+    });
     return result;
 }
 
@@ -358,37 +365,40 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
 
 TVisitList TDModule::GetClientCurrentVisits(int AClientId)
 {
+    // The visits and their services in one transaction, as in GetClientPacketList.
     TVisitList result;
-    FSql.Select({"SELECT CLIENT_ACTION.*", " FROM CLIENT_ACTION",
-                 " WHERE (ID_CLIENT = :clientId_) ", "   AND (ACTION_TYPE = :actionType_)",
-                 "   AND (OUT_TIME IS NULL)", " ORDER BY CREATED_TIME DESC"},
-                {{"clientId_", AClientId}, {"actionType_", VisitActionType}},
-                [&](const TSqlRow &row) {
-                    TVisit visit;
-                    visit.Id = row.Int("ID");
-                    visit.ClientId = AClientId;
-                    visit.InTime = row.DateTime("IN_TIME");
-                    visit.OutTime = row.DateTime("OUT_TIME");
-                    visit.ManagerId = row.Int("ID_MANAGER");
-                    visit.Comments = row.Str("COMMENTS");
-                    visit.CreatedTime = row.DateTime("CREATED_TIME");
-                    result << visit;
-                });
-
-    for (TVisit &visit : result) {
-        FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE",
-                     " FROM CLIENT_ACTION_SERVICE, SERVICES",
-                     " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = :actionId_) ",
-                     "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)"},
-                    {{"actionId_", visit.Id}}, [&](const TSqlRow &row) {
-                        TService service;
-                        // The visit's own service line, not the catalogue's service.
-                        service.Id = row.Int("ID");
-                        service.Name = row.Str("NAME");
-                        service.Price = row.Money("PRICE");
-                        visit.Services << service;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select({"SELECT CLIENT_ACTION.*", " FROM CLIENT_ACTION",
+                     " WHERE (ID_CLIENT = :clientId_) ", "   AND (ACTION_TYPE = :actionType_)",
+                     "   AND (OUT_TIME IS NULL)", " ORDER BY CREATED_TIME DESC"},
+                    {{"clientId_", AClientId}, {"actionType_", VisitActionType}},
+                    [&](const TSqlRow &row) {
+                        TVisit visit;
+                        visit.Id = row.Int("ID");
+                        visit.ClientId = AClientId;
+                        visit.InTime = row.DateTime("IN_TIME");
+                        visit.OutTime = row.DateTime("OUT_TIME");
+                        visit.ManagerId = row.Int("ID_MANAGER");
+                        visit.Comments = row.Str("COMMENTS");
+                        visit.CreatedTime = row.DateTime("CREATED_TIME");
+                        result << visit;
                     });
-    }
+
+        for (TVisit &visit : result) {
+            FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE",
+                         " FROM CLIENT_ACTION_SERVICE, SERVICES",
+                         " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = :actionId_) ",
+                         "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)"},
+                        {{"actionId_", visit.Id}}, [&](const TSqlRow &row) {
+                            TService service;
+                            // The visit's own service line, not the catalogue's service.
+                            service.Id = row.Int("ID");
+                            service.Name = row.Str("NAME");
+                            service.Price = row.Money("PRICE");
+                            visit.Services << service;
+                        });
+        }
+    });
     return result;
 }
 
