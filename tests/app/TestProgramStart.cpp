@@ -1,0 +1,193 @@
+#include "TDModule.h"
+#include "TFormMain.h"
+#include "TFormSplash.h"
+#include "TLoginScript.h"
+#include "TMessageRecorder.h"
+#include "TProgramStart.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What the injected pause saw of the start while the data module waited.
+struct TPauseSeen
+{
+    int Milliseconds = 0;
+    QString ProgramPath;
+    bool ConfigWritten = false;
+    bool SplashVisible = false;
+    QString SplashText;
+};
+
+// Remembers whether the splash window was out of the way when a message came.
+class TSplashCheckingRecorder : public TMessageRecorder
+{
+public:
+    const TProgramStart *Start = nullptr;
+    QList<bool> SplashVisible;
+
+    void Error(const QString &AText) override
+    {
+        SplashVisible << (Start && Start->Splash() && Start->Splash()->isVisible());
+        TMessageRecorder::Error(AText);
+    }
+};
+
+} // namespace
+
+// The start of the program: its order, the splash window during the connection, the login.
+class TestProgramStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void creationOrder_data();
+    void creationOrder();
+    void firstShowRunsLogin();
+
+private:
+    // Fills the data folder of the profile: "database", "garbage" or nothing.
+    void PrepareProfile(const QByteArray &AKind);
+
+    QTemporaryDir FProfile;
+    TTestDatabase FDatabase;
+};
+
+void TestProgramStart::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY2(FDatabase.IsValid(), qPrintable(FDatabase.Error()));
+    qputenv("USERPROFILE", FProfile.path().toLocal8Bit());
+    qputenv("TARVELION_ADMIN_PASSWORD", "Start test 1");
+    qputenv("TARVELION_MANAGER_PASSWORD", "Start test 2");
+}
+
+void TestProgramStart::init()
+{
+    QDir(FProfile.path()).removeRecursively();
+    QDir().mkpath(FProfile.path());
+}
+
+void TestProgramStart::PrepareProfile(const QByteArray &AKind)
+{
+    const QString folder = FProfile.path() + QStringLiteral("/AppData/Roaming/Tarvelio");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/database.fdb");
+    if (AKind == "database") {
+        QVERIFY(QFile::copy(FDatabase.Path(), target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    } else if (AKind == "garbage") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+}
+
+void TestProgramStart::creationOrder_data()
+{
+    QTest::addColumn<QByteArray>("profile"); // what the data folder holds
+    QTest::addColumn<int>("pauses");
+    QTest::addColumn<QString>("lastSplash");
+    QTest::addColumn<QString>("message"); // how the error starts; empty: none
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("connects") << QByteArray("database") << 1
+                              << "Подключение к базе данных…\nПопытка 1 из 5"
+                              << "" << true;
+    QTest::newRow("no database file") << QByteArray("nothing") << 0 << ""
+                                      << "E1000" << false;
+    QTest::newRow("cannot connect")
+        << QByteArray("garbage") << 5 << "Подключение к базе данных…\nПопытка 5 из 5"
+        << "E1001" << false;
+}
+
+void TestProgramStart::creationOrder()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(int, pauses);
+    QFETCH(QString, lastSplash);
+    QFETCH(QString, message);
+    QFETCH(bool, connected);
+
+    PrepareProfile(profile);
+    QTemporaryDir programDir;
+    TSplashCheckingRecorder messages;
+    QList<TPauseSeen> seen;
+    TProgramStart *startRef = nullptr;
+    TProgramOptions options;
+    options.Messages = &messages;
+    options.ProgramPath = programDir.path();
+    options.Pause = [&](int AMilliseconds) {
+        seen << TPauseSeen{AMilliseconds, ConfigData.ProgramPath,
+                           QFile::exists(programDir.filePath(QStringLiteral("config.xml"))),
+                           startRef->Splash()->isVisible(), startRef->Splash()->Text()};
+    };
+    TProgramStart start(options);
+    startRef = &start;
+    messages.Start = &start;
+
+    start.Create();
+
+    QCOMPARE(start.CreationOrder(), (QStringList{"TFormMain", "TDModule", "TFormLogin"}));
+    QCOMPARE(seen.size(), pauses);
+    for (const TPauseSeen &pause : seen) {
+        QCOMPARE(pause.Milliseconds, 5000);
+        // The main window came first: the data module finds the program folder filled in.
+        QCOMPARE(pause.ProgramPath, programDir.path() + QLatin1Char('/'));
+        QVERIFY(pause.ConfigWritten);
+        QVERIFY(pause.SplashVisible);
+    }
+    if (pauses > 0) {
+        QCOMPARE(seen.constLast().SplashText, lastSplash);
+        QVERIFY(QDir(programDir.filePath(QStringLiteral("backup"))).exists());
+    }
+    QVERIFY(!start.Splash()->isVisible());
+    QCOMPARE(start.DModule()->IsConnected(), connected);
+    if (message.isEmpty()) {
+        QVERIFY(messages.Messages().isEmpty());
+    } else {
+        QCOMPARE(messages.Count(QStringLiteral("error")), 1);
+        QVERIFY(messages.Texts().constFirst().startsWith(message));
+        QCOMPARE(messages.SplashVisible, QList<bool>{false});
+    }
+    // Nothing is shown before the main window.
+    QVERIFY(!start.FormMain()->isVisible());
+    QVERIFY(!start.FormMain()->FormLogin()->isVisible());
+}
+
+void TestProgramStart::firstShowRunsLogin()
+{
+    PrepareProfile("database");
+    QTemporaryDir programDir;
+    TMessageRecorder messages;
+    TProgramStart start(TProgramOptions{&messages, programDir.path(), [](int) {
+                                        }});
+    start.Create();
+    QVERIFY(start.DModule()->IsConnected());
+    TLoginScript script(start.FormMain()->FormLogin(),
+                        {{QStringLiteral("admin"), QStringLiteral("Start test 1")}});
+
+    start.Show();
+    QCoreApplication::sendPostedEvents(start.FormMain());
+
+    QCOMPARE(script.SeenLogins.size(), 1);
+    QVERIFY(CurrentUser.Id > 0);
+    QCOMPARE(CurrentUser.Role, 1);
+    QVERIFY(start.FormMain()->isVisible());
+    const auto *status = start.FormMain()->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
+    QCOMPARE(status->text(),
+             PersonName(CurrentUser.LastName, CurrentUser.FirstName, CurrentUser.MiddleName));
+    QVERIFY(start.FormMain()->findChild<QAction *>(QStringLiteral("ActionUserList"))->isVisible());
+    QVERIFY(messages.Messages().isEmpty());
+}
+
+TARVELION_TEST_MAIN(TestProgramStart)
+#include "TestProgramStart.moc"
