@@ -123,10 +123,15 @@ int main(int argc, char *argv[])
     }
     const TSqlRunner &sql = dm.Sql();
 
-    // A client from the middle of the register, with what the sample gave them.
+    // A client from the middle of the register who bought a packet, else any from there.
     TClient client;
-    client.Id = FirstInt(sql, {"SELECT FIRST 1 ID FROM CLIENTS",
-                               " WHERE ID >= (SELECT MAX(ID) / 2 FROM CLIENTS) ORDER BY ID"});
+    client.Id = FirstInt(sql, {"SELECT FIRST 1 ID_CLIENT AS ID FROM CLIENT_SERVICE",
+                               " WHERE ID_CLIENT >= (SELECT MAX(ID) / 2 FROM CLIENTS)",
+                               "   AND ID_PACKET > 0 ORDER BY ID_CLIENT"});
+    if (client.Id == 0) {
+        client.Id = FirstInt(sql, {"SELECT FIRST 1 ID FROM CLIENTS",
+                                   " WHERE ID >= (SELECT MAX(ID) / 2 FROM CLIENTS) ORDER BY ID"});
+    }
     if (client.Id == 0) {
         out << "the sample database has no clients" << Qt::endl;
         return 1;

@@ -68,7 +68,7 @@ void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AC
 {
     const int changed
         = ASql.Exec(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}});
-    if (changed != 1)
+    if (changed < 1)
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
 }
 
@@ -357,7 +357,7 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
             = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
                          "COMMENTS = :comments_ ", "WHERE ID = :itemId_"},
                         {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
-        return changed == 1;
+        return changed > 0;
     } catch (const TDbError &) {
         return false;
     }
