@@ -1,14 +1,61 @@
 #include "TBenchSupport.h"
 
+#include "TDatabaseCreator.h"
+#include "TDemoGenerator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QTextStream>
 
 #include <algorithm>
 
+namespace {
+
+constexpr int BenchClients = 100000;
+
+} // namespace
+
 QString BenchDatabasePath(QString *AError)
 {
-    if (AError)
-        *AError = QStringLiteral("not written yet");
-    return QString();
+    auto fail = [&](const QString &AText) {
+        if (AError)
+            *AError = AText;
+        return QString();
+    };
+    QString path = qEnvironmentVariable("TARVELION_BENCH_DB");
+    if (path.isEmpty())
+        path = QDir::tempPath() + QStringLiteral("/tarvelion-bench.fdb");
+    path = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(path))
+        return path;
+
+    QTextStream err(stderr);
+    err << "Готовлю базу для замеров (" << BenchClients << " клиентов): " << path << "\n";
+    err.flush();
+    QString error;
+    const QString script = TDatabaseCreator::LoadSchemaScript(&error);
+    if (script.isEmpty())
+        return fail(error);
+    // Speed over durability: the file is scratch data that can be made again.
+    if (!TDatabaseCreator::CreateDatabase(path, script, &error, false))
+        return fail(error);
+    QElapsedTimer timer;
+    timer.start();
+    TDemoOptions options;
+    options.Clients = BenchClients;
+    options.Progress = [&](const QString &AText) {
+        err << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " с  " << AText << "\n";
+        err.flush();
+    };
+    if (!FillDemoDatabase(path, options, &error)) {
+        // A half-filled file would be taken for a ready one next time.
+        QFile::remove(path);
+        return fail(error);
+    }
+    return path;
 }
 
 double MedianMs(QList<double> ATimings)

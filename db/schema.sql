@@ -226,8 +226,12 @@ BEGIN
             ELSE IF (PT = 2) THEN NEW.STOP_TIME = DATEADD(P HOUR TO NEW.START_TIME);
             ELSE IF (PT = 3) THEN NEW.STOP_TIME = DATEADD(P DAY TO NEW.START_TIME);
             ELSE IF (PT = 4) THEN NEW.STOP_TIME = DATEADD(P * 7 DAY TO NEW.START_TIME);
-            ELSE IF (PT = 5) THEN NEW.STOP_TIME = DATEADD(P MONTH TO NEW.START_TIME);
-            ELSE IF (PT = 6) THEN NEW.STOP_TIME = DATEADD(P YEAR TO NEW.START_TIME);
+            -- Months and years are added to the date alone: DATEADD of months or years to a
+            -- TIMESTAMP drops its milliseconds.
+            ELSE IF (PT = 5) THEN NEW.STOP_TIME = NEW.START_TIME
+                + (DATEADD(P MONTH TO CAST(NEW.START_TIME AS DATE)) - CAST(NEW.START_TIME AS DATE));
+            ELSE IF (PT = 6) THEN NEW.STOP_TIME = NEW.START_TIME
+                + (DATEADD(P YEAR TO CAST(NEW.START_TIME AS DATE)) - CAST(NEW.START_TIME AS DATE));
         END
     END
 END^

@@ -1,8 +1,983 @@
 #include "TDemoGenerator.h"
 
-bool FillDemoDatabase(const QString &, const TDemoOptions &, QString *AError)
+#include "TDModule.h"
+#include "TDbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <vector>
+
+// The catalogue is written through the statement runner with bound values. The clients, their
+// money and their visits are made inside the database by EXECUTE BLOCK loops: millions of rows
+// sent one by one through the driver would take many minutes. Those blocks hold only numbers,
+// dates and the fixed word lists below, never text from outside the program.
+namespace {
+
+struct TRoomSeed
 {
-    if (AError)
-        *AError = QStringLiteral("not written yet");
-    return false;
+    const char *Name;
+    int Volume;
+    const char *Comments;
+};
+
+const TRoomSeed Rooms[] = {
+    {"Тренажёрный зал", 40, "Второй этаж, кардио- и силовая зона"},
+    {"Зал групповых программ", 25, "Йога, пилатес, аэробика"},
+    {"Бассейн", 20, "25 м, 4 дорожки"},
+    {"Зал единоборств", 15, "Татами, ринг, груши"},
+    {"Сауна", 8, "Финская сауна и хамам"},
+};
+
+struct TServiceSeed
+{
+    const char *Name;
+    int Room; // index in Rooms plus one; 0 when no room
+    qint64 PriceKopecks;
+    int Period;
+    int PeriodType;
+    int CountInit;
+    bool InPacketOnly;
+    bool IsActive;
+};
+
+// Every period type 0..6, with and without a use limit.
+const TServiceSeed Services[] = {
+    {"Разовое посещение тренажёрного зала", 1, 50000, 1, 0, 1, false, true},
+    {"Разовое посещение бассейна", 3, 60000, 1, 0, 1, false, true},
+    {"Солярий, 10 минут", 0, 15000, 10, 1, 1, false, true},
+    {"Сауна, 60 минут", 5, 80000, 60, 1, 1, false, true},
+    {"Персональная тренировка, 1 час", 1, 150000, 1, 2, 1, false, true},
+    {"Аренда зала единоборств, 2 часа", 4, 200000, 2, 2, 1, false, true},
+    {"Гостевой день", 1, 70000, 1, 3, 0, false, true},
+    {"Абонемент на 10 дней", 1, 249950, 10, 3, 0, false, true},
+    {"Абонемент на неделю", 1, 150000, 1, 4, 0, false, true},
+    {"Бассейн, 8 посещений за 2 недели", 3, 300000, 2, 4, 8, false, true},
+    {"Тренажёрный зал, месяц", 1, 350000, 1, 5, 0, false, true},
+    {"Тренажёрный зал, 12 посещений", 1, 300000, 1, 5, 12, false, true},
+    {"Йога, 8 занятий", 2, 280000, 1, 5, 8, false, true},
+    {"Пилатес, 8 занятий", 2, 280000, 1, 5, 8, false, true},
+    {"Бокс, 12 занятий", 4, 360000, 1, 5, 12, false, true},
+    {"Бассейн на 3 месяца", 3, 900000, 3, 5, 0, false, true},
+    {"Абонемент на полгода", 1, 1500000, 6, 5, 0, false, true},
+    {"Годовой абонемент в тренажёрный зал", 1, 2500000, 1, 6, 0, false, true},
+    {"Годовой абонемент в бассейн", 3, 2800000, 1, 6, 0, false, true},
+    {"Сауна после тренировки", 5, 30000, 1, 5, 4, true, true},
+    {"Фитнес-тестирование", 1, 100000, 1, 6, 1, true, true},
+    {"Полотенце и шкафчик", 0, 20000, 1, 5, 0, true, true},
+    {"Аэробика (снята с продажи)", 2, 250000, 1, 5, 8, false, false},
+};
+
+struct TPacketSeed
+{
+    const char *Name;
+    qint64 PriceKopecks;
+    int Period;
+    int PeriodType;
+    QList<int> Services; // indices in Services
+};
+
+const TPacketSeed Packets[] = {
+    {"Стартовый", 420000, 1, 5, {10, 19, 21}},
+    {"Фитнес и бассейн", 600000, 1, 5, {10, 9, 21}},
+    {"Групповые программы", 500000, 1, 5, {12, 13}},
+    {"Всё включено", 800000, 1, 5, {10, 12, 19, 21}},
+    {"Годовой премиум", 4800000, 1, 6, {17, 18, 20, 21}},
+    {"Пробная неделя", 180000, 1, 4, {8, 19, 21}},
+    {"Единоборства на 3 месяца", 950000, 3, 5, {14, 21}},
+};
+
+const char *const Surnames[] = {
+    "Иванов",      "Смирнов",   "Кузнецов",   "Попов",      "Васильев", "Петров",     "Соколов",
+    "Михайлов",    "Новиков",   "Фёдоров",    "Морозов",    "Волков",   "Алексеев",   "Лебедев",
+    "Семёнов",     "Егоров",    "Павлов",     "Козлов",     "Степанов", "Николаев",   "Орлов",
+    "Андреев",     "Макаров",   "Никитин",    "Захаров",    "Зайцев",   "Соловьёв",   "Борисов",
+    "Яковлев",     "Григорьев", "Романов",    "Воробьёв",   "Сергеев",  "Кузьмин",    "Фролов",
+    "Александров", "Дмитриев",  "Королёв",    "Гусев",      "Киселёв",  "Ильин",      "Максимов",
+    "Поляков",     "Сорокин",   "Виноградов", "Ковалёв",    "Белов",    "Медведев",   "Антонов",
+    "Тарасов",     "Жуков",     "Баранов",    "Филиппов",   "Комаров",  "Давыдов",    "Беляев",
+    "Герасимов",   "Богданов",  "Осипов",     "Сидоров",    "Матвеев",  "Титов",      "Марков",
+    "Миронов",     "Крылов",    "Куликов",    "Карпов",     "Власов",   "Мельников",  "Денисов",
+    "Гаврилов",    "Тихонов",   "Казаков",    "Афанасьев",  "Данилов",  "Савельев",   "Тимофеев",
+    "Фомин",       "Чернов",    "Абрамов",    "Мартынов",   "Ефимов",   "Федотов",    "Щербаков",
+    "Назаров",     "Калинин",   "Исаев",      "Чернышёв",   "Быков",    "Маслов",     "Родионов",
+    "Коновалов",   "Лазарев",   "Воронин",    "Климов",     "Филатов",  "Пономарёв",  "Голубев",
+    "Кудрявцев",   "Прохоров",  "Наумов",     "Потапов",    "Журавлёв", "Овчинников", "Трофимов",
+    "Леонов",      "Соболев",   "Ермаков",    "Колесников", "Гончаров", "Емельянов",  "Никифоров",
+    "Грачёв",      "Котов",     "Гришин",     "Ефремов",    "Архипов",  "Громов",     "Кириллов",
+    "Малышев",     "Панов",     "Моисеев",    "Румянцев",   "Акимов",   "Кондратьев", "Бирюков",
+    "Горбунов",    "Анисимов",  "Ерёмин",     "Тихомиров",  "Галкин",   "Лукьянов",   "Михеев",
+    "Скворцов",    "Юдин",      "Белоусов",   "Нестеров",   "Симонов",  "Прокофьев",  "Харитонов",
+    "Князев",      "Цветков",   "Левин",      "Агапов",     "Ёлкин",    "Островский", "Жуковский",
+    "Вишневецкий", "Белых",     "Черных",     "Ковальчук",  "Шевченко", "Дёмин",      "Шубин",
+};
+
+const char *const MaleNames[] = {
+    "Александр",  "Алексей",  "Андрей",    "Антон",   "Артём",    "Борис",     "Вадим",
+    "Валерий",    "Василий",  "Виктор",    "Виталий", "Владимир", "Владислав", "Всеволод",
+    "Вячеслав",   "Геннадий", "Георгий",   "Глеб",    "Григорий", "Даниил",    "Денис",
+    "Дмитрий",    "Евгений",  "Егор",      "Иван",    "Игорь",    "Илья",      "Кирилл",
+    "Константин", "Лев",      "Леонид",    "Максим",  "Марк",     "Матвей",    "Михаил",
+    "Никита",     "Николай",  "Олег",      "Павел",   "Пётр",     "Роман",     "Руслан",
+    "Семён",      "Сергей",   "Станислав", "Степан",  "Тимофей",  "Фёдор",     "Юрий",
+    "Ярослав",
+};
+
+const char *const FemaleNames[] = {
+    "Александра", "Алина",     "Алла",     "Анастасия", "Анна",     "Валентина", "Валерия",
+    "Вера",       "Вероника",  "Виктория", "Галина",    "Дарья",    "Диана",     "Ева",
+    "Евгения",    "Екатерина", "Елена",    "Елизавета", "Жанна",    "Зоя",       "Инна",
+    "Ирина",      "Карина",    "Кира",     "Ксения",    "Лариса",   "Лидия",     "Любовь",
+    "Людмила",    "Маргарита", "Марина",   "Мария",     "Милана",   "Надежда",   "Наталья",
+    "Нина",       "Оксана",    "Ольга",    "Полина",    "Светлана", "Софья",     "Тамара",
+    "Татьяна",    "Ульяна",    "Юлия",     "Яна",
+};
+
+// Patronymics, male and female form from the same father's name.
+const char *const Patronymics[][2] = {
+    {"Александрович", "Александровна"},
+    {"Алексеевич", "Алексеевна"},
+    {"Андреевич", "Андреевна"},
+    {"Анатольевич", "Анатольевна"},
+    {"Борисович", "Борисовна"},
+    {"Васильевич", "Васильевна"},
+    {"Викторович", "Викторовна"},
+    {"Владимирович", "Владимировна"},
+    {"Вячеславович", "Вячеславовна"},
+    {"Геннадьевич", "Геннадьевна"},
+    {"Георгиевич", "Георгиевна"},
+    {"Григорьевич", "Григорьевна"},
+    {"Дмитриевич", "Дмитриевна"},
+    {"Евгеньевич", "Евгеньевна"},
+    {"Иванович", "Ивановна"},
+    {"Игоревич", "Игоревна"},
+    {"Ильич", "Ильинична"},
+    {"Константинович", "Константиновна"},
+    {"Леонидович", "Леонидовна"},
+    {"Максимович", "Максимовна"},
+    {"Михайлович", "Михайловна"},
+    {"Николаевич", "Николаевна"},
+    {"Олегович", "Олеговна"},
+    {"Павлович", "Павловна"},
+    {"Петрович", "Петровна"},
+    {"Романович", "Романовна"},
+    {"Сергеевич", "Сергеевна"},
+    {"Степанович", "Степановна"},
+    {"Фёдорович", "Фёдоровна"},
+    {"Юрьевич", "Юрьевна"},
+};
+
+// Moscow several times: most clients live nearby.
+const char *const Cities[] = {
+    "г. Москва", "г. Москва", "г. Москва", "г. Москва",  "г. Москва",   "г. Москва",
+    "г. Москва", "г. Химки",  "г. Мытищи", "г. Королёв", "г. Подольск", "г. Красногорск",
+};
+
+const char *const Streets[] = {
+    "ул. Ленина",      "ул. Пушкина",       "ул. Гагарина",   "ул. Советская",
+    "пр-т Мира",       "ул. Садовая",       "ул. Лесная",     "ул. Школьная",
+    "ул. Новая",       "ул. Центральная",   "ул. Молодёжная", "Набережная ул.",
+    "ул. Зелёная",     "ул. Кирова",        "ул. Чехова",     "ул. Тверская",
+    "ул. Профсоюзная", "ул. Первомайская",  "ул. Луговая",    "ул. Октябрьская",
+    "ш. Энтузиастов",  "б-р Рокоссовского", "Ленинский пр-т", "ул. Маршала Жукова",
+};
+
+const char *const PassportIssuers[] = {
+    "ОВД района Хамовники г. Москвы",
+    "ГУ МВД России по г. Москве",
+    "ОУФМС России по г. Москве в р-не Марьино",
+    "ТП УФМС России по Московской обл. в г. Химки",
+    "Отделом УФМС России по г. Москве по р-ну Басманный",
+    "ГУ МВД России по Московской области",
+    "ОВД Мытищинского р-на Московской обл.",
+    "Отделением УФМС России по г. Москве по р-ну Перово",
+};
+
+const char *const ClientComments[] = {
+    "Постоянный клиент",
+    "Предпочитает утренние тренировки",
+    "Скидка 10% по карте партнёра",
+    "Просит звонить после 18:00",
+    "Противопоказаны силовые нагрузки, есть справка",
+    "Пришёл по рекомендации",
+};
+
+const char *const PaymentComments[] = {"Наличные", "Банковская карта", "", "Перевод по СБП"};
+
+const char *const MailDomains[]
+    = {"mail.ru", "yandex.ru", "gmail.com", "bk.ru", "rambler.ru", "list.ru"};
+
+// Clients written by one EXECUTE BLOCK: big enough to pay for its compilation, small enough
+// for a progress line every few seconds.
+constexpr int ChunkClients = 2000;
+
+QString FemaleSurname(const QString &AMale)
+{
+    if (AMale.endsWith(QStringLiteral("ский")) || AMale.endsWith(QStringLiteral("цкий")))
+        return AMale.left(AMale.size() - 2) + QStringLiteral("ая");
+    static const QStringList suffixes{QStringLiteral("ов"), QStringLiteral("ев"),
+                                      QStringLiteral("ёв"), QStringLiteral("ин"),
+                                      QStringLiteral("ын")};
+    for (const QString &suffix : suffixes)
+        if (AMale.endsWith(suffix))
+            return AMale + QStringLiteral("а");
+    return AMale;
+}
+
+// Latin letters for e-mail addresses (the common passport transliteration).
+QString Translit(const QString &AText)
+{
+    static const QHash<QChar, QString> table = [] {
+        const QString from = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+        const QStringList to{"a",  "b",  "v",  "g",  "d",    "e", "e", "zh", "z", "i",  "y",
+                             "k",  "l",  "m",  "n",  "o",    "p", "r", "s",  "t", "u",  "f",
+                             "kh", "ts", "ch", "sh", "shch", "",  "y", "",   "e", "yu", "ya"};
+        QHash<QChar, QString> map;
+        for (qsizetype i = 0; i < from.size(); ++i)
+            map.insert(from.at(i), to.at(i));
+        return map;
+    }();
+    QString result;
+    for (const QChar c : AText.toLower())
+        result += table.value(c, c.isLetterOrNumber() ? QString(c) : QString());
+    return result;
+}
+
+// A text constant of the program as an SQL literal.
+QString Literal(const QString &AText)
+{
+    QString text = AText;
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString MoneyLiteral(qint64 AKopecks)
+{
+    return TMoney::FromKopecks(AKopecks).ToString();
+}
+
+// DECODE(AExpr, 0, v0, 1, v1, ..., default): the value at index AExpr of a list of literals.
+QString Pick(const QString &AExpr, const QStringList &AValues, int AFirstKey = 0,
+             const QString &ADefault = QString())
+{
+    QStringList parts{AExpr};
+    for (qsizetype i = 0; i < AValues.size(); ++i)
+        parts << QString::number(AFirstKey + i) << AValues.at(i);
+    if (!ADefault.isEmpty())
+        parts << ADefault;
+    return QStringLiteral("DECODE(") + parts.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+// As Pick for texts: DECODE of literals of different lengths gives a blank-padded CHAR.
+QString PickText(const QString &AExpr, const QStringList &AValues, const QString &ADefault = {})
+{
+    return QStringLiteral("TRIM(") + Pick(AExpr, AValues, 0, ADefault) + QLatin1Char(')');
+}
+
+template<typename T, std::size_t N> QStringList Literals(const T (&AList)[N])
+{
+    QStringList result;
+    for (const auto &item : AList)
+        result << Literal(QString::fromUtf8(item));
+    return result;
+}
+
+QString TimestampLiteral(const QDateTime &AMoment)
+{
+    return QStringLiteral("TIMESTAMP '%1'")
+        .arg(AMoment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+// What the client loop needs of the catalogue once it is written.
+struct TCatalogue
+{
+    QList<int> ServiceIds; // per Services entry
+    QList<int> RoomIds;    // per Rooms entry
+    QList<int> PacketIds;  // per Packets entry
+};
+
+// The loop that writes the clients AFirst..ALast-1 (numbers of the run, not IDs), each with
+// payments, purchases, about 30 closed visits over the time since registration and, for about
+// 3 in 100, an open visit today. Everything drawn comes from a generator seeded by the client's
+// number, so a client's data does not depend on how the run is cut into blocks. The client row
+// gets its balance and its last-visit figures at the end: the visit triggers are off meanwhile.
+QString ClientBlock(int AFirst, int ALast, quint32 ASeed, const QDateTime &ANow,
+                    const TCatalogue &ACatalogue)
+{
+    QStringList maleSurnames;
+    QStringList femaleSurnames;
+    QStringList maleSurnamesLatin;
+    QStringList femaleSurnamesLatin;
+    for (const char *name : Surnames) {
+        const QString male = QString::fromUtf8(name);
+        const QString female = FemaleSurname(male);
+        maleSurnames << Literal(male);
+        femaleSurnames << Literal(female);
+        maleSurnamesLatin << Literal(Translit(male));
+        femaleSurnamesLatin << Literal(Translit(female));
+    }
+    QStringList maleNamesLatin;
+    QStringList femaleNamesLatin;
+    for (const char *name : MaleNames)
+        maleNamesLatin << Literal(Translit(QString::fromUtf8(name)));
+    for (const char *name : FemaleNames)
+        femaleNamesLatin << Literal(Translit(QString::fromUtf8(name)));
+    QStringList malePatronymics;
+    QStringList femalePatronymics;
+    for (const auto &pair : Patronymics) {
+        malePatronymics << Literal(QString::fromUtf8(pair[0]));
+        femalePatronymics << Literal(QString::fromUtf8(pair[1]));
+    }
+
+    // Services on sale by themselves, and what every service costs, gives and where.
+    QStringList sellable;
+    QStringList priceBySid;
+    QStringList roomBySid;
+    QStringList countBySid;
+    for (int i = 0; i < int(std::size(Services)); ++i) {
+        const TServiceSeed &s = Services[i];
+        const QString sid = QString::number(ACatalogue.ServiceIds.at(i));
+        if (s.IsActive && !s.InPacketOnly)
+            sellable << sid;
+        priceBySid << sid << MoneyLiteral(s.PriceKopecks);
+        roomBySid << sid << QString::number(s.Room > 0 ? ACatalogue.RoomIds.at(s.Room - 1) : 0);
+        countBySid << sid << QString::number(s.CountInit);
+    }
+    QStringList packetIds;
+    QStringList packetPrices;
+    QStringList packetSizes;
+    QStringList packetServices; // key packet number * 10 + position
+    for (int p = 0; p < int(std::size(Packets)); ++p) {
+        packetIds << QString::number(ACatalogue.PacketIds.at(p));
+        packetPrices << MoneyLiteral(Packets[p].PriceKopecks);
+        packetSizes << QString::number(Packets[p].Services.size());
+        for (int j = 0; j < Packets[p].Services.size(); ++j)
+            packetServices << QString::number((p + 1) * 10 + j + 1)
+                           << QString::number(ACatalogue.ServiceIds.at(Packets[p].Services.at(j)));
+    }
+    auto byKey = [](const QString &AExpr, const QStringList &APairs) {
+        return QStringLiteral("DECODE(") + AExpr + QStringLiteral(", ")
+               + APairs.join(QLatin1String(", ")) + QLatin1Char(')');
+    };
+
+    QString block = QStringLiteral(R"(EXECUTE BLOCK AS
+DECLARE K INTEGER;
+DECLARE X BIGINT;
+DECLARE R INTEGER;
+DECLARE G INTEGER;
+DECLARE I INTEGER;
+DECLARE J INTEGER;
+DECLARE N INTEGER;
+DECLARE V INTEGER;
+DECLARE CID INTEGER;
+DECLARE AID INTEGER;
+DECLARE MGR INTEGER;
+DECLARE LN VARCHAR(100);
+DECLARE FN VARCHAR(100);
+DECLARE MN VARCHAR(100);
+DECLARE LAT VARCHAR(250);
+DECLARE PHONE VARCHAR(250);
+DECLARE EMAIL VARCHAR(250);
+DECLARE BD DATE;
+DECLARE ADDR VARCHAR(2000);
+DECLARE PNUM VARCHAR(100);
+DECLARE PDATE DATE;
+DECLARE PISS VARCHAR(2000);
+DECLARE CMT VARCHAR(2000);
+DECLARE ACT INTEGER;
+DECLARE D0 INTEGER;
+DECLARE REG TIMESTAMP;
+DECLARE T TIMESTAMP;
+DECLARE T2 TIMESTAMP;
+DECLARE BAL NUMERIC(18,2);
+DECLARE PR NUMERIC(18,2);
+DECLARE SPR NUMERIC(18,2);
+DECLARE PAY NUMERIC(18,2);
+DECLARE NP INTEGER;
+DECLARE DEBTOR INTEGER;
+DECLARE PK INTEGER;
+DECLARE SID INTEGER;
+DECLARE RID INTEGER;
+DECLARE CNT INTEGER;
+DECLARE USED INTEGER;
+DECLARE NS INTEGER;
+DECLARE S1 INTEGER;
+DECLARE S2 INTEGER;
+DECLARE S3 INTEGER;
+DECLARE S4 INTEGER;
+DECLARE R1 INTEGER;
+DECLARE R2 INTEGER;
+DECLARE R3 INTEGER;
+DECLARE R4 INTEGER;
+DECLARE NV INTEGER;
+DECLARE SPAN INTEGER;
+DECLARE STP INTEGER;
+DECLARE DAYS INTEGER;
+DECLARE LASTT TIMESTAMP;
+DECLARE OPENV INTEGER;
+BEGIN
+  K = %FIRST%;
+  WHILE (K < %LAST%) DO
+  BEGIN
+    X = MOD(%SEED% + K * 1000003, 2147483648);
+    %RND% %RND% %RND%
+
+    -- the person
+    %RND% G = 1 + MOD(R, 2);
+    %RND% I = MOD(R, %NSURNAMES%);
+    IF (G = 1) THEN
+    BEGIN
+      LN = %MSURNAME%;
+      LAT = %MSURNAME_LAT%;
+      %RND% J = MOD(R, %NMALE%);
+      FN = %MNAME%;
+      LAT = LAT || '.' || %MNAME_LAT%;
+    END
+    ELSE
+    BEGIN
+      LN = %FSURNAME%;
+      LAT = %FSURNAME_LAT%;
+      %RND% J = MOD(R, %NFEMALE%);
+      FN = %FNAME%;
+      LAT = LAT || '.' || %FNAME_LAT%;
+    END
+    %RND% I = MOD(R, %NPATRONYMICS%);
+    MN = IIF(G = 1, %MPATRONYMIC%, %FPATRONYMIC%);
+    %RND% PHONE = '+7 (9' || LPAD(CAST(MOD(R, 100) AS VARCHAR(3)), 2, '0') || ') ';
+    %RND% PHONE = PHONE || LPAD(CAST(MOD(R, 1000) AS VARCHAR(4)), 3, '0') || '-';
+    %RND% PHONE = PHONE || LPAD(CAST(MOD(R, 100) AS VARCHAR(3)), 2, '0') || '-'
+      || LPAD(CAST(MOD(R / 100, 100) AS VARCHAR(3)), 2, '0');
+    %RND% EMAIL = '';
+    IF (MOD(R, 100) < 85) THEN
+    BEGIN
+      EMAIL = LAT || IIF(MOD(R / 100, 3) = 0, '', CAST(1 + MOD(R / 300, 99) AS VARCHAR(3)));
+      %RND% EMAIL = EMAIL || '@' || %MAILDOMAIN%;
+    END
+    %RND% BD = DATE '1900-01-01';
+    IF (MOD(R, 100) >= 8) THEN
+    BEGIN
+      %RND% BD = DATEADD(-(5840 + MOD(R, 19710)) DAY TO %TODAY%);
+    END
+    %RND% ADDR = '';
+    IF (MOD(R, 100) >= 5) THEN
+    BEGIN
+      %RND% ADDR = %CITY% || ', ';
+      %RND% ADDR = ADDR || %STREET% || ', д. ' || CAST(1 + MOD(R / 30, 120) AS VARCHAR(4));
+      %RND% ADDR = ADDR || IIF(MOD(R, 5) = 0, ', корп. ' || CAST(1 + MOD(R / 5, 4) AS VARCHAR(2)), '')
+        || ', кв. ' || CAST(1 + MOD(R / 20, 300) AS VARCHAR(4));
+    END
+    %RND% PNUM = '';
+    PDATE = DATE '1900-01-01';
+    PISS = '';
+    IF (MOD(R, 100) >= 10) THEN
+    BEGIN
+      %RND% PNUM = '45 ' || LPAD(CAST(MOD(R, 100) AS VARCHAR(3)), 2, '0') || ' ';
+      %RND% I = MOD(R, 1000);
+      %RND% PNUM = PNUM || LPAD(CAST(I * 1000 + MOD(R, 1000) AS VARCHAR(7)), 6, '0');
+      %RND% PDATE = DATEADD(-(30 + MOD(R, 7000)) DAY TO %TODAY%);
+      IF (BD > DATE '1900-01-01' AND PDATE < DATEADD(14 YEAR TO BD)) THEN
+        PDATE = DATEADD(14 YEAR TO BD);
+      %RND% PISS = %ISSUER%;
+    END
+    %RND% CMT = %COMMENT%;
+    %RND% ACT = IIF(MOD(R, 100) < 5, 0, 1);
+    %RND% MGR = 1 + MOD(R, 2);
+    %RND% D0 = 60 + MOD(R, 700);
+    %RND% REG = DATEADD(9 * 60 + MOD(R, 660) MINUTE TO DATEADD(-D0 DAY TO %BASE%));
+    %RND% REG = DATEADD(MOD(R, 30000) * 2 MILLISECOND TO REG);
+    INSERT INTO CLIENTS (LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, EMAIL, BIRTHDAY, GENDER,
+      ADDRESS, PASSPORT_NUMBER, PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, IS_ACTIVE, CREATED_TIME,
+      CREATED_BY, IS_DELETED, SUMMA)
+    VALUES (:LN, :FN, :MN, :PHONE, :EMAIL, :BD, :G, :ADDR, :PNUM, :PDATE, :PISS, :CMT, :ACT, :REG,
+      :MGR, 0, 0)
+    RETURNING ID INTO :CID;
+
+    -- purchases, each paid for first (a few clients owe for the last one)
+    BAL = 0;
+    NS = 0;
+    S1 = 0; S2 = 0; S3 = 0; S4 = 0;
+    R1 = 0; R2 = 0; R3 = 0; R4 = 0;
+    %RND% NP = 1 + MOD(R, 3) + IIF(MOD(R / 3, 4) = 0, 1, 0);
+    %RND% DEBTOR = IIF(MOD(R, 100) < 4, 1, 0);
+    I = 0;
+    WHILE (I < NP) DO
+    BEGIN
+      %RND% T = DATEADD(5 + MOD(R, 25) MINUTE TO REG);
+      IF (I > 0) THEN
+      BEGIN
+        %RND% T = DATEADD(9 * 60 + MOD(R, 660) MINUTE TO DATEADD(-(D0 - I * (D0 / NP)) DAY TO %BASE%));
+      END
+      %RND% T = DATEADD(MOD(R, 30000) * 2 MILLISECOND TO T);
+      %RND% MGR = 1 + MOD(R, 2);
+      %RND% PK = IIF(MOD(R, 100) < 30, 1 + MOD(R / 100, %NPACKETS%), 0);
+      IF (PK > 0) THEN
+        PR = %PACKET_PRICE%;
+      ELSE
+      BEGIN
+        %RND% SID = %SELLABLE%;
+        PR = %PRICE_BY_SID%;
+      END
+      IF (BAL < PR AND NOT (DEBTOR = 1 AND I = NP - 1)) THEN
+      BEGIN
+        %RND% PAY = CEIL((PR - BAL) / 500) * 500 + 500 * MOD(R, 3);
+        %RND% CMT = %PAYMENT_COMMENT%;
+        T2 = DATEADD(-(1 + MOD(R / 4, 4)) MINUTE TO T);
+        INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, CREATED_BY, COMMENTS, CREATED_TIME)
+        VALUES (:CID, :PAY, :MGR, :CMT, :T2);
+        BAL = BAL + PAY;
+      END
+      BAL = BAL - PR;
+      N = 1;
+      IF (PK > 0) THEN
+      BEGIN
+        V = %PACKET_ID%;
+        INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_PACKET, ID_SERVICE, SUMMA, ID_MANAGER, START_TIME,
+          COMMENTS, CREATED_TIME)
+        VALUES (:CID, :V, 0, :PR, :MGR, :T, '', :T);
+        N = %PACKET_SIZE%;
+      END
+      J = 1;
+      WHILE (J <= N) DO
+      BEGIN
+        IF (PK > 0) THEN
+        BEGIN
+          -- a packet's services come with unlimited uses, as the purchase window buys them
+          SID = %PACKET_SERVICE%;
+          SPR = %PRICE_BY_SID%;
+          CNT = 0;
+          %RND% USED = MOD(R, 15);
+        END
+        ELSE
+        BEGIN
+          SPR = PR;
+          CNT = %COUNT_BY_SID%;
+          %RND% USED = IIF(CNT > 0, IIF(I < NP - 1, CNT, MOD(R, CNT + 1)), MOD(R, 25));
+        END
+        RID = %ROOM_BY_SID%;
+        T2 = DATEADD(J MILLISECOND TO T);
+        INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA, ID_MANAGER, START_TIME,
+          COMMENTS, CREATED_TIME, COUNT_INIT, COUNT_USED)
+        VALUES (:CID, :SID, 0, :SPR, :MGR, :T, '', :T2, :CNT, :USED);
+        IF (NS < 4 AND SID <> S1 AND SID <> S2 AND SID <> S3 AND SID <> S4) THEN
+        BEGIN
+          NS = NS + 1;
+          IF (NS = 1) THEN BEGIN S1 = SID; R1 = RID; END
+          ELSE IF (NS = 2) THEN BEGIN S2 = SID; R2 = RID; END
+          ELSE IF (NS = 3) THEN BEGIN S3 = SID; R3 = RID; END
+          ELSE BEGIN S4 = SID; R4 = RID; END
+        END
+        J = J + 1;
+      END
+      I = I + 1;
+    END
+
+    -- closed visits on distinct days between the registration and yesterday, then for about
+    -- 3 clients in 100 an open one today; few statements per visit, as this is the hot loop
+    %RND% NV = 24 + MOD(R, 13);
+    SPAN = D0 - 1;
+    STP = SPAN / NV;
+    OPENV = 0;
+    J = 0;
+    WHILE (J <= NV) DO
+    BEGIN
+      %RND%
+      IF (J < NV) THEN
+      BEGIN
+        DAYS = D0 - 1 - (J * SPAN) / NV - MOD(R, STP);
+        T = DATEADD(7 * 60 + MOD(R / 32, 840) MINUTE TO DATEADD(-DAYS DAY TO %BASE%));
+        %RND%
+        T = DATEADD(MOD(R, 60000) MILLISECOND TO T);
+        T2 = DATEADD(60 + MOD(R / 64, 121) MINUTE TO T);
+      END
+      ELSE
+      BEGIN
+        IF (MOD(R, 1000) >= 30) THEN
+          LEAVE;
+        T = DATEADD(-MOD(R / 1000, 120) MINUTE TO %NOW%);
+        %RND%
+        T = DATEADD(-MOD(R, 60000) MILLISECOND TO T);
+        IF (T < %BASE%) THEN
+          T = %BASE%;
+        T2 = NULL;
+        OPENV = 1;
+      END
+      MGR = 1 + MOD(R / 4096, 2);
+      INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, OUT_TIME, ID_MANAGER, CREATED_TIME)
+      VALUES (:CID, 1, :T, :T2, :MGR, :T)
+      RETURNING ID INTO :AID;
+      LASTT = T;
+      V = 1 + MOD(R / 8, NS);
+      SID = DECODE(V, 1, S1, 2, S2, 3, S3, S4);
+      RID = DECODE(V, 1, R1, 2, R2, 3, R3, R4);
+      INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION, ID_ROOM, CREATED_BY,
+        CREATED_TIME)
+      VALUES (:CID, :SID, :AID, :RID, :MGR, :T);
+      IF (NS > 1 AND MOD(R / 128, 10) < 3) THEN
+      BEGIN
+        V = 1 + MOD(V, NS);
+        SID = DECODE(V, 1, S1, 2, S2, 3, S3, S4);
+        RID = DECODE(V, 1, R1, 2, R2, 3, R3, R4);
+        INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION, ID_ROOM, CREATED_BY,
+          CREATED_TIME)
+        VALUES (:CID, :SID, :AID, :RID, :MGR, :T);
+      END
+      J = J + 1;
+    END
+
+    UPDATE CLIENTS SET SUMMA = :BAL, LAST_VISIT_TIME = :LASTT, LAST_VISIT_CREATED = :LASTT,
+      OPEN_VISITS = :OPENV
+    WHERE ID = :CID;
+    K = K + 1;
+  END
+END)");
+
+    const QDateTime base(ANow.date(), QTime(0, 0));
+    const QList<QPair<QString, QString>> values{
+        // an LCG step; R gets the upper 21 bits of the new state (the low ones repeat soon)
+        {"%RND%", "X = MOD(X * 1103515245 + 12345, 2147483648); R = X / 1024;"},
+        {"%FIRST%", QString::number(AFirst)},
+        {"%LAST%", QString::number(ALast)},
+        {"%SEED%", QString::number(ASeed % 2147483648u)},
+        {"%TODAY%", QStringLiteral("DATE '%1'").arg(ANow.date().toString(Qt::ISODate))},
+        {"%BASE%", TimestampLiteral(base)},
+        {"%NOW%", TimestampLiteral(ANow)},
+        {"%NSURNAMES%", QString::number(std::size(Surnames))},
+        {"%NMALE%", QString::number(std::size(MaleNames))},
+        {"%NFEMALE%", QString::number(std::size(FemaleNames))},
+        {"%NPATRONYMICS%", QString::number(std::size(Patronymics))},
+        {"%NPACKETS%", QString::number(std::size(Packets))},
+        {"%MSURNAME_LAT%", PickText("I", maleSurnamesLatin)},
+        {"%FSURNAME_LAT%", PickText("I", femaleSurnamesLatin)},
+        {"%MSURNAME%", PickText("I", maleSurnames)},
+        {"%FSURNAME%", PickText("I", femaleSurnames)},
+        {"%MNAME_LAT%", PickText("J", maleNamesLatin)},
+        {"%FNAME_LAT%", PickText("J", femaleNamesLatin)},
+        {"%MNAME%", PickText("J", Literals(MaleNames))},
+        {"%FNAME%", PickText("J", Literals(FemaleNames))},
+        {"%MPATRONYMIC%", PickText("I", malePatronymics)},
+        {"%FPATRONYMIC%", PickText("I", femalePatronymics)},
+        {"%MAILDOMAIN%",
+         PickText(QStringLiteral("MOD(R, %1)").arg(std::size(MailDomains)), Literals(MailDomains))},
+        {"%CITY%", PickText(QStringLiteral("MOD(R, %1)").arg(std::size(Cities)), Literals(Cities))},
+        {"%STREET%",
+         PickText(QStringLiteral("MOD(R, %1)").arg(std::size(Streets)), Literals(Streets))},
+        {"%ISSUER%", PickText(QStringLiteral("MOD(R, %1)").arg(std::size(PassportIssuers)),
+                              Literals(PassportIssuers))},
+        // most clients have no note: the index runs past the list and DECODE gives ''
+        {"%COMMENT%", PickText(QStringLiteral("MOD(R, 40)"), Literals(ClientComments), "''")},
+        {"%PAYMENT_COMMENT%", PickText(QStringLiteral("MOD(R, %1)").arg(std::size(PaymentComments)),
+                                       Literals(PaymentComments))},
+        {"%SELLABLE%", Pick(QStringLiteral("MOD(R, %1)").arg(sellable.size()), sellable)},
+        {"%PACKET_PRICE%", Pick("PK", packetPrices, 1)},
+        {"%PACKET_ID%", Pick("PK", packetIds, 1)},
+        {"%PACKET_SIZE%", Pick("PK", packetSizes, 1)},
+        {"%PACKET_SERVICE%", byKey("PK * 10 + J", packetServices)},
+        {"%PRICE_BY_SID%", byKey("SID", priceBySid)},
+        {"%ROOM_BY_SID%", byKey("SID", roomBySid)},
+        {"%COUNT_BY_SID%", byKey("SID", countBySid)},
+    };
+    for (const auto &[key, value] : values)
+        block.replace(key, value);
+    return block;
+}
+
+// The forced-writes flag of a database file, read and changed through the engine's own API
+// (the Qt driver has no attachment parameter for it). Bulk loading with synchronous writes
+// costs twice the time.
+class TForcedWrites
+{
+public:
+    // False with AError when the file is no database the engine can open.
+    static bool Read(const QString &APath, bool *AOn, QString *AError)
+    {
+        isc_db_handle db = 0;
+        if (!Attach(APath, -1, &db, AError))
+            return false;
+        ISC_STATUS_ARRAY status{};
+        const char items[] = {isc_info_forced_writes, isc_info_end};
+        char buffer[32]{};
+        const bool ok = !isc_database_info(status, &db, sizeof items, items, sizeof buffer, buffer);
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        if (!ok || buffer[0] != isc_info_forced_writes) {
+            *AError = StatusText(status);
+            return false;
+        }
+        const short length = short(isc_vax_integer(buffer + 1, 2));
+        *AOn = isc_vax_integer(buffer + 3, length) != 0;
+        return true;
+    }
+
+    static bool Write(const QString &APath, bool AOn, QString *AError)
+    {
+        isc_db_handle db = 0;
+        if (!Attach(APath, AOn ? 1 : 0, &db, AError))
+            return false;
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        return true;
+    }
+
+private:
+    static QString StatusText(const ISC_STATUS *AStatus)
+    {
+        QStringList parts;
+        char buffer[1024];
+        const ISC_STATUS *vector = AStatus;
+        while (fb_interpret(buffer, sizeof buffer, &vector))
+            parts << QString::fromLocal8Bit(buffer);
+        return parts.join(QLatin1String("; "));
+    }
+
+    static bool Attach(const QString &APath, int AForcedWrites, isc_db_handle *ADb, QString *AError)
+    {
+        std::vector<char> dpb{isc_dpb_version1};
+        if (AForcedWrites >= 0) {
+            dpb.insert(dpb.end(), {isc_dpb_force_write, 1, char(AForcedWrites)});
+        }
+        const QByteArray user("SYSDBA");
+        dpb.push_back(isc_dpb_user_name);
+        dpb.push_back(char(user.size()));
+        dpb.insert(dpb.end(), user.begin(), user.end());
+        const QByteArray path = QFileInfo(APath).absoluteFilePath().toUtf8();
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, short(path.size()), path.constData(), ADb,
+                                short(dpb.size()), dpb.data())) {
+            *AError = StatusText(status);
+            return false;
+        }
+        return true;
+    }
+};
+
+void WriteCatalogue(const TSqlRunner &ASql, const QDateTime &ANow, TCatalogue *ACatalogue)
+{
+    for (const TRoomSeed &room : Rooms) {
+        ACatalogue->RoomIds << ASql.InsertReturningId(
+            {"INSERT INTO ROOMS (NAME, VOLUME, COMMENTS, IS_ACTIVE, IS_DELETED)",
+             "VALUES (:name_, :volume_, :comments_, 1, 0)", "RETURNING ID"},
+            {{"name_", QString::fromUtf8(room.Name)},
+             {"volume_", room.Volume},
+             {"comments_", QString::fromUtf8(room.Comments)}});
+    }
+    const QDate startDate(ANow.date().year() - 3, 1, 1);
+    const QDate stopDate(ANow.date().year() + 2, 12, 31);
+    const QStringList serviceInsert{
+        "INSERT INTO SERVICES (NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, START_DATE, START_TIME,",
+        " STOP_DATE, STOP_TIME, COUNT_INIT, VOLUME, UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE,",
+        " IN_PACKET_ONLY, IS_DELETED)",
+        "VALUES (:name_, :price_, :period_, :periodType_, :roomId_, :startDate_, :startTime_,",
+        " :stopDate_, :stopTime_, :count_, :volume_, :updated_, 1, :comments_, :active_,",
+        " :packetOnly_, 0)",
+        "RETURNING ID"};
+    int n = 0;
+    for (const TServiceSeed &s : Services) {
+        const int roomId = s.Room > 0 ? ACatalogue->RoomIds.at(s.Room - 1) : 0;
+        ACatalogue->ServiceIds << ASql.InsertReturningId(
+            serviceInsert, {{"name_", QString::fromUtf8(s.Name)},
+                            {"price_", TMoney::FromKopecks(s.PriceKopecks).ToSqlValue()},
+                            {"period_", s.Period},
+                            {"periodType_", s.PeriodType},
+                            {"roomId_", roomId},
+                            {"startDate_", startDate},
+                            {"startTime_", QTime(7, 0)},
+                            {"stopDate_", stopDate},
+                            {"stopTime_", QTime(23, 0)},
+                            {"count_", s.CountInit},
+                            {"volume_", s.Room > 0 ? Rooms[s.Room - 1].Volume : 0},
+                            {"updated_", ANow.addMSecs(++n)},
+                            {"comments_", QString()},
+                            {"active_", s.IsActive ? 1 : 0},
+                            {"packetOnly_", s.InPacketOnly ? 1 : 0}});
+    }
+    for (const TPacketSeed &p : Packets) {
+        const QDateTime updated = ANow.addMSecs(++n);
+        const int packetId = ASql.InsertReturningId(
+            {"INSERT INTO PACKETS (NAME, PRICE, PERIOD, PERIOD_TYPE, START_DATE, START_TIME,",
+             " STOP_DATE, STOP_TIME, UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE, IS_DELETED)",
+             "VALUES (:name_, :price_, :period_, :periodType_, :startDate_, :startTime_,",
+             " :stopDate_, :stopTime_, :updated_, 1, :comments_, 1, 0)", "RETURNING ID"},
+            {{"name_", QString::fromUtf8(p.Name)},
+             {"price_", TMoney::FromKopecks(p.PriceKopecks).ToSqlValue()},
+             {"period_", p.Period},
+             {"periodType_", p.PeriodType},
+             {"startDate_", startDate},
+             {"startTime_", QTime(7, 0)},
+             {"stopDate_", stopDate},
+             {"stopTime_", QTime(23, 0)},
+             {"updated_", updated},
+             {"comments_", QString()}});
+        ACatalogue->PacketIds << packetId;
+        for (int index : p.Services) {
+            ASql.Exec(
+                {"INSERT INTO PACKET_SERVICES (ID_PACKET, ID_SERVICE, CREATED_TIME, CREATED_BY)",
+                 "VALUES (:packetId_, :serviceId_, :created_, 1)"},
+                {{"packetId_", packetId},
+                 {"serviceId_", ACatalogue->ServiceIds.at(index)},
+                 {"created_", updated}});
+        }
+    }
+}
+
+// Runs a statement the program wrote itself, unprepared: the driver would take the block's
+// ":variables" for parameters.
+void ExecRaw(const TDModule &AModule, const QString &ASql)
+{
+    QSqlQuery query(QSqlDatabase::database(AModule.ConnectionName(), false));
+    if (!query.exec(ASql))
+        throw TDbError(query.lastError().text());
+}
+
+QString Quoted(const QString &AIdentifier)
+{
+    QString name = AIdentifier.trimmed();
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The secondary indices of the visit tables, rebuilt once after the load instead of row by row.
+QStringList BulkIndices(const TSqlRunner &ASql)
+{
+    QStringList names;
+    ASql.Select({"SELECT I.RDB$INDEX_NAME AS NAME FROM RDB$INDICES I",
+                 "WHERE I.RDB$RELATION_NAME IN ('CLIENT_ACTION', 'CLIENT_ACTION_SERVICE')",
+                 " AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0",
+                 " AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C",
+                 "                 WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"},
+                {}, [&](const TSqlRow &ARow) { names << ARow.Str("NAME").trimmed(); });
+    return names;
+}
+
+const char *const VisitTriggers[] = {"CLIENT_ACTION_AI_VISIT", "CLIENT_ACTION_AUD_VISIT"};
+
+// Switches the visit triggers and the bulk indices off for the load and on again afterwards,
+// also when the load fails.
+class TBulkLoadMode
+{
+public:
+    TBulkLoadMode(const TDModule &AModule, QStringList AIndices)
+        : FModule(AModule)
+        , FIndices(std::move(AIndices))
+    {
+        Switch(false);
+        FActive = true;
+    }
+    ~TBulkLoadMode()
+    {
+        try {
+            Restore();
+        } catch (const std::exception &) {
+        }
+    }
+    void Restore()
+    {
+        if (!FActive)
+            return;
+        FActive = false;
+        Switch(true);
+    }
+
+private:
+    void Switch(bool AOn)
+    {
+        const QString state = AOn ? QStringLiteral(" ACTIVE") : QStringLiteral(" INACTIVE");
+        for (const char *trigger : VisitTriggers)
+            ExecRaw(FModule, QStringLiteral("ALTER TRIGGER ") + QLatin1String(trigger) + state);
+        for (const QString &index : FIndices)
+            ExecRaw(FModule, QStringLiteral("ALTER INDEX ") + Quoted(index) + state);
+    }
+
+    const TDModule &FModule;
+    QStringList FIndices;
+    bool FActive = false;
+};
+
+} // namespace
+
+bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QString *AError)
+{
+    QString error;
+    auto fail = [&](const QString &AText) {
+        if (AError)
+            *AError = AText;
+        return false;
+    };
+    auto progress = [&](const QString &AText) {
+        if (AOptions.Progress)
+            AOptions.Progress(AText);
+    };
+    if (AOptions.Clients < 0)
+        return fail(QStringLiteral("Число клиентов не может быть отрицательным"));
+    if (!QFileInfo(APath).isFile())
+        return fail(QStringLiteral("Файл базы данных не найден: %1").arg(APath));
+    bool forcedWrites = false;
+    if (!TForcedWrites::Read(APath, &forcedWrites, &error))
+        return fail(
+            QStringLiteral("Файл не открывается как база данных: %1 (%2)").arg(APath, error));
+    if (forcedWrites && !TForcedWrites::Write(APath, false, &error))
+        return fail(error);
+
+    bool ok = true;
+    {
+        TDModule dm;
+        if (!dm.OpenDatabase(APath)) {
+            ok = fail(QStringLiteral("Не удалось открыть базу данных: %1").arg(APath));
+        } else {
+            try {
+                const TSqlRunner &sql = dm.Sql();
+                int existing = 0;
+                sql.Select(
+                    {"SELECT (SELECT COUNT(*) FROM CLIENTS) + (SELECT COUNT(*) FROM ROOMS)",
+                     " + (SELECT COUNT(*) FROM SERVICES) + (SELECT COUNT(*) FROM PACKETS) AS N",
+                     "FROM RDB$DATABASE"},
+                    {}, [&](const TSqlRow &ARow) { existing = ARow.Int("N"); });
+                if (existing > 0)
+                    throw TDbError(QStringLiteral("База данных уже содержит клиентов или каталог: "
+                                                  "примеры пишутся только в новую базу"));
+
+                const QDateTime now = QDateTime::currentDateTime();
+                TCatalogue catalogue;
+                progress(QStringLiteral("каталог: залы, услуги, пакеты"));
+                sql.TransactionOrThrow([&] { WriteCatalogue(sql, now, &catalogue); });
+
+                TBulkLoadMode bulk(dm, BulkIndices(sql));
+                sql.TransactionOrThrow([&] {
+                    for (int first = 0; first < AOptions.Clients; first += ChunkClients) {
+                        const int last = std::min(AOptions.Clients, first + ChunkClients);
+                        const QString block
+                            = ClientBlock(first, last, AOptions.Seed, now, catalogue);
+                        ExecRaw(dm, block);
+                        progress(
+                            QStringLiteral("клиенты: %1 из %2").arg(last).arg(AOptions.Clients));
+                    }
+                });
+                progress(QStringLiteral("индексы"));
+                bulk.Restore();
+
+                // Fresh selectivity for every index, so the planner sees the filled tables.
+                QStringList indices;
+                sql.Select({"SELECT RDB$INDEX_NAME AS NAME FROM RDB$INDICES",
+                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+                           {}, [&](const TSqlRow &ARow) { indices << ARow.Str("NAME").trimmed(); });
+                for (const QString &index : indices)
+                    ExecRaw(dm, QStringLiteral("SET STATISTICS INDEX ") + Quoted(index));
+            } catch (const std::exception &e) {
+                const auto *db = dynamic_cast<const TDbError *>(&e);
+                ok = fail(db ? db->Message() : QString::fromLocal8Bit(e.what()));
+            }
+        }
+    }
+    if (forcedWrites && !TForcedWrites::Write(APath, true, &error) && ok)
+        ok = fail(error);
+    return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -9,10 +10,12 @@
 struct TDemoOptions
 {
     int Clients = 1000;
+    // The same seed and day give the same data.
+    quint32 Seed = 20240917;
     // Told now and then how far the work is ("клиенты: 20000 из 100000").
     std::function<void(const QString &AProgress)> Progress;
 };
 
-// Fills the database file APath (made from the schema, otherwise empty). False with AError
-// filled on failure.
+// Fills the database file APath (made from the schema, without clients or catalogue yet).
+// False with AError filled on failure.
 bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QString *AError);
