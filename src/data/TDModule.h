@@ -115,6 +115,9 @@ public:
     TVisitList GetClientCurrentVisits(int AClientId);
     TVisit GetClientLastVisit(int AClientId);
     TVisitList GetClientVisitList(int AClientId, const TSqlFilter &AFilter = {});
+    // All the client's visits, oldest first, each with the services recorded in it (Id = the
+    // visit's service line, Name and Price from the catalogue).
+    TVisitList GetClientVisitListWithServices(int AClientId);
 
     int AddPayment(PPayment APayment);
     bool UpdatePayment(PPayment APayment);

@@ -2,6 +2,7 @@
 
 #include "TDbError.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 // Purchases, entitlements, visits and payments: the operations that move money and uses. Every
@@ -427,6 +428,38 @@ TVisitList TDModule::GetClientVisitList(int AClientId, const TSqlFilter &AFilter
                  "   AND (ACTION_TYPE = :actionType_)", FilterLine(AFilter),
                  " ORDER BY CREATED_TIME"},
                 params, [&](const TSqlRow &row) { result << ReadVisit(row, AClientId); });
+    return result;
+}
+
+TVisitList TDModule::GetClientVisitListWithServices(int AClientId)
+{
+    TVisitList result;
+    FSql.TransactionOrThrow([&] {
+        result = GetClientVisitList(AClientId);
+        QHash<int, qsizetype> byId;
+        for (qsizetype i = 0; i < result.size(); ++i)
+            byId.insert(result.at(i).Id, i);
+        // One read for the services of all the visits, not one per visit.
+        FSql.Select({"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
+                     "  SERVICES.NAME, SERVICES.PRICE",
+                     " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
+                     " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
+                     "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",
+                     "   AND (CLIENT_ACTION.ACTION_TYPE = :actionType_)",
+                     "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)",
+                     " ORDER BY CLIENT_ACTION_SERVICE.ID"},
+                    {{"clientId_", AClientId}, {"actionType_", VisitActionType}},
+                    [&](const TSqlRow &row) {
+                        const auto it = byId.constFind(row.Int("ID_ACTION"));
+                        if (it == byId.constEnd())
+                            return;
+                        TService service;
+                        service.Id = row.Int("ID");
+                        service.Name = row.Str("NAME");
+                        service.Price = row.Money("PRICE");
+                        result[*it].Services << service;
+                    });
+    });
     return result;
 }
 
