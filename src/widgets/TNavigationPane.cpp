@@ -1,9 +1,11 @@
 #include "TNavigationPane.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,11 +21,6 @@ QLabel#navigationCaption {
 }
 QStackedWidget#navigationPages { background: #dde9fb; }
 QWidget#navigationPage { background: #dde9fb; }
-QToolButton[navigationLink="true"] {
-    border: none; padding: 3px 4px; color: #15428b; background: transparent; text-align: left;
-}
-QToolButton[navigationLink="true"]:hover { color: #0a2a73; text-decoration: underline; }
-QToolButton[navigationLink="true"]:disabled { color: #8da6c8; }
 QToolButton[navigationGroup="true"] {
     border: none; border-top: 1px solid #6593cf; padding: 5px 6px; font-weight: bold;
     color: #15428b; text-align: left;
@@ -37,6 +34,90 @@ QToolButton[navigationGroup="true"]:hover:!checked {
 }
 QFrame#navigationSeparator { color: #6593cf; }
 )";
+
+const QColor LinkColor(0x15, 0x42, 0x8b);
+const QColor DisabledLinkColor(0x8d, 0xa6, 0xc8);
+constexpr int LinkIcon = 24;
+constexpr int LinkGap = 4;
+constexpr int LinkPadding = 3;
+
+// A link of the pane: the action's icon and its caption, wrapped when the pane is narrow.
+class TNavigationLink : public QAbstractButton
+{
+public:
+    TNavigationLink(QAction *AAction, QWidget *AParent)
+        : QAbstractButton(AParent)
+        , FAction(AAction)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover, true);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        Follow();
+        connect(AAction, &QAction::changed, this, &TNavigationLink::Follow);
+        connect(this, &QAbstractButton::clicked, AAction, [AAction] { AAction->trigger(); });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int AWidth) const override
+    {
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, TextWidth(AWidth), 10000),
+                                                      Qt::TextWordWrap, this->text());
+        return qMax(LinkIcon, text.height()) + 2 * LinkPadding;
+    }
+    QSize sizeHint() const override
+    {
+        const int width
+            = LinkIcon + LinkGap + fontMetrics().horizontalAdvance(text()) + 2 * LinkPadding;
+        return QSize(width, heightForWidth(width));
+    }
+
+protected:
+    // Layouts inside a stacked page do not always ask for the height at the final width.
+    void resizeEvent(QResizeEvent *AEvent) override
+    {
+        QAbstractButton::resizeEvent(AEvent);
+        const int height = heightForWidth(width());
+        if (minimumHeight() != height)
+            setMinimumHeight(height);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = rect().adjusted(LinkPadding, LinkPadding, -LinkPadding, -LinkPadding);
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        icon().paint(&painter, QRect(area.left(), area.top(), LinkIcon, LinkIcon), Qt::AlignCenter,
+                     mode);
+        QFont font = this->font();
+        font.setUnderline(isEnabled() && underMouse());
+        painter.setFont(font);
+        painter.setPen(isEnabled() ? LinkColor : DisabledLinkColor);
+        const QRect textArea(area.left() + LinkIcon + LinkGap, area.top(), TextWidth(width()),
+                             area.height());
+        painter.drawText(textArea, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    static int TextWidth(int AWidth)
+    {
+        return qMax(1, AWidth - LinkIcon - LinkGap - 2 * LinkPadding);
+    }
+
+    void Follow()
+    {
+        setText(FAction->text());
+        setIcon(FAction->icon());
+        setToolTip(FAction->toolTip());
+        setEnabled(FAction->isEnabled());
+        setVisible(FAction->isVisible());
+        updateGeometry();
+        update();
+    }
+
+    QAction *FAction;
+};
 
 } // namespace
 
@@ -100,18 +181,7 @@ int TNavigationPane::AddGroup(const QString &ACaption)
 void TNavigationPane::AddLink(int AGroup, QAction *AAction)
 {
     TGroup &group = FGroups[AGroup];
-    auto *button = new QToolButton(group.Page);
-    button->setProperty("navigationLink", true);
-    button->setDefaultAction(AAction);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIconSize(QSize(24, 24));
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The default action brings caption, icon and enabled state; visibility is ours to follow.
-    button->setVisible(AAction->isVisible());
-    connect(AAction, &QAction::visibleChanged, button,
-            [button, AAction] { button->setVisible(AAction->isVisible()); });
+    auto *button = new TNavigationLink(AAction, group.Page);
     group.Links->insertWidget(group.Links->count() - 1, button);
     group.Actions << AAction;
     group.LinkButtons << button;
@@ -139,7 +209,7 @@ QList<QAction *> TNavigationPane::GroupLinks(int AGroup) const
     return FGroups.value(AGroup).Actions;
 }
 
-QToolButton *TNavigationPane::LinkButton(int AGroup, QAction *AAction) const
+QAbstractButton *TNavigationPane::LinkButton(int AGroup, QAction *AAction) const
 {
     const TGroup group = FGroups.value(AGroup);
     const qsizetype index = AAction ? group.Actions.indexOf(AAction) : -1;

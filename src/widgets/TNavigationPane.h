@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QLabel;
@@ -31,7 +32,7 @@ public:
     // The actions of a group's links in order; nullptr stands for a separator.
     QList<QAction *> GroupLinks(int AGroup) const;
     // The button that shows the link of AAction in AGroup, or nullptr.
-    QToolButton *LinkButton(int AGroup, QAction *AAction) const;
+    QAbstractButton *LinkButton(int AGroup, QAction *AAction) const;
     QToolButton *GroupButton(int AGroup) const;
 
     int OpenGroup() const { return FOpenGroup; }
@@ -48,7 +49,7 @@ private:
         QVBoxLayout *Links = nullptr;
         QToolButton *Button = nullptr;
         QList<QAction *> Actions;
-        QList<QToolButton *> LinkButtons;
+        QList<QAbstractButton *> LinkButtons;
     };
 
     QLabel *FCaption = nullptr;

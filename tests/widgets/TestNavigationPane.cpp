@@ -1,6 +1,7 @@
 #include "TNavigationPane.h"
 #include "TTestMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,7 +54,7 @@ void TestNavigationPane::linksFollowTheirActions()
     pane.show();
     QCOMPARE(pane.GroupLinks(group), (QList<QAction *>{&in, nullptr, &card}));
 
-    QToolButton *link = pane.LinkButton(group, &in);
+    QAbstractButton *link = pane.LinkButton(group, &in);
     QCOMPARE(link->text(), QStringLiteral("Вход клиента"));
     QSignalSpy runs(&in, &QAction::triggered);
     QTest::mouseClick(link, Qt::LeftButton);
