@@ -3,6 +3,8 @@
 
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TFormClient.h"
+#include "TFormClients.h"
 #include "TFormLogin.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
@@ -150,6 +152,8 @@ void TFormMain::CreateDialogs()
     // TFormClientOut, TFormLogin, TFormUser. Each joins at its place as it is written.
     if (!FDModule)
         return;
+    FFormClient = new TFormClient(*FDModule, FMessages, this);
+    FDialogs << FFormClient;
     FFormLogin = new TFormLogin(*FDModule, this);
     FDialogs << FFormLogin;
 }
@@ -157,6 +161,13 @@ void TFormMain::CreateDialogs()
 void TFormMain::RegisterListWindows()
 {
     // Each list window registers its action here (RegisterListWindow) as it is written.
+    RegisterListWindow<TFormClients>(ui->ActionClientsList, [this] {
+        auto *window = new TFormClients(*FDModule, FMessages, *FFormClient);
+        window->SetNewClientAction(ui->ActionClientNew);
+        connect(window, &TFormClients::CurrentClientChanged, this,
+                [this] { SetNewCurrentClient(CurrentClient); });
+        return window;
+    });
 }
 
 QMdiArea *TFormMain::MdiArea() const
@@ -267,6 +278,12 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
     guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
+    connect(ui->ActionClientNew, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (FFormClient && FFormClient->Execute(0))
+                RefreshListWindow(ui->ActionClientsList);
+        });
+    });
     connect(ui->ActionFileExit, &QAction::triggered, this, &QWidget::close);
 
     // The menu item under "Отчеты" has its own caption but is the report action otherwise.

@@ -16,6 +16,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class TDModule;
+class TFormClient;
 class TFormLogin;
 class TMessageService;
 class TNavigationPane;
@@ -47,6 +48,7 @@ public:
     // The dialogs in the order they were created.
     const QList<QWidget *> &Dialogs() const { return FDialogs; }
     TFormLogin *FormLogin() const { return FFormLogin; }
+    TFormClient *FormClient() const { return FFormClient; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -125,6 +127,7 @@ private:
     QHash<QAction *, TListWindow> FListWindows;
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
+    TFormClient *FFormClient = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };

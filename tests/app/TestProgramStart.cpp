@@ -136,7 +136,8 @@ void TestProgramStart::creationOrder()
 
     start.Create();
 
-    QCOMPARE(start.CreationOrder(), (QStringList{"TFormMain", "TDModule", "TFormLogin"}));
+    QCOMPARE(start.CreationOrder(),
+             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);

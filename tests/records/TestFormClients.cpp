@@ -2,6 +2,7 @@
 #include "TDModule.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
+#include "TFormMain.h"
 #include "TGridHeader.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
@@ -17,12 +18,14 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -493,6 +496,80 @@ private slots:
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список клиентов"));
         QCOMPARE(f.Child<QGroupBox>("groupFilter")->title(), QStringLiteral(" Фильтрация "));
+    }
+
+    void mainWindowActionsAndClientBox()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY(db.Open(dm));
+        TMessageRecorder messages;
+        QTemporaryDir programDir;
+        TClient rich = Client("Богатов", "Ефим");
+        rich.MiddleName = "Ильич";
+        const int richId = AddClient(dm, rich);
+        dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 100 WHERE ID = :id_"}, {{"id_", richId}});
+        AddClient(dm, Client("Андреев", "Жан", false));
+
+        // Somebody is logged in, so showing the frame asks for no login.
+        CurrentUser.Id = 1;
+        TFormMain formMain(messages, programDir.path());
+        formMain.SetDModule(&dm);
+        formMain.CreateDialogs();
+        formMain.show();
+        auto action = [&formMain](const char *AName) {
+            return formMain.findChild<QAction *>(QLatin1String(AName));
+        };
+        auto *label = formMain.findChild<QLabel *>("LabelClientSelected");
+
+        action("ActionClientsList")->trigger();
+        auto *form = qobject_cast<TFormClients *>(formMain.ListWindow(action("ActionClientsList")));
+        QVERIFY(form);
+        QCOMPARE(form->Model()->rowCount(), 2);
+        QCOMPARE(form->findChild<QToolButton *>("buttonClientNew")->defaultAction(),
+                 action("ActionClientNew"));
+
+        auto *grid = form->findChild<TGroupedGrid *>("gridClients");
+        auto clickRow = [&](int AClientId) {
+            const QModelIndex index = grid->FromSource(form->Model()->index(
+                form->Model()->FindRow(AClientId), TClientsTableModel::ColName));
+            QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {},
+                              grid->View()->visualRect(index).center());
+        };
+        clickRow(richId);
+        QCOMPARE(label->text(), QStringLiteral("Богатов Ефим Ильич"));
+        QVERIFY(label->isEnabled());
+        QVERIFY(action("ActionClientIn")->isEnabled());
+        QVERIFY(action("ActionClientBuyService")->isEnabled());
+        clickRow(form->Model()->Rows().at(0).Id);
+        QCOMPARE(label->text(), QStringLiteral("Андреев Жан"));
+        QVERIFY(!action("ActionClientIn")->isEnabled());
+
+        // "Новый клиент" stores the client and refreshes the open list.
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            TypeText(editor->findChild<QLineEdit *>("editLastName"), "Новиков");
+            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+        });
+        action("ActionClientNew")->trigger();
+        QCOMPARE(form->Model()->rowCount(), 3);
+        // A cancelled one refreshes nothing.
+        dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", richId}});
+        QTimer::singleShot(0, [&] {
+            if (auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget()))
+                editor->reject();
+        });
+        action("ActionClientNew")->trigger();
+        QCOMPARE(form->Model()->rowCount(), 3);
+
+        // Opening the list again brings the same window without reloading it.
+        action("ActionClientsList")->trigger();
+        QCOMPARE(formMain.ListWindow(action("ActionClientsList")), form);
+        QCOMPARE(form->Model()->rowCount(), 3);
+        QVERIFY(messages.Messages().isEmpty());
+        CurrentUser = TUser();
     }
 
     void databaseErrorKeepsTheRows()
