@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormClientIn;
+}
+class TDModule;
+class TMessageService;
+
+// The check-in window: the current client's usable entitlements; the ticked ones are used in a
+// new visit, one use each.
+class TFormClientIn : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Row kinds of the list.
+    enum TItemType { ItemService = 1, ItemPacket = 2 };
+
+    TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
+    ~TFormClientIn() override;
+
+    // Checks CurrentClient in. True when the operator confirmed at least one service, whether or
+    // not the database recorded the visit; false otherwise.
+    bool Execute(PClient AClient);
+
+    const TServiceList &NewServiceList() const { return FNewServiceList; }
+
+private:
+    void FillTree();
+
+    std::unique_ptr<Ui::TFormClientIn> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    TServiceList FServiceList;
+    TPacketList FPacketList;
+    TServiceList FNewServiceList;
+    TPacketList FNewPacketList;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormClientOut;
+}
+class TDModule;
+class TMessageService;
+
+// The check-out window: the services of the current client's open visits; confirming with any
+// of them ticked closes the client's most recent open visit.
+class TFormClientOut : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormClientOut(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
+    ~TFormClientOut() override;
+
+    // Checks CurrentClient out at the chosen exit moment with the comment. True when the
+    // operator confirmed at least one row and the exit was accepted by the window, whether or
+    // not the database recorded it; false otherwise.
+    bool Execute(PClient AClient);
+
+    const TServiceList &NewServiceList() const { return FNewServiceList; }
+
+private:
+    void FillTree();
+
+    std::unique_ptr<Ui::TFormClientOut> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    TVisitList FVisits;
+    TServiceList FNewServiceList;
+    TPacketList FNewPacketList;
+};

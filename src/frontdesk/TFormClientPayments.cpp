@@ -1,0 +1,54 @@
+#include "TFormClientPayments.h"
+
+#include "ui_TFormClientPayments.h"
+
+#include "TDModule.h"
+#include "TFrontDesk.h"
+
+#include <QTreeWidget>
+
+TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
+    : QDialog(AParent)
+    , ui(std::make_unique<Ui::TFormClientPayments>())
+    , FDModule(ADModule)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
+        TFrontDesk::PaintPanel(panel);
+    TFrontDesk::SetUpTree(ui->treeList,
+                          {QStringLiteral("ID"), tr("Время"), tr("Сумма"), tr("Комментарии")},
+                          {57, 100, 100, 378});
+    ui->treeList->setRootIsDecorated(false);
+    connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormClientPayments::~TFormClientPayments() = default;
+
+bool TFormClientPayments::Execute(PClient AClient)
+{
+    FPaymentList.clear();
+    if (!AClient || AClient->Id == 0)
+        return false;
+    ui->editClient->setText(
+        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    RefreshTree();
+    exec();
+    return false;
+}
+
+void TFormClientPayments::RefreshTree()
+{
+    // The client's id travels as a bound value.
+    TSqlFilter filter;
+    filter.Sql = QStringLiteral("(PAYMENTS.ID_CLIENT = :paymentsClientId_)");
+    filter.Values << qMakePair(QStringLiteral("paymentsClientId_"), QVariant(CurrentClient.Id));
+    FPaymentList = FDModule.GetPaymentList(filter);
+
+    QTreeWidget *tree = ui->treeList;
+    tree->clear();
+    for (const TPayment &payment : std::as_const(FPaymentList))
+        new QTreeWidgetItem(tree, {QString::number(payment.Id),
+                                   TFrontDesk::DateCell(payment.PayTime.date()),
+                                   TFrontDesk::MoneyCell(payment.Summa), payment.Comments});
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormClientServices;
+}
+class TDModule;
+
+// What the current client has bought: service entitlements and packets, read-only.
+class TFormClientServices : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Row kinds of the list.
+    enum TItemType { ItemIncluded = 0, ItemService = 1, ItemPacket = 2 };
+
+    explicit TFormClientServices(TDModule &ADModule, QWidget *AParent = nullptr);
+    ~TFormClientServices() override;
+
+    // Shows CurrentClient's purchases; always false (nothing is changed here).
+    bool Execute(PClient AClient);
+
+private:
+    void RefreshTree();
+
+    std::unique_ptr<Ui::TFormClientServices> ui;
+    TDModule &FDModule;
+    TServiceList FServiceList;
+    TPacketList FPacketList;
+};

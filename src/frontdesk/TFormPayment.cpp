@@ -1,0 +1,58 @@
+#include "TFormPayment.h"
+
+#include "ui_TFormPayment.h"
+
+#include "TColumnLengths.h"
+#include "TDModule.h"
+#include "TFrontDesk.h"
+#include "TMessageService.h"
+
+TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
+    : QDialog(AParent)
+    , ui(std::make_unique<Ui::TFormPayment>())
+    , FDModule(ADModule)
+    , FMessages(AMessages)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFormPayment::~TFormPayment() = default;
+
+bool TFormPayment::Execute(int APaymentId)
+{
+    if (CurrentClient.Id <= 0)
+        return false;
+    ui->editClient->setText(
+        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    if (APaymentId <= 0) {
+        FPayment = TPayment();
+    } else {
+        FPayment = FDModule.GetPaymentById(APaymentId);
+        if (FPayment.Id == 0) {
+            FMessages.Warning(tr("Объект не найден!") + QChar('\n') + tr("Повторите операцию."));
+            return false;
+        }
+    }
+    ui->editSumma->SetValue(FPayment.Summa);
+    ui->memoComment->setPlainText(FPayment.Comments);
+    ui->editSumma->setFocus();
+    ui->editSumma->selectAll();
+    if (exec() != QDialog::Accepted)
+        return false;
+
+    FPayment.ClientId = CurrentClient.Id;
+    FPayment.ClientName.clear();
+    FPayment.Comments = ui->memoComment->toPlainText();
+    FPayment.Summa = ui->editSumma->Value();
+    FPayment.ManagerId = CurrentUser.Id;
+    FPayment.PayTime = FDModule.Now();
+    if (FPayment.Id == 0) {
+        FPayment.Id = FDModule.AddPayment(&FPayment);
+        return FPayment.Id > 0;
+    }
+    return FDModule.UpdatePayment(&FPayment);
+}

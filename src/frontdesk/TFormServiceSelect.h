@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormServiceSelect;
+}
+class TDModule;
+class TMessageService;
+
+// The service purchase window: sells ticked services and packets to the current client, within
+// the client's deposit.
+class TFormServiceSelect : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Row kinds of the list.
+    enum TItemType { ItemIncluded = 0, ItemService = 1, ItemPacket = 2 };
+
+    TFormServiceSelect(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
+    ~TFormServiceSelect() override;
+
+    // Sells to CurrentClient. True when the operator confirmed a selection within the deposit and
+    // it was bought (nothing ticked counts as bought); false when cancelled, refused or when
+    // every purchase failed.
+    bool Execute();
+
+    TMoney Deposit() const { return FDeposit; }
+    TMoney Total() const { return FTotal; }
+    const TServiceList &NewServiceList() const { return FNewServiceList; }
+    const TPacketList &NewPacketList() const { return FNewPacketList; }
+
+private:
+    void FillTree();
+    // The running total of the ticked top-level rows, its colour and the state of "Выбрать".
+    void UpdateTotal();
+    void SetTotalColor(const QColor &AColor);
+
+    std::unique_ptr<Ui::TFormServiceSelect> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    TServiceList FServiceList;
+    TPacketList FPacketList;
+    TServiceList FNewServiceList;
+    TPacketList FNewPacketList;
+    TMoney FDeposit;
+    TMoney FTotal;
+};
