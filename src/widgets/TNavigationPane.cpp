@@ -109,7 +109,6 @@ private:
     {
         setText(FAction->text());
         setIcon(FAction->icon());
-        setToolTip(FAction->toolTip());
         setEnabled(FAction->isEnabled());
         setVisible(FAction->isVisible());
         updateGeometry();
