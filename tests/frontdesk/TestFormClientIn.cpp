@@ -1,0 +1,200 @@
+#include "TFormClientIn.h"
+#include "TFrontDeskFixture.h"
+#include "TTestMain.h"
+
+#include <QLineEdit>
+
+// The check-in window on a real database: what the client may use now, and a visit that uses
+// one of each ticked entitlement.
+class TestFormClientIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct TDesk
+    {
+        TFrontDeskFixture F;
+        int ClientId = 0;
+        int Aerobics = 0, Pool = 0, Sauna = 0, Packet = 0;
+        int AerobicsThree = 0, AerobicsOne = 0, PoolUnlimited = 0;
+        std::unique_ptr<TFormClientIn> Form;
+
+        bool Open()
+        {
+            if (!F.Open())
+                return false;
+            TSalesFixture &rows = *F.Rows;
+            const int room = rows.AddRoom("Зал 1");
+            Aerobics = rows.AddService("Аэробика", TMoney::FromKopecks(60000), 3, true, 0, 0, room);
+            Pool = rows.AddService("Бассейн", TMoney::FromKopecks(40000), 0, true, 1, 6);
+            Sauna = rows.AddService("Сауна", TMoney::FromKopecks(10000), 2, false);
+            Packet = rows.AddPacket("Пакет", TMoney::FromKopecks(90000), {Aerobics, Pool});
+            ClientId = F.Client("Гостья", TMoney());
+            AerobicsThree = rows.AddEntitlement(ClientId, Aerobics, 3, 0);
+            AerobicsOne = rows.AddEntitlement(ClientId, Aerobics, 1, 0);
+            PoolUnlimited = rows.AddEntitlement(ClientId, Pool, 0, 5);
+            // Used up, of an inactive service, and ended: none of them can be used.
+            rows.AddEntitlement(ClientId, Pool, 3, 3);
+            rows.AddEntitlement(ClientId, Sauna, 2, 0);
+            rows.AddEntitlement(ClientId, Pool, 0, 0, QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+            F.Dm.Sql().Exec({"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_PACKET, ID_SERVICE, SUMMA)",
+                             " VALUES (:c_, :p_, 0, 900)"},
+                            {{"c_", ClientId}, {"p_", Packet}});
+            Form = std::make_unique<TFormClientIn>(F.Dm, F.Messages);
+            return true;
+        }
+        TCheckTreeList *Tree() const { return Form->findChild<TCheckTreeList *>("treeServices"); }
+        bool Run(const std::function<void()> &AWhileShown, bool *AResult)
+        {
+            return TFrontDeskFixture::Run(
+                Form.get(), [this] { return Form->Execute(&CurrentClient); }, AWhileShown, AResult);
+        }
+        // Ticks the rows at the given top-level positions; -1 is the first row under the
+        // packet.
+        void Tick(const QList<int> &ARows) const
+        {
+            for (const int row : ARows) {
+                QTreeWidgetItem *packet = Tree()->topLevelItem(Tree()->topLevelItemCount() - 1);
+                TFrontDeskFixture::Toggle(Tree(),
+                                          row < 0 ? packet->child(0) : Tree()->topLevelItem(row));
+            }
+        }
+    };
+
+private slots:
+    void listsOnlyUsableEntitlementsAndPackets()
+    {
+        TDesk d;
+        QVERIFY2(d.Open(), qPrintable(d.F.Db.Error()));
+        QVERIFY(d.Run(
+            [&] {
+                QCOMPARE(d.Form->windowTitle(), QStringLiteral("Вход клиента"));
+                QCOMPARE(d.Form->findChild<QLineEdit *>("editClient")->text(),
+                         QStringLiteral("Гостья Анна Павловна"));
+                TCheckTreeList *tree = d.Tree();
+                QVERIFY(!tree->isColumnHidden(tree->IdColumn()));
+                QVERIFY(!tree->isColumnHidden(tree->KindColumn()));
+                QCOMPARE(TFrontDeskFixture::Column(tree, 1),
+                         (QStringList{"Аэробика", "Аэробика", "Бассейн", "Пакет"}));
+                QCOMPARE(TFrontDeskFixture::Column(tree, 3), (QStringList{"-", "-", "1 год", "-"}));
+                QCOMPARE(TFrontDeskFixture::Column(tree, tree->IdColumn()),
+                         (QStringList{QString::number(d.Aerobics), QString::number(d.Aerobics),
+                                      QString::number(d.Pool), QString::number(d.Packet)}));
+                QCOMPARE(TFrontDeskFixture::Column(tree, tree->KindColumn()),
+                         (QStringList{"1", "1", "1", "2"}));
+                const QTreeWidgetItem *packet = tree->topLevelItem(3);
+                QCOMPARE(packet->childCount(), 2);
+                QCOMPARE(packet->child(1)->text(1), QStringLiteral("Бассейн"));
+                QCOMPARE(packet->child(1)->text(tree->KindColumn()), QStringLiteral("1"));
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    QVERIFY(!TCheckTreeList::IsChecked(tree->topLevelItem(i)));
+            },
+            nullptr));
+    }
+
+    void refusesWithoutUsableTicks_data()
+    {
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none{"Не выбраны услуги"};
+        QTest::newRow("nothing ticked") << QList<int>{} << "buttonSave" << none;
+        QTest::newRow("the packet row") << QList<int>{3} << "buttonSave" << none;
+        QTest::newRow("a row under the packet") << QList<int>{-1} << "buttonSave" << none;
+        QTest::newRow("closed") << QList<int>{0} << "buttonClose" << QStringList{};
+    }
+
+    void refusesWithoutUsableTicks()
+    {
+        QFETCH(QList<int>, ticks);
+        QFETCH(QString, button);
+        QFETCH(QStringList, messages);
+        TDesk d;
+        QVERIFY(d.Open());
+        bool result = true;
+        QVERIFY(d.Run(
+            [&] {
+                d.Tick(ticks);
+                TFrontDeskFixture::Click(d.Form.get(), qPrintable(button));
+            },
+            &result));
+        QVERIFY(!result);
+        QCOMPARE(d.F.Messages.Texts(), messages);
+        QCOMPARE(d.F.Rows->CountRows("CLIENT_ACTION"), 0);
+        QCOMPARE(d.F.Rows->CountUsed(d.AerobicsThree), 0);
+    }
+
+    void checkInUsesOneOfEachTickedEntitlement()
+    {
+        TDesk d;
+        QVERIFY(d.Open());
+        bool result = false;
+        QVERIFY(d.Run(
+            [&] {
+                d.Tick({0, 1, 2, 3});
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+            },
+            &result));
+        QVERIFY(result);
+        QCOMPARE(d.F.Messages.Texts(), QStringList{"Вход клиента зарегистрирован"});
+        QCOMPARE(d.F.Rows->CountUsed(d.AerobicsThree), 1);
+        QCOMPARE(d.F.Rows->CountUsed(d.AerobicsOne), 1);
+        QCOMPARE(d.F.Rows->CountUsed(d.PoolUnlimited), 6);
+        const TVisitList open = d.F.Dm.GetClientCurrentVisits(d.ClientId);
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().InTime, d.F.Clock);
+        QStringList used;
+        for (const TService &service : open.first().Services)
+            used << service.Name;
+        QCOMPARE(used, (QStringList{"Аэробика", "Аэробика", "Бассейн"}));
+
+        // The entitlement with one use is used up and no longer offered.
+        d.F.Messages.Clear();
+        QVERIFY(d.Run(
+            [&] {
+                QCOMPARE(TFrontDeskFixture::Column(d.Tree(), 1),
+                         (QStringList{"Аэробика", "Бассейн", "Пакет"}));
+            },
+            &result));
+        QVERIFY(!result);
+        QVERIFY(d.F.Messages.Messages().isEmpty());
+    }
+
+    void failedCheckInIsReported()
+    {
+        TDesk d;
+        QVERIFY(d.Open());
+        d.F.Rows->Refuse("CLIENT_ACTION", "INSERT", "1 = 1");
+        bool result = false;
+        QVERIFY(d.Run(
+            [&] {
+                d.Tick({2});
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+            },
+            &result));
+        QVERIFY(result);
+        QCOMPARE(d.F.Messages.Count("warning"), 1);
+        QCOMPARE(d.F.Messages.Texts(),
+                 QStringList{"При регистрирации входа клиента произошла ошибка!\n"
+                             "Повторите операцию"});
+        QCOMPARE(d.F.Rows->CountUsed(d.PoolUnlimited), 5);
+    }
+
+    void noClientOpensNothing()
+    {
+        TDesk d;
+        QVERIFY(d.Open());
+        bool result = true;
+        QVERIFY(!TFrontDeskFixture::Run(
+            d.Form.get(), [&] { return d.Form->Execute(nullptr); }, [] {}, &result));
+        QVERIFY(!result);
+        TClient nobody;
+        QVERIFY(!TFrontDeskFixture::Run(
+            d.Form.get(), [&] { return d.Form->Execute(&nobody); }, [] {}, &result));
+        QVERIFY(!result);
+        QVERIFY(d.F.Messages.Messages().isEmpty());
+    }
+};
+
+TARVELION_TEST_MAIN(TestFormClientIn)
+#include "TestFormClientIn.moc"
