@@ -1,0 +1,180 @@
+#include "TBenchSupport.h"
+#include "TClientListRow.h"
+#include "TClientsTableModel.h"
+#include "TDModule.h"
+#include "TEngineEnvironment.h"
+#include "TFormClient.h"
+#include "TFormClients.h"
+#include "TMessageService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+// The clients list window on the sample database: a refresh from the query to the drawn grid,
+// against GetClientList alone and against the lookups per client (GetClientLastVisit and
+// GetClientCurrentVisits for each client). The lookups run over an even sample of the clients
+// and are scaled to all of them; the same sample checks that both give the same rows.
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr int LookupSample = 2000;
+
+class TStderrMessages : public TMessageService
+{
+public:
+    void Error(const QString &AText) override { Say("error", AText); }
+    void Warning(const QString &AText) override { Say("warning", AText); }
+    void Information(const QString &AText) override { Say("information", AText); }
+    bool Confirm(const QString &AText) override
+    {
+        Say("confirm", AText);
+        return false;
+    }
+
+private:
+    static void Say(const char *AKind, const QString &AText)
+    {
+        QTextStream(stderr) << AKind << ": " << AText << Qt::endl;
+    }
+};
+
+double PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+double Ms(const QElapsedTimer &ATimer)
+{
+    return ATimer.nsecsElapsed() / 1e6;
+}
+
+bool SameRow(const TClientListRow &A, const TClientListRow &B)
+{
+    return A.Id == B.Id && A.Name == B.Name && A.Bithday == B.Bithday && A.Gender == B.Gender
+           && A.IsActive == B.IsActive && A.Summa == B.Summa && A.Status == B.Status
+           && A.LastEntryTime == B.LastEntryTime;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareEngineEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString error;
+    const QString path = BenchDatabasePath(&error);
+    if (path.isEmpty()) {
+        err << "no sample database: " << error << Qt::endl;
+        return 1;
+    }
+    TDModule dm;
+    if (!dm.OpenDatabase(path)) {
+        err << "cannot open " << path << Qt::endl;
+        return 1;
+    }
+    TStderrMessages messages;
+    dm.SetMessageService(&messages);
+
+    // The window first, so the peak memory is the filled window's.
+    TFormClient editor(dm, messages);
+    auto *window = new TFormClients(dm, messages, editor);
+    window->resize(1029, 534);
+    window->show(); // its first refresh
+    QApplication::processEvents();
+    QList<double> refresh;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        window->RefreshTable();
+        QApplication::processEvents(); // the one redraw
+        refresh << Ms(timer);
+        err << "refresh " << i + 1 << ": " << refresh.last() << " ms" << Qt::endl;
+    }
+    const double peakMb = PeakMb();
+    const TClientListRows rows = window->Model()->Rows();
+    err << "rows=" << rows.size() << " peak after the window: " << peakMb << " MB" << Qt::endl;
+
+    QList<double> list;
+    TClientList clients;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        clients = dm.GetClientList(false);
+        list << Ms(timer);
+        err << "GetClientList " << i + 1 << ": " << list.last() << " ms" << Qt::endl;
+    }
+
+    // The lookups per client over an even sample, in the list's order.
+    const int step = qMax(1, int(clients.size() / LookupSample));
+    QList<int> sample;
+    for (int i = 0; i < clients.size(); i += step)
+        sample << i;
+    QHash<int, int> rowOfId;
+    for (int i = 0; i < rows.size(); ++i)
+        rowOfId.insert(rows.at(i).Id, i);
+    QList<double> lookups;
+    int mismatches = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        TClientListRows perClient;
+        perClient.reserve(sample.size());
+        for (int i : sample) {
+            const TClient &client = clients.at(i);
+            const TVisit last = dm.GetClientLastVisit(client.Id);
+            const TVisitList current = dm.GetClientCurrentVisits(client.Id);
+            TClientListRow row;
+            row.Id = client.Id;
+            row.Name = PersonName(client.LastName, client.FirstName, client.MiddleName)
+                           .left(TClientListRow::NameLength);
+            row.Bithday = client.Bithday;
+            row.Gender = client.Gender;
+            row.IsActive = client.IsActive;
+            row.Summa = client.Summa;
+            row.Status = last.Id == 0        ? TClientListRow::StatusNeverVisited
+                         : current.isEmpty() ? TClientListRow::StatusNone
+                                             : TClientListRow::StatusInside;
+            if (last.Id > 0)
+                row.LastEntryTime = last.InTime;
+            perClient << row;
+        }
+        lookups << Ms(timer);
+        err << "lookups for " << sample.size() << " clients " << run + 1 << ": " << lookups.last()
+            << " ms" << Qt::endl;
+        if (run == 0) {
+            for (int k = 0; k < sample.size(); ++k) {
+                const TClientListRow &expected = perClient.at(k);
+                const int at = rowOfId.value(expected.Id, -1);
+                // The same row, and a client of the same name at that place of the order
+                // (clients of equal names may come in either order).
+                if (at < 0 || !SameRow(rows.at(at), expected)
+                    || rows.value(sample.at(k)).Name != expected.Name)
+                    ++mismatches;
+            }
+        }
+    }
+    const double listMs = MedianMs(list);
+    const double twoLookupsMs
+        = listMs + MedianMs(lookups) * double(clients.size()) / double(sample.size());
+    err << "clients=" << clients.size() << " sample=" << sample.size()
+        << " mismatches=" << mismatches << " (lookups scaled from the sample)" << Qt::endl;
+    if (rows.size() != clients.size())
+        err << "row counts differ: " << rows.size() << " / " << clients.size() << Qt::endl;
+    delete window;
+
+    out << "refresh_ms=" << qRound(MedianMs(refresh)) << " get_client_list_ms=" << qRound(listMs)
+        << " two_lookups_ms=" << qRound(twoLookupsMs) << " peak_mb=" << qRound(peakMb) << Qt::endl;
+    return mismatches == 0 && rows.size() == clients.size() ? 0 : 1;
+}
