@@ -965,6 +965,7 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 bulk.Restore();
 
                 // Fresh selectivity for every index, so the planner sees the filled tables.
+                progress(QStringLiteral("статистика индексов"));
                 QStringList indices;
                 sql.Select({"SELECT RDB$INDEX_NAME AS NAME FROM RDB$INDICES",
                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},

@@ -4,8 +4,15 @@
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TFormClient.h"
+#include "TFormClientIn.h"
+#include "TFormClientOut.h"
+#include "TFormClientPayments.h"
+#include "TFormClientServices.h"
+#include "TFormClientVisits.h"
 #include "TFormClients.h"
 #include "TFormLogin.h"
+#include "TFormPayment.h"
+#include "TFormServiceSelect.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
 #include "TXMLConfig.h"
@@ -154,6 +161,20 @@ void TFormMain::CreateDialogs()
         return;
     FFormClient = new TFormClient(*FDModule, FMessages, this);
     FDialogs << FFormClient;
+    FFormPayment = new TFormPayment(*FDModule, FMessages, this);
+    FDialogs << FFormPayment;
+    FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
+    FDialogs << FFormServiceSelect;
+    FFormClientServices = new TFormClientServices(*FDModule, this);
+    FDialogs << FFormClientServices;
+    FFormClientVisits = new TFormClientVisits(*FDModule, this);
+    FDialogs << FFormClientVisits;
+    FFormClientPayments = new TFormClientPayments(*FDModule, this);
+    FDialogs << FFormClientPayments;
+    FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
+    FDialogs << FFormClientIn;
+    FFormClientOut = new TFormClientOut(*FDModule, FMessages, this);
+    FDialogs << FFormClientOut;
     FFormLogin = new TFormLogin(*FDModule, this);
     FDialogs << FFormLogin;
 }
@@ -166,6 +187,25 @@ void TFormMain::RegisterListWindows()
         window->SetNewClientAction(ui->ActionClientNew);
         connect(window, &TFormClients::CurrentClientChanged, this,
                 [this] { SetNewCurrentClient(CurrentClient); });
+        // The account windows of the context menu, for the current client.
+        connect(window, &TFormClients::ClientVisitsRequested, this, [this] {
+            RunGuarded([this] {
+                if (FFormClientVisits)
+                    FFormClientVisits->Execute(&CurrentClient);
+            });
+        });
+        connect(window, &TFormClients::ClientPaymentsRequested, this, [this] {
+            RunGuarded([this] {
+                if (FFormClientPayments)
+                    FFormClientPayments->Execute(&CurrentClient);
+            });
+        });
+        connect(window, &TFormClients::ClientServicesRequested, this, [this] {
+            RunGuarded([this] {
+                if (FFormClientServices)
+                    FFormClientServices->Execute(&CurrentClient);
+            });
+        });
         return window;
     });
 }
@@ -277,6 +317,9 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
     guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
     guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
+    guarded(ui->ActionClientIn, &TFormMain::ActionClientInExecute);
+    guarded(ui->ActionClientOut, &TFormMain::ActionClientOutExecute);
+    guarded(ui->ActionClientBuyService, &TFormMain::ActionClientBuyServiceExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
     connect(ui->ActionClientNew, &QAction::triggered, this, [this] {
         RunGuarded([this] {
@@ -413,8 +456,28 @@ void TFormMain::ActionPaymentNewExecute()
         FMessages.Warning(QStringLiteral("Клиент не выбран!"));
         return;
     }
-    // The payment dialog joins here; after a stored payment it refreshes the payments list
-    // and calls AfterClientChanged().
+    if (FFormPayment && FFormPayment->Execute(0)) {
+        RefreshListWindow(ui->ActionPaymentsList);
+        AfterClientChanged();
+    }
+}
+
+void TFormMain::ActionClientInExecute()
+{
+    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient))
+        AfterClientChanged();
+}
+
+void TFormMain::ActionClientOutExecute()
+{
+    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient))
+        AfterClientChanged();
+}
+
+void TFormMain::ActionClientBuyServiceExecute()
+{
+    if (FFormServiceSelect && FFormServiceSelect->Execute())
+        AfterClientChanged();
 }
 
 void TFormMain::ActionClientPrintCardExecute()

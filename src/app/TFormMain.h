@@ -17,7 +17,14 @@ class QMdiArea;
 class QMdiSubWindow;
 class TDModule;
 class TFormClient;
+class TFormClientIn;
+class TFormClientOut;
+class TFormClientPayments;
+class TFormClientServices;
+class TFormClientVisits;
 class TFormLogin;
+class TFormPayment;
+class TFormServiceSelect;
 class TMessageService;
 class TNavigationPane;
 
@@ -49,6 +56,13 @@ public:
     const QList<QWidget *> &Dialogs() const { return FDialogs; }
     TFormLogin *FormLogin() const { return FFormLogin; }
     TFormClient *FormClient() const { return FFormClient; }
+    TFormPayment *FormPayment() const { return FFormPayment; }
+    TFormServiceSelect *FormServiceSelect() const { return FFormServiceSelect; }
+    TFormClientServices *FormClientServices() const { return FFormClientServices; }
+    TFormClientVisits *FormClientVisits() const { return FFormClientVisits; }
+    TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
+    TFormClientIn *FormClientIn() const { return FFormClientIn; }
+    TFormClientOut *FormClientOut() const { return FFormClientOut; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -107,6 +121,9 @@ private:
     void ActionUserLoginExecute();
     void ActionUserListExecute();
     void ActionPaymentNewExecute();
+    void ActionClientInExecute();
+    void ActionClientOutExecute();
+    void ActionClientBuyServiceExecute();
     void ActionClientPrintCardExecute();
     // After a front-desk dialog changed the current client: its record and the clients list.
     void AfterClientChanged();
@@ -128,6 +145,13 @@ private:
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     TFormClient *FFormClient = nullptr;
+    TFormPayment *FFormPayment = nullptr;
+    TFormServiceSelect *FFormServiceSelect = nullptr;
+    TFormClientServices *FFormClientServices = nullptr;
+    TFormClientVisits *FFormClientVisits = nullptr;
+    TFormClientPayments *FFormClientPayments = nullptr;
+    TFormClientIn *FFormClientIn = nullptr;
+    TFormClientOut *FFormClientOut = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };
