@@ -137,7 +137,10 @@ void TestProgramStart::creationOrder()
     start.Create();
 
     QCOMPARE(start.CreationOrder(),
-             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormLogin"}));
+             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
+                          "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
+                          "TFormClientPayments", "TFormClientIn", "TFormClientOut",
+                          "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);
