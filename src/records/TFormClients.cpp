@@ -51,7 +51,6 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormClients::ClearFilter);
-    connect(ui->editText, &QLineEdit::returnPressed, this, &TFormClients::ApplyFilter);
     connect(view, &TGridView::CellPressed, this, &TFormClients::OnCellPressed);
     connect(view, &QAbstractItemView::doubleClicked, this, &TFormClients::OnDoubleClicked);
     connect(ui->actionDetails, &QAction::triggered, this, &TFormClients::ShowDetails);

@@ -358,6 +358,23 @@ private slots:
         QCOMPARE(visits.count(), 1);
         f.Form->ContextMenu()->close();
 
+        // "Сведения" opens the editor on the current client; the row stays as it was read.
+        QString shownName;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            auto *last = editor->findChild<QLineEdit *>("editLastName");
+            shownName = last->text();
+            last->setText("Сведенный");
+            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+        });
+        f.Form->ContextMenu()->actions().at(0)->trigger();
+        QCOMPARE(shownName, QStringLiteral("Второй"));
+        QCOMPARE(f.Dm.GetClientById(second).LastName, QStringLiteral("Сведенный"));
+        QCOMPARE(f.Cell(second, TClientsTableModel::ColName).toString(),
+                 QStringLiteral("Второй Б"));
+
         // A client deleted after the list was read: nobody becomes current, no menu.
         f.Dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", second}});
         QTest::mouseClick(f.View()->viewport(), Qt::RightButton, {}, rect.center());
