@@ -103,6 +103,15 @@ int main(int argc, char *argv[])
         err << "refresh " << i + 1 << ": " << refresh.last() << " ms" << Qt::endl;
     }
     const double peakMb = PeakMb();
+    // Where a refresh goes: the read alone.
+    QList<double> read;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const TClientListRows alone = dm.GetClientListWithVisits(false);
+        read << Ms(timer);
+    }
+    err << "GetClientListWithVisits alone: " << MedianMs(read) << " ms" << Qt::endl;
     const TClientListRows rows = window->Model()->Rows();
     err << "rows=" << rows.size() << " peak after the window: " << peakMb << " MB" << Qt::endl;
 

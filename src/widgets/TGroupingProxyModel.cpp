@@ -180,6 +180,8 @@ void TGroupingProxyModel::Build(TNode *ANode, std::vector<int> ARows, int ALevel
                     group->Text
                         = check.value<Qt::CheckState>() == Qt::Checked ? tr("Да") : tr("Нет");
             }
+            if (group->Text.isEmpty())
+                group->Text = tr("(пусто)");
             it = groupOfKey.insert(hashKey, int(groups.size()));
             groups.push_back(std::move(group));
             members.emplace_back();
