@@ -17,8 +17,7 @@ QString ErrorText(const QSqlError &AError)
     return text.isEmpty() ? QStringLiteral("Ошибка базы данных") : text;
 }
 
-// Firebird wants a value of the column's own kind: empty text instead of NULL, NULL for an empty
-// date or moment.
+// Empty text is bound as empty text, not NULL; flags as 1/0; money as its value.
 QVariant ToSql(const QVariant &AValue)
 {
     if (AValue.metaType() == QMetaType::fromType<QString>() && AValue.toString().isNull())
@@ -41,7 +40,8 @@ int TSqlRow::Index(const char *AName) const
 {
     const auto it = FColumns.constFind(QLatin1String(AName));
     if (it == FColumns.constEnd())
-        throw TDbError(QStringLiteral("Нет столбца %1 в результате запроса").arg(QLatin1String(AName)));
+        throw TDbError(
+            QStringLiteral("Нет столбца %1 в результате запроса").arg(QLatin1String(AName)));
     return it.value();
 }
 
@@ -219,17 +219,37 @@ int TSqlRunner::InsertReturningId(const QStringList &ALines, const TSqlParams &A
 
 void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
 {
+    if (FTransactionDepth > 0) {
+        // Inside another transaction: a savepoint makes this part all or nothing on its own,
+        // and the outer transaction still commits or rolls back the whole.
+        const QString savepoint = QStringLiteral("TX_%1").arg(FTransactionDepth);
+        Exec({QStringLiteral("SAVEPOINT ") + savepoint}, {});
+        ++FTransactionDepth;
+        try {
+            ABody();
+        } catch (...) {
+            --FTransactionDepth;
+            Exec({QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint}, {});
+            throw;
+        }
+        --FTransactionDepth;
+        Exec({QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY")}, {});
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.isOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
     if (!db.transaction())
         throw TDbError(ErrorText(db.lastError()));
+    ++FTransactionDepth;
     try {
         ABody();
     } catch (...) {
+        --FTransactionDepth;
         db.rollback();
         throw;
     }
+    --FTransactionDepth;
     if (!db.commit()) {
         const QString text = ErrorText(db.lastError());
         db.rollback();

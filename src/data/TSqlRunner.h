@@ -68,7 +68,8 @@ public:
     int InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const;
 
     // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
-    // False when anything failed (nothing of ABody then remains).
+    // False when anything failed (nothing of ABody then remains). Inside another transaction of
+    // this runner it runs under a savepoint and becomes part of the outer one.
     bool Transaction(const std::function<void()> &ABody) const;
     // As Transaction, but the exception is passed on after the rollback.
     void TransactionOrThrow(const std::function<void()> &ABody) const;
@@ -82,4 +83,5 @@ private:
     void Prepare(QSqlQuery &AQuery, const QStringList &ALines, const TSqlParams &AParams) const;
 
     QString FConnectionName;
+    mutable int FTransactionDepth = 0;
 };

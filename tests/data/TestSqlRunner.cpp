@@ -31,9 +31,9 @@ private slots:
         TTestDatabase db;
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
-        QVERIFY_THROWS_EXCEPTION(TDbError,
-                                 dm.Sql().Select({"SELECT * FROM OPTIONS", " WHERE \"NAME\" = :name_"},
-                                                 {{"Name_", "DB_VERSION"}}, [](const TSqlRow &) {}));
+        QVERIFY_THROWS_EXCEPTION(
+            TDbError, dm.Sql().Select({"SELECT * FROM OPTIONS", " WHERE \"NAME\" = :name_"},
+                                      {{"Name_", "DB_VERSION"}}, [](const TSqlRow &) {}));
     }
 
     void roundTripAndRollback()
@@ -64,6 +64,40 @@ private slots:
         });
         QCOMPARE(name, QStringLiteral("Ёлкин O'Brien"));
         QCOMPARE(summa, TMoney::FromKopecks(115));
+    }
+
+    void innerTransactionJoinsOuter()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const TSqlRunner &sql = dm.Sql();
+        auto insert = [&](const QString &AName) {
+            sql.Exec({"INSERT INTO ROOMS (NAME) VALUES (:n_)"}, {{"n_", AName}});
+        };
+        auto count = [&] {
+            int n = 0;
+            sql.Select({"SELECT COUNT(*) AS N FROM ROOMS"}, {},
+                       [&](const TSqlRow &r) { n = r.Int("N"); });
+            return n;
+        };
+        // A failure after the inner part took everything back, the inner part included.
+        QVERIFY(!sql.Transaction([&] {
+            insert("a");
+            QVERIFY(sql.Transaction([&] { insert("b"); }));
+            sql.Exec({"UPDATE NO_SUCH_TABLE SET X = 1"}, {});
+        }));
+        QCOMPARE(count(), 0);
+        // A failed inner part leaves nothing of itself; the outer part goes on.
+        QVERIFY(sql.Transaction([&] {
+            insert("a");
+            QVERIFY(!sql.Transaction([&] {
+                insert("b");
+                sql.Exec({"UPDATE NO_SUCH_TABLE SET X = 1"}, {});
+            }));
+            sql.TransactionOrThrow([&] { insert("c"); });
+        }));
+        QCOMPARE(count(), 2);
     }
 };
 
