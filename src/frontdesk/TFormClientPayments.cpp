@@ -14,8 +14,6 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
 {
     ui->setupUi(this);
     setFixedSize(size());
-    for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
-        TFrontDesk::PaintPanel(panel);
     TFrontDesk::SetUpTree(ui->treeList,
                           {QStringLiteral("ID"), tr("Время"), tr("Сумма"), tr("Комментарии")},
                           {57, 100, 100, 378});

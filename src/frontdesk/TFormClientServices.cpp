@@ -14,8 +14,6 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
 {
     ui->setupUi(this);
     setFixedSize(size());
-    for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
-        TFrontDesk::PaintPanel(panel);
     TFrontDesk::SetUpTree(ui->treeList,
                           {QString(), tr("Название"), tr("Стоимость"), tr("Колич."), tr("Использ."),
                            tr("Период"), tr("Начало"), tr("Окончание"), QStringLiteral("ID"),

@@ -14,8 +14,6 @@ TFormClientVisits::TFormClientVisits(TDModule &ADModule, QWidget *AParent)
 {
     ui->setupUi(this);
     setFixedSize(size());
-    for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
-        TFrontDesk::PaintPanel(panel);
     TFrontDesk::SetUpTree(ui->treeList,
                           {QString(), tr("Время входа"), tr("Время выхода"), tr("Услуги")},
                           {66, 100, 100, 368});
