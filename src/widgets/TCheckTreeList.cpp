@@ -42,6 +42,8 @@ void TCheckTreeList::SetKeyColumnsVisible(bool AVisible)
 QTreeWidgetItem *TCheckTreeList::AddRow(QTreeWidgetItem *AParent, const QStringList &ACells,
                                         int AId, int AKind)
 {
+    // Filling a row is no change of its check box.
+    const QSignalBlocker blocker(this);
     auto *item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(this);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     for (int i = 0; i < ACells.size() && i + 1 < IdColumn(); ++i)
@@ -50,8 +52,6 @@ QTreeWidgetItem *TCheckTreeList::AddRow(QTreeWidgetItem *AParent, const QStringL
     item->setText(KindColumn(), QString::number(AKind));
     item->setData(0, IdRole, AId);
     item->setData(0, KindRole, AKind);
-    // Set last, so filling a row reports no change of its check box.
-    const QSignalBlocker blocker(this);
     item->setCheckState(0, Qt::Unchecked);
     return item;
 }

@@ -97,6 +97,37 @@ private:
     };
 
 private slots:
+    void dialogsCaptionsAndSizes_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fixed");
+        // Positions among the dialogs created at start.
+        QTest::newRow("payment") << 1 << "Поступление платежа клиента" << QSize(456, 240) << true;
+        QTest::newRow("purchase") << 2 << "Выбор услуг" << QSize(740, 499) << true;
+        QTest::newRow("services") << 3 << "Оплаченные услуги" << QSize(879, 488) << true;
+        QTest::newRow("visits") << 4 << "Визиты посетителя" << QSize(676, 488) << true;
+        QTest::newRow("payments") << 5 << "Платежи клиента" << QSize(676, 488) << true;
+        QTest::newRow("check-in") << 6 << "Вход клиента" << QSize(664, 476) << false;
+        QTest::newRow("check-out") << 7 << "Выход клиента" << QSize(646, 405) << false;
+    }
+
+    void dialogsCaptionsAndSizes()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        QFETCH(bool, fixed);
+        TShell s;
+        QVERIFY(s.Open());
+        QWidget *dialog = s.FormMain->Dialogs().at(position);
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(dialog->size(), size);
+        QCOMPARE(dialog->minimumSize() == dialog->maximumSize(), fixed);
+        QVERIFY(dialog->isHidden());
+    }
+
     void clientActionsNeedAClient()
     {
         TShell s;
