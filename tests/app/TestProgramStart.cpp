@@ -139,8 +139,7 @@ void TestProgramStart::creationOrder()
     QCOMPARE(start.CreationOrder(),
              (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
-                          "TFormClientPayments", "TFormClientIn", "TFormClientOut",
-                          "TFormLogin"}));
+                          "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);
