@@ -186,6 +186,28 @@ private slots:
                          : QStringList{"Стоимость выбранных услуг превышает депозит клиента"});
     }
 
+    void reopeningResetsTotalAndButton()
+    {
+        TShop s;
+        QVERIFY(s.Open());
+        s.F.Client("Покупатель", TMoney::FromKopecks(50000));
+        QVERIFY(s.Run(
+            [&] {
+                s.Tick({"Аэробика"});
+                QVERIFY(!s.Form->findChild<QPushButton *>("buttonSelect")->isEnabled());
+                s.Form->findChild<QPlainTextEdit *>("memoComment")->setPlainText("прошлый");
+            },
+            nullptr));
+        QVERIFY(s.Run(
+            [&] {
+                QCOMPARE(s.Form->findChild<TMoneyEdit *>("editTotal")->Value(), TMoney());
+                QVERIFY(s.Form->findChild<QPushButton *>("buttonSelect")->isEnabled());
+                QVERIFY(
+                    s.Form->findChild<QPlainTextEdit *>("memoComment")->toPlainText().isEmpty());
+            },
+            nullptr));
+    }
+
     void buysServicesThenPacketsWithOneStartAndComment()
     {
         TShop s;
