@@ -18,7 +18,9 @@ void PrepareEngineEnvironment()
             tzset();
         }
     }
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
+    } else {
         QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (base.isEmpty() || !QFileInfo(base).isWritable())
             base = QDir::tempPath() + QStringLiteral("/tarvelion-") + QString::number(getuid());
