@@ -71,6 +71,8 @@ void TProgramStart::Create()
             FSplash->ShowAttempt(0);
         FOptions.Pause(AMilliseconds);
     });
+    // Shown before the start-up, so the day's backup of a large database is not a blank wait.
+    FSplash->ShowAttempt(0);
     FFormMain->RunGuarded([this] { FDModule->DataModuleCreate(QCoreApplication::instance()); });
     FSplash->hide();
     FDModule->SetMessageService(&messages);
