@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include "TCatalogRows.h"
+
 #include "TDbError.h"
 
 #include <exception>
@@ -32,29 +34,9 @@ TSqlParams RoomParams(const TRoom &ARoom)
             {QStringLiteral("isActive_"), ARoom.IsActive ? 1 : 0}};
 }
 
-// The fields that a packet's included services carry; the rest stay 0 or false.
-TService ReadIncludedService(const TSqlRow &ARow)
-{
-    TService service;
-    service.Id = ARow.Int("ID");
-    service.Name = ARow.Str("NAME");
-    service.Comments = ARow.Str("COMMENTS");
-    service.Price = ARow.Money("PRICE");
-    service.Period = ARow.Int("PERIOD");
-    service.PeriodType = ARow.Int("PERIOD_TYPE");
-    service.StartDate = ARow.Date("START_DATE");
-    service.StartTime = ARow.Time("START_TIME");
-    service.StopDate = ARow.Date("STOP_DATE");
-    service.StopTime = ARow.Time("STOP_TIME");
-    service.UpdatedTime = ARow.DateTime("UPDATED_TIME");
-    service.UpdatedByUserId = ARow.Int("UPDATED_BY");
-    service.IsActive = ARow.Flag("IS_ACTIVE");
-    return service;
-}
-
 TService ReadService(const TSqlRow &ARow)
 {
-    TService service = ReadIncludedService(ARow);
+    TService service = ReadCatalogService(ARow);
     service.CountInit = ARow.Int("COUNT_INIT");
     service.RoomId = ARow.Int("ID_ROOM");
     service.Volume = ARow.Int("VOLUME");
@@ -80,25 +62,6 @@ TSqlParams ServiceParams(const TService &AService, const QDateTime &ATime)
             {QStringLiteral("comment_"), AService.Comments},
             {QStringLiteral("isActive_"), AService.IsActive ? 1 : 0},
             {QStringLiteral("InPacketOnly_"), AService.InPacketOnly ? 1 : 0}};
-}
-
-TPacket ReadPacket(const TSqlRow &ARow)
-{
-    TPacket packet;
-    packet.Id = ARow.Int("ID");
-    packet.Name = ARow.Str("NAME");
-    packet.Comments = ARow.Str("COMMENTS");
-    packet.Price = ARow.Money("PRICE");
-    packet.Period = ARow.Int("PERIOD");
-    packet.PeriodType = ARow.Int("PERIOD_TYPE");
-    packet.StartDate = ARow.Date("START_DATE");
-    packet.StartTime = ARow.Time("START_TIME");
-    packet.StopDate = ARow.Date("STOP_DATE");
-    packet.StopTime = ARow.Time("STOP_TIME");
-    packet.UpdatedTime = ARow.DateTime("UPDATED_TIME");
-    packet.UpdatedByUserId = ARow.Int("UPDATED_BY");
-    packet.IsActive = ARow.Flag("IS_ACTIVE");
-    return packet;
 }
 
 TSqlParams PacketParams(const TPacket &APacket, const QDateTime &ATime)
@@ -136,7 +99,7 @@ TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
     ASql.Select({"SELECT SERVICES.*", " FROM PACKET_SERVICES, SERVICES",
                  " WHERE PACKET_SERVICES.ID_PACKET=" + IdText(APacketId),
                  "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
-                {}, [&](const TSqlRow &ARow) { result.append(ReadIncludedService(ARow)); });
+                {}, [&](const TSqlRow &ARow) { result.append(ReadCatalogService(ARow)); });
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include "TCatalogRows.h"
+
 #include "TDbError.h"
 
 #include <QHash>
@@ -192,24 +194,11 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
     TServiceList result;
     FSql.TransactionOrThrow([&] {
         FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
-            TService service;
-            service.Id = row.Int("ID");
-            service.Name = row.Str("NAME");
-            service.Comments = row.Str("COMMENTS");
+            TService service = ReadCatalogService(row);
             service.Volume = row.Int("VOLUME");
-            service.Price = row.Money("PRICE");
-            service.Period = row.Int("PERIOD");
             service.CountInit = row.Int("USER_COUNT_INIT");
             service.CountUsed = row.Int("USER_COUNT_USED");
-            service.PeriodType = row.Int("PERIOD_TYPE");
             service.RoomId = row.Int("ID_ROOM");
-            service.StartDate = row.Date("START_DATE");
-            service.StartTime = row.Time("START_TIME");
-            service.StopDate = row.Date("STOP_DATE");
-            service.StopTime = row.Time("STOP_TIME");
-            service.UpdatedTime = row.DateTime("UPDATED_TIME");
-            service.UpdatedByUserId = row.Int("UPDATED_BY");
-            service.IsActive = row.Flag("IS_ACTIVE");
             service.ClientLinkId = row.Int("ID_LINK");
             result << service;
         });
@@ -239,20 +228,7 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
     TPacketList result;
     FSql.TransactionOrThrow([&] {
         FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
-            TPacket packet;
-            packet.Id = row.Int("ID");
-            packet.Name = row.Str("NAME");
-            packet.Comments = row.Str("COMMENTS");
-            packet.Price = row.Money("PRICE");
-            packet.Period = row.Int("PERIOD");
-            packet.PeriodType = row.Int("PERIOD_TYPE");
-            packet.StartDate = row.Date("START_DATE");
-            packet.StartTime = row.Time("START_TIME");
-            packet.StopDate = row.Date("STOP_DATE");
-            packet.StopTime = row.Time("STOP_TIME");
-            packet.UpdatedTime = row.DateTime("UPDATED_TIME");
-            packet.UpdatedByUserId = row.Int("UPDATED_BY");
-            packet.IsActive = row.Flag("IS_ACTIVE");
+            TPacket packet = ReadPacket(row);
             result << packet;
         });
 
@@ -264,22 +240,9 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
                 "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",
             };
             FSql.Select(serviceLines, {}, [&](const TSqlRow &row) {
-                TService service;
-                service.Id = row.Int("ID");
-                service.Name = row.Str("NAME");
-                service.Comments = row.Str("COMMENTS");
-                service.Price = row.Money("PRICE");
-                service.Period = row.Int("PERIOD");
-                service.PeriodType = row.Int("PERIOD_TYPE");
+                TService service = ReadCatalogService(row);
                 service.CountInit = row.Int("COUNT_INIT");
                 service.CountUsed = row.Int("COUNT_USED");
-                service.StartDate = row.Date("START_DATE");
-                service.StartTime = row.Time("START_TIME");
-                service.StopDate = row.Date("STOP_DATE");
-                service.StopTime = row.Time("STOP_TIME");
-                service.UpdatedTime = row.DateTime("UPDATED_TIME");
-                service.UpdatedByUserId = row.Int("UPDATED_BY");
-                service.IsActive = row.Flag("IS_ACTIVE");
                 packet.Services << service;
             });
         }
