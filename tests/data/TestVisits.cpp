@@ -265,6 +265,42 @@ private slots:
         QCOMPARE(later.size(), 2);
         QCOMPARE(later[0].Id, all[1].Id);
     }
+
+    void visitListWithServicesNamesEachVisitsServices()
+    {
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        const int swim = s.Fx.AddService("Бассейн", TMoney::FromKopecks(50000));
+        const int gym = s.Fx.AddService("Тренажёрный зал", TMoney::FromKopecks(30000));
+        const int otherId = s.Fx.AddClient("Петров");
+        TClient other;
+        other.Id = otherId;
+        TService swimRow;
+        swimRow.Id = swim;
+        TService gymRow;
+        gymRow.Id = gym;
+        QVERIFY(s.Dm.StartVisit(&s.Client, {swimRow, gymRow}, {}));
+        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, QString()));
+        TPacket packet;
+        packet.Id = 1;
+        QVERIFY(s.Dm.StartVisit(&s.Client, {}, {packet}));
+        QVERIFY(s.Dm.StartVisit(&s.Client, {gymRow}, {}));
+        QVERIFY(s.Dm.StartVisit(&other, {swimRow}, {}));
+
+        const TVisitList visits = s.Dm.GetClientVisitListWithServices(s.ClientId);
+        QCOMPARE(visits.size(), 3);
+        auto names = [](const TVisit &AVisit) {
+            QStringList list;
+            for (const TService &service : AVisit.Services)
+                list << service.Name + "=" + service.Price.ToString();
+            return list;
+        };
+        QCOMPARE(names(visits[0]), QStringList({"Бассейн=500.00", "Тренажёрный зал=300.00"}));
+        QVERIFY(visits[0].OutTime.isValid());
+        QCOMPARE(names(visits[1]), QStringList());
+        QCOMPARE(names(visits[2]), QStringList({"Тренажёрный зал=300.00"}));
+        QVERIFY(!visits[2].OutTime.isValid());
+    }
 };
 
 TARVELION_TEST_MAIN(TestVisits)
