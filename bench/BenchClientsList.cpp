@@ -1,4 +1,5 @@
 #include "TBenchSupport.h"
+#include "TClientListByLookups.h"
 #include "TClientListRow.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
@@ -142,22 +143,7 @@ int main(int argc, char *argv[])
         perClient.reserve(sample.size());
         for (int i : sample) {
             const TClient &client = clients.at(i);
-            const TVisit last = dm.GetClientLastVisit(client.Id);
-            const TVisitList current = dm.GetClientCurrentVisits(client.Id);
-            TClientListRow row;
-            row.Id = client.Id;
-            row.Name = PersonName(client.LastName, client.FirstName, client.MiddleName)
-                           .left(TClientListRow::NameLength);
-            row.Bithday = client.Bithday;
-            row.Gender = client.Gender;
-            row.IsActive = client.IsActive;
-            row.Summa = client.Summa;
-            row.Status = last.Id == 0        ? TClientListRow::StatusNeverVisited
-                         : current.isEmpty() ? TClientListRow::StatusNone
-                                             : TClientListRow::StatusInside;
-            if (last.Id > 0)
-                row.LastEntryTime = last.InTime;
-            perClient << row;
+            perClient << ClientListRowByLookups(dm, client);
         }
         lookups << Ms(timer);
         err << "lookups for " << sample.size() << " clients " << run + 1 << ": " << lookups.last()

@@ -1,4 +1,5 @@
 #include "TClientFilter.h"
+#include "TClientListByLookups.h"
 #include "TClientListRow.h"
 #include "TDModule.h"
 #include "TTestDatabase.h"
@@ -56,25 +57,13 @@ private:
     {
         TClientListRows rows;
         for (const TClient &client : ADm.GetClientList(false, AFilter)) {
-            const TVisit last = ADm.GetClientLastVisit(client.Id);
-            const TVisitList current = ADm.GetClientCurrentVisits(client.Id);
-            if (AVisitChoice == TClientVisitFilter::NeverVisited && last.Id != 0)
+            const TClientListRow row = ClientListRowByLookups(ADm, client);
+            if (AVisitChoice == TClientVisitFilter::NeverVisited
+                && row.Status != TClientListRow::StatusNeverVisited)
                 continue;
-            if (AVisitChoice == TClientVisitFilter::InsideNow && current.isEmpty())
+            if (AVisitChoice == TClientVisitFilter::InsideNow
+                && row.Status != TClientListRow::StatusInside)
                 continue;
-            TClientListRow row;
-            row.Id = client.Id;
-            row.Name = PersonName(client.LastName, client.FirstName, client.MiddleName)
-                           .left(TClientListRow::NameLength);
-            row.Bithday = client.Bithday;
-            row.Gender = client.Gender;
-            row.IsActive = client.IsActive;
-            row.Summa = client.Summa;
-            row.Status = last.Id == 0        ? TClientListRow::StatusNeverVisited
-                         : current.isEmpty() ? TClientListRow::StatusNone
-                                             : TClientListRow::StatusInside;
-            if (last.Id > 0)
-                row.LastEntryTime = last.InTime;
             rows << row;
         }
         return rows;
