@@ -33,10 +33,9 @@ bool TFormClientIn::Execute(PClient AClient)
     FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(
-        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
-    FServiceList = FDModule.GetClientServiceList(CurrentClient.Id, true);
-    FPacketList = FDModule.GetClientPacketList(CurrentClient.Id, true);
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
+    FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();
     ui->treeServices->setFocus();
     if (exec() != QDialog::Accepted)
@@ -53,7 +52,7 @@ bool TFormClientIn::Execute(PClient AClient)
         FMessages.Warning(tr("Не выбраны услуги"));
         return false;
     }
-    if (FDModule.StartVisit(&CurrentClient, FNewServiceList, FNewPacketList))
+    if (FDModule.StartVisit(AClient, FNewServiceList, FNewPacketList))
         FMessages.Information(tr("Вход клиента зарегистрирован"));
     else
         FMessages.Warning(tr("При регистрирации входа клиента произошла ошибка!") + QChar('\n')

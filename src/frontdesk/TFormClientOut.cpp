@@ -48,13 +48,12 @@ bool TFormClientOut::Execute(PClient AClient)
     FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(
-        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     const QDateTime now = FDModule.Now();
     ui->dateExit->setDate(now.date());
     ui->timeExit->setTime(now.time());
     ui->memoComment->clear();
-    FVisits = FDModule.GetClientCurrentVisits(CurrentClient.Id);
+    FVisits = FDModule.GetClientCurrentVisits(AClient->Id);
     FillTree();
     ui->treeServices->setFocus();
     if (exec() != QDialog::Accepted)
@@ -86,8 +85,8 @@ bool TFormClientOut::Execute(PClient AClient)
     if (inTime.isValid() && outTime < inTime)
         outTime = inTime;
 
-    if (FDModule.StopVisit(&CurrentClient, FNewServiceList, FNewPacketList,
-                           ui->memoComment->toPlainText(), outTime))
+    if (FDModule.StopVisit(AClient, FNewServiceList, FNewPacketList, ui->memoComment->toPlainText(),
+                           outTime))
         FMessages.Information(tr("Выход клиента зарегистрирован"));
     else
         FMessages.Warning(tr("При регистрирации выхода клиента произошла ошибка!") + QChar('\n')

@@ -28,8 +28,8 @@ bool TFormClientPayments::Execute(PClient AClient)
     FPaymentList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(
-        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    FClientId = AClient->Id;
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     RefreshTree();
     exec();
     return false;
@@ -40,7 +40,7 @@ void TFormClientPayments::RefreshTree()
     // The client's id travels as a bound value.
     TSqlFilter filter;
     filter.Sql = QStringLiteral("(PAYMENTS.ID_CLIENT = :paymentsClientId_)");
-    filter.Values << qMakePair(QStringLiteral("paymentsClientId_"), QVariant(CurrentClient.Id));
+    filter.Values << qMakePair(QStringLiteral("paymentsClientId_"), QVariant(FClientId));
     FPaymentList = FDModule.GetPaymentList(filter);
 
     QTreeWidget *tree = ui->treeList;

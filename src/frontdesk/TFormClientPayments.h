@@ -27,6 +27,7 @@ private:
     void RefreshTree();
 
     std::unique_ptr<Ui::TFormClientPayments> ui;
+    int FClientId = 0; // the client whose account is shown
     TDModule &FDModule;
     TPaymentList FPaymentList;
 };

@@ -33,8 +33,8 @@ bool TFormClientServices::Execute(PClient AClient)
     FPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(
-        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    FClientId = AClient->Id;
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     ui->checkActiveOnly->setChecked(true);
     RefreshTree();
     exec();
@@ -44,8 +44,8 @@ bool TFormClientServices::Execute(PClient AClient)
 void TFormClientServices::RefreshTree()
 {
     const bool activeOnly = ui->checkActiveOnly->isChecked();
-    FServiceList = FDModule.GetClientServiceList(CurrentClient.Id, activeOnly);
-    FPacketList = FDModule.GetClientPacketList(CurrentClient.Id, activeOnly);
+    FServiceList = FDModule.GetClientServiceList(FClientId, activeOnly);
+    FPacketList = FDModule.GetClientPacketList(FClientId, activeOnly);
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();

@@ -30,6 +30,7 @@ private:
     void RefreshTree();
 
     std::unique_ptr<Ui::TFormClientServices> ui;
+    int FClientId = 0; // the client whose account is shown
     TDModule &FDModule;
     TServiceList FServiceList;
     TPacketList FPacketList;

@@ -30,8 +30,8 @@ bool TFormClientVisits::Execute(PClient AClient)
     FVisitList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(
-        PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
+    FClientId = AClient->Id;
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     RefreshTree();
     exec();
     return false;
@@ -39,7 +39,7 @@ bool TFormClientVisits::Execute(PClient AClient)
 
 void TFormClientVisits::RefreshTree()
 {
-    FVisitList = FDModule.GetClientVisitListWithServices(CurrentClient.Id);
+    FVisitList = FDModule.GetClientVisitListWithServices(FClientId);
     QTreeWidget *tree = ui->treeList;
     tree->clear();
     for (const TVisit &visit : std::as_const(FVisitList)) {

@@ -27,6 +27,7 @@ private:
     void RefreshTree();
 
     std::unique_ptr<Ui::TFormClientVisits> ui;
+    int FClientId = 0; // the client whose account is shown
     TDModule &FDModule;
     TVisitList FVisitList;
 };
