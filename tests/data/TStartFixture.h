@@ -8,7 +8,18 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// Every OPTIONS row as "NAME=VAL", in name order.
+inline QStringList OptionRows(const TDModule &ADm)
+{
+    QStringList rows;
+    ADm.Sql().Select({"SELECT * FROM OPTIONS ORDER BY \"NAME\""}, {}, [&](const TSqlRow &ARow) {
+        rows << ARow.Str("NAME") + QChar('=') + ARow.Str("VAL");
+    });
+    return rows;
+}
 
 // A profile folder and a program folder inside a temporary folder, with USERPROFILE and
 // ConfigData.ProgramPath pointing at them for one test; the start-up of a module then runs with

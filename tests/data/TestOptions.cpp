@@ -1,23 +1,10 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TStartFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
 #include <QTest>
-
-namespace {
-
-// Every OPTIONS row as "NAME=VAL", in name order.
-QStringList OptionRows(const TDModule &ADm)
-{
-    QStringList rows;
-    ADm.Sql().Select({"SELECT * FROM OPTIONS ORDER BY \"NAME\""}, {}, [&](const TSqlRow &ARow) {
-        rows << ARow.Str("NAME") + QChar('=') + ARow.Str("VAL");
-    });
-    return rows;
-}
-
-} // namespace
 
 // The option store and the schema version.
 class TestOptions : public QObject

@@ -11,15 +11,6 @@ const QString E1001 = QStringLiteral("E1001: Не возможно подклю�
                                      "Работа не возможна!\n"
                                      "Обратитесь к системному администратору.");
 
-QStringList OptionRows(const TDModule &ADm)
-{
-    QStringList rows;
-    ADm.Sql().Select({"SELECT * FROM OPTIONS ORDER BY \"NAME\""}, {}, [&](const TSqlRow &ARow) {
-        rows << ARow.Str("NAME") + QChar('=') + ARow.Str("VAL");
-    });
-    return rows;
-}
-
 } // namespace
 
 // The start-up of the data module: data folder, connection attempts, schema version, operators.
