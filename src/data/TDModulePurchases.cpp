@@ -12,9 +12,9 @@ namespace {
 const QStringList InsertServiceEntitlement = {
     "INSERT INTO CLIENT_SERVICE ",
     "(ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA, ID_MANAGER, ",
-    " START_TIME, COMMENTS, CREATED_TIME, COUNT_INIT)",
+    " START_TIME, COMMENTS, CREATED_TIME, COUNT_INIT, ID_PACKET_PURCHASE)",
     "VALUES (:clientId_, :serviceId_, :packetId_, :summa_, :managerId_, ",
-    " :start_time_, :comment_, :created_time_, :count_)",
+    " :start_time_, :comment_, :created_time_, :count_, :purchaseId_)",
 };
 
 const QStringList InsertPacketPurchase = {
@@ -23,7 +23,14 @@ const QStringList InsertPacketPurchase = {
     " START_TIME, COMMENTS, CREATED_TIME)",
     "VALUES (:clientId_, :packetId_, :serviceId_, :summa_, :managerId_, ",
     " :start_time_, :comment_, :created_time_)",
+    "RETURNING ID",
 };
+
+// NULL where a service is bought alone.
+QVariant PurchaseLink(int APurchaseId)
+{
+    return APurchaseId > 0 ? QVariant(APurchaseId) : QVariant(QMetaType::fromType<int>());
+}
 
 } // namespace
 
@@ -34,6 +41,7 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
     AddToDBLog(&CurrentClient, LogPurchase, 0, 0, AService->Price);
     const int clientId = CurrentClient.Id;
     const bool ok = FSql.Transaction([&] {
+        RequireRow(FSql, "SERVICES", AService->Id, QStringLiteral("Услуга %1 не найдена"));
         FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
                                              {"serviceId_", AService->Id},
                                              {"packetId_", 0},
@@ -42,7 +50,8 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
                                              {"start_time_", Moment(ATimeStart)},
                                              {"comment_", AComments},
                                              {"created_time_", Now()},
-                                             {"count_", AService->CountInit}});
+                                             {"count_", AService->CountInit},
+                                             {"purchaseId_", PurchaseLink(0)}});
         ChangeDeposit(FSql, ChargeDeposit, clientId, AService->Price);
     });
     return ok ? 1 : 0;
@@ -55,24 +64,30 @@ int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QStr
     AddToDBLog(&CurrentClient, LogPurchase, 0, 0, APacket->Price);
     const int clientId = CurrentClient.Id;
     const bool ok = FSql.Transaction([&] {
-        FSql.Exec(InsertPacketPurchase, {{"clientId_", clientId},
-                                         {"packetId_", APacket->Id},
-                                         {"serviceId_", 0},
-                                         {"summa_", APacket->Price.ToSqlValue()},
-                                         {"managerId_", CurrentUser.Id},
-                                         {"start_time_", Moment(ATimeStart)},
-                                         {"comment_", AComments},
-                                         {"created_time_", Now()}});
+        RequireRow(FSql, "PACKETS", APacket->Id, QStringLiteral("Пакет %1 не найден"));
+        const int purchaseId = FSql.InsertReturningId(InsertPacketPurchase,
+                                                      {{"clientId_", clientId},
+                                                       {"packetId_", APacket->Id},
+                                                       {"serviceId_", 0},
+                                                       {"summa_", APacket->Price.ToSqlValue()},
+                                                       {"managerId_", CurrentUser.Id},
+                                                       {"start_time_", Moment(ATimeStart)},
+                                                       {"comment_", AComments},
+                                                       {"created_time_", Now()}});
+        // Each service gives the catalogue's number of uses and ends with the packet (the
+        // database takes the end from the packet's row).
         for (const TService &service : std::as_const(APacket->Services)) {
-            FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
-                                                 {"serviceId_", service.Id},
-                                                 {"packetId_", 0},
-                                                 {"summa_", service.Price.ToSqlValue()},
-                                                 {"managerId_", CurrentUser.Id},
-                                                 {"start_time_", Moment(ATimeStart)},
-                                                 {"comment_", AComments},
-                                                 {"created_time_", Now()},
-                                                 {"count_", service.CountInit}});
+            FSql.Exec(InsertServiceEntitlement,
+                      {{"clientId_", clientId},
+                       {"serviceId_", service.Id},
+                       {"packetId_", 0},
+                       {"summa_", service.Price.ToSqlValue()},
+                       {"managerId_", CurrentUser.Id},
+                       {"start_time_", Moment(ATimeStart)},
+                       {"comment_", AComments},
+                       {"created_time_", Now()},
+                       {"count_", CatalogueUses(FSql, service.Id)},
+                       {"purchaseId_", PurchaseLink(purchaseId)}});
         }
         // The packet's price only: the services' own prices are recorded for information.
         ChangeDeposit(FSql, ChargeDeposit, clientId, APacket->Price);

@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TDbError.h"
+#include "TSchemaMigration.h"
 #include "TZipArchive.h"
 
 #include <QDir>
@@ -18,13 +19,6 @@ constexpr int ConnectAttempts = 5;
 constexpr int ConnectPauseMs = 5000;
 // Names shorter than an archive name ("ARX_DB_yymmdd.ZIP") are removed from the backup folder.
 constexpr int ArchiveNameLength = 17;
-
-QString ExceptionText(const std::exception &AError)
-{
-    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
-        return dbError->Message();
-    return QString::fromUtf8(AError.what());
-}
 
 QString ProfileFolder()
 {
@@ -76,7 +70,7 @@ void TDModule::DataModuleCreate(QObject *Sender)
 
     try {
         const int version = GetDBVersion();
-        if (version < 1)
+        if (version < TSchemaMigration::CurrentVersion)
             UpdateDBStructure(version);
         CheckUserTable();
     } catch (const std::exception &error) {
@@ -127,7 +121,12 @@ int TDModule::GetDBVersion()
 
 int TDModule::UpdateDBStructure(int ADBVer)
 {
-    return ADBVer == 0 ? 1 : 0;
+    // A database without a version is not one this program made: it is left as it is.
+    if (ADBVer == 0)
+        return 1;
+    if (ADBVer < 0 || ADBVer >= TSchemaMigration::CurrentVersion)
+        return 0;
+    return TSchemaMigration::Migrate(FSql, ADBVer);
 }
 
 void TDModule::ArxivData()
@@ -172,7 +171,7 @@ void TDModule::ArxivData()
         if (!QFile::rename(partial, archive))
             reason = QStringLiteral("файл архива не переименован");
     } catch (const std::exception &error) {
-        reason = QString::fromUtf8(error.what());
+        reason = ExceptionText(error);
     }
     if (!reason.isEmpty()) {
         QFile::remove(partial);

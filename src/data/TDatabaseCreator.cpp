@@ -160,6 +160,8 @@ QString LoadSchemaScript(QString *AError)
 #ifdef TARVELION_SOURCE_SCHEMA
     candidates << QStringLiteral(TARVELION_SOURCE_SCHEMA);
 #endif
+    // The script the program was built with.
+    candidates << QStringLiteral(":/tarvelion/schema.sql");
     for (const QString &candidate : candidates) {
         QFile file(candidate);
         if (file.open(QIODevice::ReadOnly))

@@ -17,3 +17,11 @@ public:
 private:
     QString FMessage;
 };
+
+// The text of any exception as the operator is shown it.
+inline QString ExceptionText(const std::exception &AError)
+{
+    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
+        return dbError->Message();
+    return QString::fromUtf8(AError.what());
+}

@@ -43,4 +43,28 @@ void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AC
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
 }
 
+void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing)
+{
+    bool found = false;
+    // The table name is one of the program's own.
+    ASql.Select({QStringLiteral("SELECT 1 FROM %1 WHERE ID = :id_").arg(QLatin1String(ATable))},
+                {{"id_", AId}}, [&](const TSqlRow &) { found = true; });
+    if (!found)
+        throw TDbError(AMissing.arg(AId));
+}
+
+int CatalogueUses(const TSqlRunner &ASql, int AServiceId)
+{
+    int uses = 0;
+    bool found = false;
+    ASql.Select({"SELECT COUNT_INIT FROM SERVICES WHERE ID = :id_"}, {{"id_", AServiceId}},
+                [&](const TSqlRow &ARow) {
+                    uses = ARow.Int("COUNT_INIT");
+                    found = true;
+                });
+    if (!found)
+        throw TDbError(QStringLiteral("Услуга %1 не найдена").arg(AServiceId));
+    return uses;
+}
+
 } // namespace TSales

@@ -34,4 +34,11 @@ extern const QStringList CreditDeposit;
 void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
                    TMoney AAmount);
 
+// Refuses the operation (throws) when ATable has no row AId; AMissing takes the ID as %1.
+void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing);
+
+// The number of uses one purchase of the catalogue service gives (0: no limit); throws when the
+// service does not exist.
+int CatalogueUses(const TSqlRunner &ASql, int AServiceId);
+
 } // namespace TSales

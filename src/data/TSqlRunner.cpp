@@ -203,6 +203,15 @@ int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
     return query.numRowsAffected();
 }
 
+void TSqlRunner::ExecUnprepared(const QString &ASql) const
+{
+    if (!IsOpen())
+        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
+    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
+    if (!query.exec(ASql))
+        throw TDbError(ErrorText(query.lastError()));
+}
+
 int TSqlRunner::InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const
 {
     QSqlQuery query(QSqlDatabase::database(FConnectionName, false));

@@ -64,6 +64,9 @@ public:
                 const std::function<void(const TSqlRow &)> &AOnRow) const;
     // Runs a statement that returns no rows; the number of rows it changed.
     int Exec(const QStringList &ALines, const TSqlParams &AParams) const;
+    // Runs a statement that the program wrote itself and that binds no values, unprepared: DDL,
+    // and PSQL whose ":variables" are no parameters.
+    void ExecUnprepared(const QString &ASql) const;
     // Runs an INSERT ... RETURNING ID and gives the new ID.
     int InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const;
 

@@ -13,6 +13,7 @@ class TestPurchases : public QObject
 
     struct TEntitlementRow
     {
+        int Id = 0;
         int ServiceId = 0;
         int PacketId = 0;
         TMoney Summa;
@@ -21,6 +22,8 @@ class TestPurchases : public QObject
         int ManagerId = 0;
         QDateTime StartTime;
         QString Comments;
+        int PacketPurchaseId = 0;
+        QDateTime StopTime;
     };
 
     static QList<TEntitlementRow> Rows(TDModule &ADm, int AClientId)
@@ -29,10 +32,11 @@ class TestPurchases : public QObject
         ADm.Sql().Select({"SELECT * FROM CLIENT_SERVICE WHERE ID_CLIENT = :c_ ORDER BY ID"},
                          {{"c_", AClientId}}, [&](const TSqlRow &row) {
                              rows << TEntitlementRow{
-                                 row.Int("ID_SERVICE"),      row.Int("ID_PACKET"),
+                                 row.Int("ID"),              row.Int("ID_SERVICE"),      row.Int("ID_PACKET"),
                                  row.Money("SUMMA"),         row.Int("COUNT_INIT"),
                                  row.Int("COUNT_USED"),      row.Int("ID_MANAGER"),
-                                 row.DateTime("START_TIME"), row.Str("COMMENTS")};
+                                 row.DateTime("START_TIME"), row.Str("COMMENTS"),
+                                 row.Int("ID_PACKET_PURCHASE"), row.DateTime("STOP_TIME")};
                          });
         return rows;
     }
@@ -119,10 +123,14 @@ private slots:
         QList<int> ids;
         for (const int i : composition)
             ids << services[i];
-        TPacket packet = fx.Packet(fx.AddPacket("Всё включено", TMoney::FromKopecks(123450), ids));
+        // A one-month packet.
+        TPacket packet
+            = fx.Packet(fx.AddPacket("Всё включено", TMoney::FromKopecks(123450), ids, true, 1, 5));
         QCOMPARE(packet.Services.size(), composition.size());
+        const QDateTime start(QDate::currentDate(), QTime(9, 0));
+        const QDateTime end = start.addMonths(1);
 
-        QCOMPARE(dm.BuyPacket(&packet, dm.Now(), "пакет"), 1);
+        QCOMPARE(dm.BuyPacket(&packet, start, "пакет"), 1);
 
         QCOMPARE(fx.Deposit(clientId), TMoney::FromKopecks(500000 - 123450));
         const auto rows = Rows(dm, clientId);
@@ -134,11 +142,18 @@ private slots:
             const TEntitlementRow &row = rows[1 + i];
             QCOMPARE(row.ServiceId, ids[i]);
             QCOMPARE(row.PacketId, 0);
-            // The service's own price, for information; its uses are unlimited.
+            // The service's own price, for information; the catalogue's number of uses (the
+            // packet as handed to the purchase carries none), the packet's end, and a link to
+            // the packet's row.
             QCOMPARE(row.Summa, fx.Service(ids[i]).Price);
-            QCOMPARE(row.CountInit, 0);
+            QCOMPARE(row.CountInit, fx.Service(ids[i]).CountInit);
+            QVERIFY(row.CountInit > 0);
             QCOMPARE(row.Comments, QStringLiteral("пакет"));
+            QCOMPARE(row.StopTime, end);
+            QCOMPARE(row.PacketPurchaseId, rows[0].Id);
         }
+        QCOMPARE(rows[0].StopTime, end);
+        QCOMPARE(rows[0].PacketPurchaseId, 0);
         QCOMPARE(dm.GetClientServiceList(clientId, true).size(), composition.size());
         QCOMPARE(dm.GetClientPacketList(clientId, true).size(), 1);
     }
@@ -207,6 +222,43 @@ private slots:
         QCOMPARE(dm.BuyPacket(&packet, dm.Now(), ""), 0);
         QCOMPARE(dm.BuyService(nullptr, dm.Now(), ""), 0);
 
+        QCOMPARE(fx.Snapshot(), before);
+    }
+
+    // A purchase for a service or packet that does not exist would charge the deposit for a row
+    // that no list shows.
+    void purchaseOfMissingItemWritesNothing_data()
+    {
+        QTest::addColumn<bool>("packet");
+        QTest::addColumn<int>("missing"); // 1: the service or packet, 2: a service of the packet
+        QTest::newRow("service") << false << 1;
+        QTest::newRow("packet") << true << 1;
+        QTest::newRow("service of a packet") << true << 2;
+    }
+    void purchaseOfMissingItemWritesNothing()
+    {
+        QFETCH(bool, packet);
+        QFETCH(int, missing);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(100000));
+        fx.ChooseClient(clientId);
+        TService service = fx.Service(fx.AddService("Бассейн", TMoney::FromKopecks(1000), 5));
+        TPacket bundle = fx.Packet(fx.AddPacket("Пакет", TMoney::FromKopecks(900), {service.Id}));
+        const QStringList before = fx.Snapshot();
+
+        if (missing == 1) {
+            service.Id += 100;
+            bundle.Id += 100;
+        } else {
+            bundle.Services[0].Id += 100;
+        }
+        const int result
+            = packet ? dm.BuyPacket(&bundle, dm.Now(), "") : dm.BuyService(&service, dm.Now(), "");
+
+        QCOMPARE(result, 0);
         QCOMPARE(fx.Snapshot(), before);
     }
 };

@@ -2,6 +2,7 @@
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -90,7 +91,8 @@ private slots:
             << "CLIENT_SERVICE"
             << QStringList{"ID",           "ID_CLIENT",  "ID_SERVICE", "ID_PACKET",
                            "SUMMA",        "ID_MANAGER", "START_TIME", "COMMENTS",
-                           "CREATED_TIME", "COUNT_INIT", "COUNT_USED", "STOP_TIME"};
+                           "CREATED_TIME", "COUNT_INIT", "COUNT_USED", "STOP_TIME",
+                           "ID_PACKET_PURCHASE"};
         QTest::newRow("CLIENT_ACTION")
             << "CLIENT_ACTION"
             << QStringList{"ID",         "ID_CLIENT", "ACTION_TYPE",  "IN_TIME",    "OUT_TIME",
@@ -248,7 +250,7 @@ private slots:
         QCOMPARE(sorted, expected);
     }
 
-    void schemaVersionIsOne()
+    void schemaVersionIsTwo()
     {
         TFixture f;
         QVERIFY2(f.Db.Open(f.Dm), qPrintable(f.Db.Error()));
@@ -256,7 +258,7 @@ private slots:
         f.Dm.Sql().Select({"SELECT \"VAL\" FROM OPTIONS WHERE \"NAME\" = :name_"},
                           {{"name_", QStringLiteral("DB_VERSION")}},
                           [&](const TSqlRow &ARow) { values << ARow.Str("VAL"); });
-        QCOMPARE(values, QStringList{"1"});
+        QCOMPARE(values, QStringList{"2"});
     }
 
     // The end of validity that the database gives a purchase row left without one.
@@ -270,8 +272,11 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         const QDateTime start(QDate(2024, 1, 31), QTime(10, 15, 30, 250));
         const QDateTime none;
-        QTest::newRow("1 minutes") << false << 90 << 1 << start << none << start.addSecs(90 * 60);
-        QTest::newRow("2 hours") << false << 3 << 2 << start << none << start.addSecs(3 * 3600);
+        // Minutes and hours are the length of a session: bought in the morning, still there in
+        // the afternoon.
+        QTest::newRow("1 minutes") << false << 90 << 1 << start << none << none;
+        QTest::newRow("2 hours") << false << 3 << 2 << start << none << none;
+        QTest::newRow("packet, 45 minutes") << true << 45 << 1 << start << none << none;
         QTest::newRow("3 days") << false << 10 << 3 << start << none << start.addDays(10);
         QTest::newRow("4 weeks") << false << 2 << 4 << start << none << start.addDays(14);
         QTest::newRow("5 months, to the month's end")
@@ -319,6 +324,51 @@ private slots:
         sql.Select({"SELECT STOP_TIME FROM CLIENT_SERVICE WHERE ID = :id_"}, {{"id_", rowId}},
                    [&](const TSqlRow &ARow) { stop = ARow.DateTime("STOP_TIME"); });
         QCOMPARE(stop, expected);
+    }
+
+    // A packet's service row ends with the packet purchase it belongs to, not by its own period.
+    void packetServiceEndsWithThePacket_data()
+    {
+        QTest::addColumn<int>("packetPeriodType");
+        QTest::addColumn<bool>("packetEnds");
+        QTest::newRow("one-month packet") << 5 << true;
+        QTest::newRow("packet by the hour") << 2 << false;
+    }
+    void packetServiceEndsWithThePacket()
+    {
+        QFETCH(int, packetPeriodType);
+        QFETCH(bool, packetEnds);
+        TFixture f;
+        QVERIFY2(f.Db.Open(f.Dm), qPrintable(f.Db.Error()));
+        const TSqlRunner &sql = f.Dm.Sql();
+        const QDateTime start(QDate(2024, 1, 31), QTime(10, 15, 30, 250));
+        const int serviceId = sql.InsertReturningId(
+            {"INSERT INTO SERVICES (NAME, PERIOD, PERIOD_TYPE) VALUES ('Бассейн', 10, 3)",
+             "RETURNING ID"},
+            {});
+        const int packetId = sql.InsertReturningId(
+            {"INSERT INTO PACKETS (NAME, PERIOD, PERIOD_TYPE) VALUES ('Пакет', 1, :type_)",
+             "RETURNING ID"},
+            {{"type_", packetPeriodType}});
+        const QStringList insert{
+            "INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, START_TIME,",
+            " ID_PACKET_PURCHASE)",
+            "VALUES (1, :serviceId_, :packetId_, :start_, :link_) RETURNING ID"};
+        const int packetRow = sql.InsertReturningId(
+            insert, {{"serviceId_", 0},
+                     {"packetId_", packetId},
+                     {"start_", start},
+                     {"link_", QVariant(QMetaType::fromType<int>())}});
+        const int serviceRow = sql.InsertReturningId(
+            insert,
+            {{"serviceId_", serviceId}, {"packetId_", 0}, {"start_", start}, {"link_", packetRow}});
+        QHash<int, QDateTime> stops;
+        sql.Select({"SELECT ID, STOP_TIME FROM CLIENT_SERVICE"}, {}, [&](const TSqlRow &ARow) {
+            stops.insert(ARow.Int("ID"), ARow.DateTime("STOP_TIME"));
+        });
+        QCOMPARE(stops.value(packetRow),
+                 packetEnds ? QDateTime(QDate(2024, 2, 29), start.time()) : QDateTime());
+        QCOMPARE(stops.value(serviceRow), stops.value(packetRow));
     }
 
     // The last visit and the open-visit count on CLIENTS follow every change of the visits.

@@ -1,0 +1,324 @@
+#include "TSchemaMigration.h"
+
+#include "TDatabaseCreator.h"
+#include "TDbError.h"
+#include "TSqlRunner.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+// How to add a step of a new version:
+//  1. Change db/schema.sql as a new database should be, and set its DB_VERSION to the new
+//     version; raise CurrentVersion in TSchemaMigration.h to the same number.
+//  2. Append the steps of that version at the end of Steps() below, in the order they must run:
+//     - Column(version, "TABLE", "COLUMN"): the column as db/schema.sql defines it;
+//     - Index(version, "NAME") and Trigger(version, "NAME"): the statement of db/schema.sql
+//       (a trigger is created or replaced until its body equals the one there);
+//     - DataStep(version, name, rows, update): "rows" selects the rows that still need the
+//       change (the step is done when it selects none), "update" changes them.
+//     Anything else: a TStep with an IsDone that looks at the database, never at the version.
+//  3. Test the migration from the previous version's schema (tests/data/TestMigration.cpp).
+// Structure steps all run in one transaction, data steps in the next, and "DB_VERSION" is
+// raised last, so a database never claims a version whose structure or data it lacks.
+
+namespace TSchemaMigration {
+
+namespace {
+
+// The creation script the program was built with.
+const QString &Schema()
+{
+    static const QString text = [] {
+        QFile file(QStringLiteral(":/tarvelion/schema.sql"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return text;
+}
+
+QString Upper(const QString &AName)
+{
+    return AName.trimmed().toUpper();
+}
+
+bool Exists(const TSqlRunner &ASql, const QStringList &ALines, const TSqlParams &AParams)
+{
+    bool found = false;
+    ASql.Select(ALines, AParams, [&](const TSqlRow &) { found = true; });
+    return found;
+}
+
+// A column as the schema's CREATE TABLE defines it: "OPEN_VISITS INTEGER DEFAULT 0".
+QString ColumnDefinition(const QString &ATable, const QString &AColumn)
+{
+    const QString table = SchemaStatement(QStringLiteral("TABLE"), ATable);
+    for (QString line : table.split(QChar('\n'))) {
+        const qsizetype comment = line.indexOf(QLatin1String("--"));
+        if (comment >= 0)
+            line.truncate(comment);
+        line = line.trimmed();
+        if (line.endsWith(QChar(',')))
+            line.chop(1);
+        if (line.section(QChar(' '), 0, 0).compare(AColumn, Qt::CaseInsensitive) == 0)
+            return line;
+    }
+    throw TDbError(QStringLiteral("В схеме нет столбца %1.%2").arg(ATable, AColumn));
+}
+
+QString RequiredStatement(const QString &AKind, const QString &AName)
+{
+    const QString statement = SchemaStatement(AKind, AName);
+    if (statement.isEmpty())
+        throw TDbError(QStringLiteral("В схеме нет объекта %1").arg(AName));
+    return statement;
+}
+
+// The part of a trigger's text that Firebird keeps as its source: from "AS" on.
+QString TriggerBody(const QString &AStatement)
+{
+    static const QRegularExpression as(QStringLiteral("\\bAS\\b"));
+    const auto match = as.match(AStatement);
+    return match.hasMatch() ? AStatement.mid(match.capturedStart()).simplified() : QString();
+}
+
+TStep Column(int AVersion, const QString &ATable, const QString &AColumn)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("столбец %1.%2").arg(ATable, AColumn);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return Exists(ASql,
+                      {"SELECT 1 FROM RDB$RELATION_FIELDS",
+                       " WHERE RDB$RELATION_NAME = :table_ AND RDB$FIELD_NAME = :column_"},
+                      {{"table_", Upper(ATable)}, {"column_", Upper(AColumn)}});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.ExecUnprepared(QStringLiteral("ALTER TABLE %1 ADD %2")
+                                .arg(ATable, ColumnDefinition(ATable, AColumn)));
+    };
+    return step;
+}
+
+TStep Index(int AVersion, const QString &AName)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("индекс %1").arg(AName);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return Exists(ASql, {"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :name_"},
+                      {{"name_", Upper(AName)}});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("INDEX"), AName));
+    };
+    return step;
+}
+
+TStep Trigger(int AVersion, const QString &AName)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("триггер %1").arg(AName);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        QString source;
+        ASql.Select({"SELECT RDB$TRIGGER_SOURCE AS SRC FROM RDB$TRIGGERS",
+                     " WHERE RDB$TRIGGER_NAME = :name_"},
+                    {{"name_", Upper(AName)}},
+                    [&](const TSqlRow &ARow) { source = ARow.Str("SRC"); });
+        return !source.isEmpty()
+               && source.simplified()
+                      == TriggerBody(RequiredStatement(QStringLiteral("TRIGGER"), AName));
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QString statement = RequiredStatement(QStringLiteral("TRIGGER"), AName);
+        statement.replace(create, QStringLiteral("CREATE OR ALTER TRIGGER"));
+        ASql.ExecUnprepared(statement);
+    };
+    return step;
+}
+
+// ARows selects the rows that still need the change; AUpdate changes exactly those.
+TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
+               const QStringList &AUpdate)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Data;
+    step.Name = AName;
+    step.IsDone = [=](const TSqlRunner &ASql) { return !Exists(ASql, ARows, {}); };
+    step.Apply = [=](const TSqlRunner &ASql) { ASql.Exec(AUpdate, {}); };
+    return step;
+}
+
+// --- Version 2 -----------------------------------------------------------------------------
+
+// A client's visit figures as the visit triggers keep them.
+const QString LastVisitTime = QStringLiteral(
+    "(SELECT FIRST 1 A.IN_TIME FROM CLIENT_ACTION A"
+    " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1 ORDER BY A.CREATED_TIME DESC)");
+const QString LastVisitCreated = QStringLiteral(
+    "(SELECT MAX(A.CREATED_TIME) FROM CLIENT_ACTION A"
+    " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1)");
+const QString OpenVisits = QStringLiteral(
+    "(SELECT COUNT(*) FROM CLIENT_ACTION A"
+    " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1 AND A.OUT_TIME IS NULL)");
+const QString VisitFiguresDiffer
+    = QStringLiteral(" WHERE C.OPEN_VISITS IS DISTINCT FROM %1"
+                     "    OR C.LAST_VISIT_CREATED IS DISTINCT FROM %2"
+                     "    OR C.LAST_VISIT_TIME IS DISTINCT FROM %3")
+          .arg(OpenVisits, LastVisitCreated, LastVisitTime);
+
+// The packet purchase that a service row S was written with: the client's latest packet row
+// before it, with the same start, operator and note, written within a minute before it, for a
+// packet that includes the service. Rows of a service bought alone have no such packet row.
+const QString PacketPurchaseOf = QStringLiteral(
+    "(SELECT P.ID FROM CLIENT_SERVICE P"
+    "  WHERE P.ID = (SELECT MAX(Q.ID) FROM CLIENT_SERVICE Q"
+    "                 WHERE Q.ID_CLIENT = S.ID_CLIENT AND Q.ID < S.ID"
+    "                   AND COALESCE(Q.ID_SERVICE, 0) = 0 AND Q.ID_PACKET > 0)"
+    "    AND P.START_TIME IS NOT DISTINCT FROM S.START_TIME"
+    "    AND P.ID_MANAGER IS NOT DISTINCT FROM S.ID_MANAGER"
+    "    AND P.COMMENTS IS NOT DISTINCT FROM S.COMMENTS"
+    "    AND S.CREATED_TIME BETWEEN P.CREATED_TIME AND DATEADD(1 MINUTE TO P.CREATED_TIME)"
+    "    AND EXISTS (SELECT 1 FROM PACKET_SERVICES PS"
+    "                 WHERE PS.ID_PACKET = P.ID_PACKET AND PS.ID_SERVICE = S.ID_SERVICE))");
+const QString UnlinkedPacketService
+    = QStringLiteral(" WHERE S.ID_SERVICE > 0 AND COALESCE(S.ID_PACKET, 0) = 0"
+                     "   AND S.ID_PACKET_PURCHASE IS NULL AND COALESCE(S.COUNT_INIT, 0) = 0"
+                     "   AND %1 IS NOT NULL")
+          .arg(PacketPurchaseOf);
+
+// Minutes and hours are the length of a session: purchases of them have no end.
+const QString SessionEnd = QStringLiteral(
+    " WHERE S.STOP_TIME IS NOT NULL AND S.ID_PACKET_PURCHASE IS NULL"
+    "   AND ((S.ID_SERVICE > 0 AND EXISTS (SELECT 1 FROM SERVICES V"
+    "          WHERE V.ID = S.ID_SERVICE AND V.PERIOD_TYPE IN (1, 2)))"
+    "     OR (COALESCE(S.ID_SERVICE, 0) = 0 AND S.ID_PACKET > 0 AND EXISTS (SELECT 1 FROM PACKETS K"
+    "          WHERE K.ID = S.ID_PACKET AND K.PERIOD_TYPE IN (1, 2))))");
+
+// A packet's service ends with the packet purchase and gives the catalogue's number of uses.
+const QString PacketEnd = QStringLiteral(
+    "(SELECT P.STOP_TIME FROM CLIENT_SERVICE P WHERE P.ID = S.ID_PACKET_PURCHASE)");
+const QString CatalogueUses = QStringLiteral(
+    "(SELECT COALESCE(V.COUNT_INIT, 0) FROM SERVICES V WHERE V.ID = S.ID_SERVICE)");
+const QString PacketTermsDiffer = QStringLiteral(
+    " WHERE S.ID_PACKET_PURCHASE > 0"
+    "   AND (S.STOP_TIME IS DISTINCT FROM %1 OR COALESCE(S.COUNT_INIT, 0) <> %2)")
+        .arg(PacketEnd, CatalogueUses);
+
+QList<TStep> MakeSteps()
+{
+    return {
+        // Version 2: the clients list's visit figures, the packet link, entitlement ends.
+        Column(2, "CLIENTS", "LAST_VISIT_TIME"),
+        Column(2, "CLIENTS", "LAST_VISIT_CREATED"),
+        Column(2, "CLIENTS", "OPEN_VISITS"),
+        Column(2, "CLIENT_SERVICE", "ID_PACKET_PURCHASE"),
+        Index(2, "IDX_CLIENTS_NAME"),
+        Index(2, "IDX_ROOMS_NAME"),
+        Index(2, "IDX_SERVICES_NAME"),
+        Index(2, "IDX_PACKETS_NAME"),
+        Index(2, "IDX_PACKET_SERVICES_PACKET"),
+        Index(2, "IDX_CLIENT_SERVICE_CLIENT"),
+        Index(2, "IDX_CLIENT_SERVICE_PACKET"),
+        Index(2, "IDX_CLIENT_ACTION_CLIENT"),
+        Index(2, "IDX_CLIENT_ACTION_CLIENT_DESC"),
+        Index(2, "IDX_CLIENT_ACTION_OPEN"),
+        Index(2, "IDX_CLIENT_ACTION_IN_TIME"),
+        Index(2, "IDX_CAS_ACTION"),
+        Index(2, "IDX_CAS_SERVICE"),
+        Index(2, "IDX_PAYMENTS_CLIENT"),
+        Index(2, "IDX_PAYMENTS_TIME"),
+        Index(2, "IDX_USERS_LOGIN"),
+        Trigger(2, "CLIENT_SERVICE_BI_STOP"),
+        Trigger(2, "CLIENT_ACTION_AI_VISIT"),
+        Trigger(2, "CLIENT_ACTION_AUD_VISIT"),
+        DataStep(2, QStringLiteral("последние визиты клиентов"),
+                 {"SELECT FIRST 1 C.ID FROM CLIENTS C", VisitFiguresDiffer},
+                 {"UPDATE CLIENTS C SET", " LAST_VISIT_TIME = " + LastVisitTime + ",",
+                  " LAST_VISIT_CREATED = " + LastVisitCreated + ",", " OPEN_VISITS = " + OpenVisits,
+                  VisitFiguresDiffer}),
+        DataStep(2, QStringLiteral("услуги купленных пакетов"),
+                 {"SELECT FIRST 1 S.ID FROM CLIENT_SERVICE S", UnlinkedPacketService},
+                 {"UPDATE CLIENT_SERVICE S SET S.ID_PACKET_PURCHASE = " + PacketPurchaseOf,
+                  UnlinkedPacketService}),
+        DataStep(2, QStringLiteral("покупки на минуты и часы"),
+                 {"SELECT FIRST 1 S.ID FROM CLIENT_SERVICE S", SessionEnd},
+                 {"UPDATE CLIENT_SERVICE S SET S.STOP_TIME = NULL", SessionEnd}),
+        DataStep(2, QStringLiteral("сроки и посещения услуг пакетов"),
+                 {"SELECT FIRST 1 S.ID FROM CLIENT_SERVICE S", PacketTermsDiffer},
+                 {"UPDATE CLIENT_SERVICE S SET S.STOP_TIME = " + PacketEnd + ",",
+                  " S.COUNT_INIT = COALESCE(" + CatalogueUses + ", S.COUNT_INIT)",
+                  PacketTermsDiffer}),
+    };
+}
+
+} // namespace
+
+const QList<TStep> &Steps()
+{
+    static const QList<TStep> steps = MakeSteps();
+    return steps;
+}
+
+QString SchemaStatement(const QString &AKind, const QString &AName)
+{
+    static const QStringList statements = TDatabaseCreator::SplitScript(Schema());
+    static const QStringList modifiers{"UNIQUE", "ASC", "ASCENDING", "DESC", "DESCENDING"};
+    for (const QString &statement : statements) {
+        const QStringList words
+            = statement.simplified().replace(QChar('('), QLatin1String(" (")).split(QChar(' '));
+        qsizetype i = 1;
+        if (words.isEmpty() || words.at(0).toUpper() != QLatin1String("CREATE"))
+            continue;
+        while (i < words.size() && modifiers.contains(words.at(i).toUpper()))
+            ++i;
+        if (i + 1 < words.size() && words.at(i).toUpper() == Upper(AKind)
+            && words.at(i + 1).toUpper() == Upper(AName))
+            return statement;
+    }
+    return QString();
+}
+
+int Migrate(const TSqlRunner &ASql, int AFromVersion, int ALastTransaction)
+{
+    if (AFromVersion < 1 || AFromVersion >= CurrentVersion)
+        return AFromVersion;
+    int committed = 0;
+    auto limitReached = [&] { return ALastTransaction >= 0 && committed >= ALastTransaction; };
+    for (const TStage stage : {TStage::Structure, TStage::Data}) {
+        if (limitReached())
+            return AFromVersion;
+        ASql.TransactionOrThrow([&] {
+            for (const TStep &step : Steps()) {
+                if (step.Version <= AFromVersion || step.Stage != stage)
+                    continue;
+                try {
+                    if (!step.IsDone(ASql))
+                        step.Apply(ASql);
+                } catch (const std::exception &error) {
+                    throw TDbError(QStringLiteral("Не удалось обновить базу данных до версии "
+                                                  "%1 (%2):\n%3")
+                                       .arg(step.Version)
+                                       .arg(step.Name, ExceptionText(error)));
+                }
+            }
+        });
+        ++committed;
+    }
+    if (limitReached())
+        return AFromVersion;
+    ASql.TransactionOrThrow([&] {
+        const TSqlParams params{{"name_", QStringLiteral("DB_VERSION")},
+                                {"val_", QString::number(CurrentVersion)}};
+        if (ASql.Exec({"UPDATE OPTIONS SET \"VAL\" = :val_ WHERE \"NAME\" = :name_"}, params) == 0)
+            ASql.Exec({"INSERT INTO OPTIONS (\"NAME\", \"VAL\") VALUES (:name_, :val_)"}, params);
+    });
+    return CurrentVersion;
+}
+
+} // namespace TSchemaMigration
