@@ -17,7 +17,17 @@ TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidg
     setFixedSize(size());
     TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    // An amount the box cannot read is never saved as 0,00: the operator corrects it.
+    connect(ui->buttonSave, &QPushButton::clicked, this, [this] {
+        if (!ui->editSumma->HasValue()) {
+            FMessages.Warning(tr("Сумма не распознана!") + QChar('\n')
+                              + tr("Введите сумму цифрами, например 1500,00."));
+            ui->editSumma->setFocus();
+            ui->editSumma->selectAll();
+            return;
+        }
+        accept();
+    });
 }
 
 TFormPayment::~TFormPayment() = default;

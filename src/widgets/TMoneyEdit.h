@@ -5,7 +5,8 @@
 #include <QLineEdit>
 
 // A money field: two decimals, the Russian decimal comma (a point is taken too), a minus sign
-// allowed. Text that is no amount reads as 0.
+// allowed. It takes only amounts that a money column holds exactly (up to 16 whole digits);
+// while the text is no amount yet ("-", ","), HasValue() is false and Value() reads 0.
 class TMoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -14,5 +15,7 @@ public:
     explicit TMoneyEdit(QWidget *AParent = nullptr);
 
     TMoney Value() const;
+    // Whether the text is an amount; a window checks it before it saves.
+    bool HasValue() const;
     void SetValue(TMoney AValue);
 };

@@ -27,6 +27,7 @@ private slots:
         QTest::newRow("comma") << "99,5" << qint64(9950);
         QTest::newRow("zero") << "0" << qint64(0);
         QTest::newRow("negative") << "-200,25" << qint64(-20025);
+        QTest::newRow("third decimal refused") << "10,999" << qint64(1099);
     }
 
     void savesPaymentAndCreditsDeposit()
@@ -89,6 +90,43 @@ private slots:
         QVERIFY(!result);
         QCOMPARE(f.Rows->Deposit(client), TMoney::FromKopecks(70000));
         QCOMPARE(f.Rows->CountRows("PAYMENTS"), 1);
+    }
+
+    // A text the box cannot read was saved as a payment of 0,00 and reported as saved.
+    void unreadableAmountIsNotSaved_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("minus") << "-";
+        QTest::newRow("comma") << ",";
+        QTest::newRow("minus and comma") << "-,";
+        QTest::newRow("empty") << "";
+    }
+    void unreadableAmountIsNotSaved()
+    {
+        QFETCH(QString, typed);
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        const int client = f.Client("Торопливая", TMoney::FromKopecks(5000));
+        TFormPayment form(f.Dm, f.Messages);
+        bool stayedOpen = false;
+        bool result = true;
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(0); },
+            [&] {
+                auto *summa = form.findChild<TMoneyEdit *>("editSumma");
+                summa->clear();
+                Type(summa, typed);
+                QCOMPARE(summa->text(), typed);
+                TFrontDeskFixture::Click(&form, "buttonSave");
+                stayedOpen = form.isVisible();
+            },
+            &result));
+        QVERIFY(stayedOpen);
+        QVERIFY(!result);
+        QCOMPARE(f.Messages.Count("warning"), 1);
+        QVERIFY(f.Messages.Texts().constFirst().startsWith(QStringLiteral("Сумма не распознана!")));
+        QCOMPARE(f.Rows->CountRows("PAYMENTS"), 0);
+        QCOMPARE(f.Rows->Deposit(client), TMoney::FromKopecks(5000));
     }
 
     void refusesWithoutClientOrPayment()
