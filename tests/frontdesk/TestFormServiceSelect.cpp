@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(s.Purchases(), (QStringList{QStringLiteral("%1|0|").arg(s.Aerobics) + start + "8",
                                              QStringLiteral("%1|0|").arg(s.Pool) + start + "4",
                                              QStringLiteral("0|%1|").arg(s.Night) + start + "0",
-                                             QStringLiteral("%1|0|").arg(s.Pool) + start + "0"}));
+                                             // the packet's pool: the catalogue's uses
+                                             QStringLiteral("%1|0|").arg(s.Pool) + start + "4"}));
         QCOMPARE(s.F.Rows->Deposit(client), TMoney::FromKopecks(500000 - 60000 - 40000 - 20000));
     }
 
