@@ -10,6 +10,7 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
+#include "TFormReportService.h"
 #include "TFormLogin.h"
 #include "TFormPayment.h"
 #include "TFormServiceSelect.h"
@@ -207,6 +208,9 @@ void TFormMain::RegisterListWindows()
             });
         });
         return window;
+    });
+    RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
+        return new TFormReportService(*FDModule, FMessages);
     });
 }
 
