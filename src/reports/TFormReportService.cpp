@@ -75,9 +75,12 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     FChartView = new QChartView(chart, ui->splitterUse);
     FChartView->setObjectName(QStringLiteral("chartUse"));
     FChartView->setRenderHint(QPainter::Antialiasing);
+    FChartView->setMinimumWidth(320);
     ui->splitterUse->addWidget(FChartView);
+    // The grid and the chart share the width equally.
     ui->splitterUse->setStretchFactor(0, 1);
     ui->splitterUse->setStretchFactor(1, 1);
+    ui->splitterUse->setSizes({1000, 1000});
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormReportService::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormReportService::ClearFilter);
@@ -233,6 +236,8 @@ void TFormReportService::UpdateChart()
     chart->addSeries(series);
     auto *names = new QBarCategoryAxis();
     names->append(categories);
+    // The first row of the grid on top.
+    names->setReverse(true);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
     auto *counts = new QValueAxis();

@@ -66,6 +66,10 @@ void AddChart(lxw_workbook *ABook, lxw_worksheet *ASheet, int ARows, TErrors &AE
     chart_series_set_name(series, Utf8(QStringLiteral("Количество")).constData());
     chart_title_set_name(chart, Utf8(QStringLiteral("Количество использований")).constData());
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    // The first row on top, as in the table; the counts' axis stays at the bottom. (In a bar
+    // chart the categories are the vertical y axis.)
+    chart_axis_set_reverse(chart->y_axis);
+    chart_axis_set_crossing_max(chart->y_axis);
     lxw_chart_options options{};
     options.x_scale = 1.5;
     options.y_scale = std::max(1.0, double(ARows) / RowsPerChartHeight);
