@@ -10,9 +10,10 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
-#include "TFormReportService.h"
 #include "TFormLogin.h"
 #include "TFormPayment.h"
+#include "TFormPrint.h"
+#include "TFormReportService.h"
 #include "TFormServiceSelect.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
@@ -174,6 +175,8 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormClientPayments;
     FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
     FDialogs << FFormClientIn;
+    FFormPrint = new TFormPrint(*FDModule, FMessages, this);
+    FDialogs << FFormPrint;
     FFormClientOut = new TFormClientOut(*FDModule, FMessages, this);
     FDialogs << FFormClientOut;
     FFormLogin = new TFormLogin(*FDModule, this);
@@ -207,6 +210,13 @@ void TFormMain::RegisterListWindows()
                     FFormClientServices->Execute(&CurrentClient);
             });
         });
+        connect(window, &TFormClients::ClientCardsRequested, this,
+                [this](const TClientList &AClients) {
+                    RunGuarded([&] {
+                        if (FFormPrint)
+                            FFormPrint->ShowCards(AClients);
+                    });
+                });
         return window;
     });
     RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
@@ -490,7 +500,8 @@ void TFormMain::ActionClientPrintCardExecute()
         FMessages.Warning(QStringLiteral("Клиент не выбран!"));
         return;
     }
-    // The pass card window joins here.
+    if (FFormPrint)
+        FFormPrint->ShowCard(CurrentClient);
 }
 
 QWidget *TFormMain::OpenListWindow(QAction *AAction)
