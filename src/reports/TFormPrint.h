@@ -57,7 +57,8 @@ private:
     TMessageService &FMessages;
     TClientCard FCard;
     TCardPages FPages;
-    QPrinter FPrinter;
+    // Printing at the printer's own resolution keeps text metrics exact on paper.
+    QPrinter FPrinter{QPrinter::HighResolution};
     TFileNameQuery FFileNameQuery;
     TPrinterQuery FPrinterQuery;
 };
