@@ -99,6 +99,22 @@ TStep Column(int AVersion, const QString &ATable, const QString &AColumn)
     return step;
 }
 
+TStep Table(int AVersion, const QString &AName)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("таблица %1").arg(AName);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return Exists(ASql, {"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :name_"},
+                      {{"name_", Upper(AName)}});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("TABLE"), AName));
+    };
+    return step;
+}
+
 TStep Index(int AVersion, const QString &AName)
 {
     TStep step;
@@ -218,6 +234,7 @@ QList<TStep> MakeSteps()
         Column(2, "CLIENTS", "LAST_VISIT_CREATED"),
         Column(2, "CLIENTS", "OPEN_VISITS"),
         Column(2, "CLIENT_SERVICE", "ID_PACKET_PURCHASE"),
+        Table(2, "SERVICE_USE_COUNTS"),
         Index(2, "IDX_CLIENTS_NAME"),
         Index(2, "IDX_ROOMS_NAME"),
         Index(2, "IDX_SERVICES_NAME"),
@@ -234,14 +251,25 @@ QList<TStep> MakeSteps()
         Index(2, "IDX_PAYMENTS_CLIENT"),
         Index(2, "IDX_PAYMENTS_TIME"),
         Index(2, "IDX_USERS_LOGIN"),
+        Index(2, "IDX_SERVICE_USE_COUNTS_DATE"),
         Trigger(2, "CLIENT_SERVICE_BI_STOP"),
         Trigger(2, "CLIENT_ACTION_AI_VISIT"),
         Trigger(2, "CLIENT_ACTION_AUD_VISIT"),
+        Trigger(2, "CLIENT_ACTION_AIUD_USE"),
+        Trigger(2, "CLIENT_ACTION_SERVICE_AIUD_USE"),
         DataStep(2, QStringLiteral("последние визиты клиентов"),
                  {"SELECT FIRST 1 C.ID FROM CLIENTS C", VisitFiguresDiffer},
                  {"UPDATE CLIENTS C SET", " LAST_VISIT_TIME = " + LastVisitTime + ",",
                   " LAST_VISIT_CREATED = " + LastVisitCreated + ",", " OPEN_VISITS = " + OpenVisits,
                   VisitFiguresDiffer}),
+        // The uses of each service per check-in day, counted once from the visits so far.
+        DataStep(2, QStringLiteral("число посещений услуг по дням"),
+                 {"SELECT FIRST 1 1 FROM CLIENT_ACTION_SERVICE",
+                  " WHERE NOT EXISTS (SELECT 1 FROM SERVICE_USE_COUNTS)"},
+                 {"INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)",
+                  "SELECT CAST(A.IN_TIME AS DATE), S.ID_SERVICE, COUNT(*)",
+                  "  FROM CLIENT_ACTION_SERVICE S JOIN CLIENT_ACTION A ON A.ID = S.ID_ACTION",
+                  " WHERE A.ACTION_TYPE = 1", " GROUP BY 1, 2"}),
         DataStep(2, QStringLiteral("услуги купленных пакетов"),
                  {"SELECT FIRST 1 S.ID FROM CLIENT_SERVICE S", UnlinkedPacketService},
                  {"UPDATE CLIENT_SERVICE S SET S.ID_PACKET_PURCHASE = " + PacketPurchaseOf,
