@@ -25,6 +25,7 @@ class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
 class TFormServiceSelect;
+class TFormUser;
 class TMessageService;
 class TNavigationPane;
 
@@ -63,6 +64,7 @@ public:
     TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
+    TFormUser *FormUser() const { return FFormUser; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -152,6 +154,7 @@ private:
     TFormClientPayments *FFormClientPayments = nullptr;
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
+    TFormUser *FFormUser = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };

@@ -139,7 +139,8 @@ void TestProgramStart::creationOrder()
     QCOMPARE(start.CreationOrder(),
              (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
-                          "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin"}));
+                          "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin",
+                          "TFormUser"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);
