@@ -289,7 +289,7 @@ private slots:
             &result));
         QCOMPARE(result, situation == "duplicate");
         if (situation == "duplicate")
-            QVERIFY(f.Dm.LoginUser("vera2", "p").Id > 0);
+            QCOMPARE(f.Dm.GetUserById(f.Form->User().Id).Login, QStringLiteral("vera2"));
         if (situation == "last admin")
             QCOMPARE(f.Dm.GetUserById(CurrentUser.Id).Role, 1);
     }
