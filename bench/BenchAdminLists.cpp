@@ -13,13 +13,15 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <functional>
 
 // The payments list and the sales journal on the sample database: a refresh of each over all
 // its rows, from the query to the filled model, against a plain select of the same rows into
-// records; and a refresh of the payments list filtered to one month.
+// records (the statements the lists send, without the ordering the lists do in memory); and a
+// refresh of the payments list filtered to one month.
 
 namespace {
 
@@ -61,32 +63,29 @@ double MedianOf(const std::function<void()> &AWork)
     return MedianMs(timings);
 }
 
-QString Name(const QSqlQuery &AQuery, int AFirst)
-{
-    return PersonName(AQuery.value(AFirst).toString(), AQuery.value(AFirst + 1).toString(),
-                      AQuery.value(AFirst + 2).toString());
-}
-
 // The payments with their clients' names, read by column position into records.
-TPaymentList PlainPayments(const QString &AConnection)
+TPaymentList PlainPayments(const QString &AConnection, const QString &ASql)
 {
     QSqlQuery query(QSqlDatabase::database(AConnection));
     query.setForwardOnly(true);
-    query.exec(QStringLiteral(
-        "SELECT PAYMENTS.ID, PAYMENTS.ID_CLIENT, PAYMENTS.SUMMA, PAYMENTS.CREATED_TIME, "
-        "PAYMENTS.CREATED_BY, PAYMENTS.COMMENTS, CLIENTS.LAST_NAME, CLIENTS.FIRST_NAME, "
-        "CLIENTS.MIDDLE_NAME FROM PAYMENTS, CLIENTS WHERE PAYMENTS.ID_CLIENT = CLIENTS.ID "
-        "ORDER BY PAYMENTS.CREATED_TIME"));
+    query.exec(ASql);
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf("ID"), client = record.indexOf("ID_CLIENT"),
+              summa = record.indexOf("SUMMA"), time = record.indexOf("CREATED_TIME"),
+              by = record.indexOf("CREATED_BY"), comments = record.indexOf("COMMENTS"),
+              name = record.indexOf("FIRST_NAME");
     TPaymentList result;
     while (query.next()) {
         TPayment payment;
-        payment.Id = query.value(0).toInt();
-        payment.ClientId = query.value(1).toInt();
-        payment.Summa = TMoney::FromDouble(query.value(2).toDouble());
-        payment.PayTime = query.value(3).toDateTime();
-        payment.ManagerId = query.value(4).toInt();
-        payment.Comments = query.value(5).toString();
-        payment.ClientName = Name(query, 6);
+        payment.Id = query.value(id).toInt();
+        payment.ClientId = query.value(client).toInt();
+        payment.Summa = TMoney::FromDouble(query.value(summa).toDouble());
+        payment.PayTime = query.value(time).toDateTime();
+        payment.ManagerId = query.value(by).toInt();
+        payment.Comments = query.value(comments).toString();
+        payment.ClientName = PersonName(query.value(name + 1).toString(),
+                                        query.value(name).toString(),
+                                        query.value(name + 2).toString());
         result << payment;
     }
     return result;
@@ -109,7 +108,8 @@ TSaleList PlainSales(const QString &AConnection, const QString &ASql)
         sale.ItemId = sale.IsPacket ? packetId : query.value(3).toInt();
         sale.Price = TMoney::FromDouble(query.value(5).toDouble());
         sale.Comments = query.value(6).toString();
-        sale.ClientName = Name(query, 7);
+        sale.ClientName = PersonName(query.value(7).toString(), query.value(8).toString(),
+                                     query.value(9).toString());
         sale.ItemName = query.value(10).toString();
         result << sale;
     }
@@ -150,8 +150,9 @@ int main(int argc, char *argv[])
     const double paymentsMs = MedianOf([&] { payments.RefreshTable(); });
     const qsizetype paymentRows = payments.Model()->rowCount();
     qsizetype plainPaymentRows = 0;
+    const QString paymentsSql = TDModule::PaymentListStatement().join(QChar('\n'));
     const double paymentsPlainMs = MedianOf(
-        [&] { plainPaymentRows = PlainPayments(dm.ConnectionName()).size(); });
+        [&] { plainPaymentRows = PlainPayments(dm.ConnectionName(), paymentsSql).size(); });
 
     const double salesMs = MedianOf([&] { orders.RefreshTable(); });
     const qsizetype saleRows = orders.Model()->rowCount();

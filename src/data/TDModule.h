@@ -129,7 +129,10 @@ public:
     int AddPayment(PPayment APayment);
     bool UpdatePayment(PPayment APayment);
     TPayment GetPaymentById(int APaymentId);
+    // Oldest first (then by id); AFilter is made by TPaymentFilter or names a client.
     TPaymentList GetPaymentList(const TSqlFilter &AFilter = {});
+    // The statement GetPaymentList runs (the benchmark runs it alone, for comparison).
+    static QStringList PaymentListStatement(const TSqlFilter &AFilter = {});
     // The sales journal: one row per service sold alone and per packet sold (the service rows a
     // packet purchase writes belong to its sale and are not listed), oldest first. AFilter is
     // made by TSaleFilter.

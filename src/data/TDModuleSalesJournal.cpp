@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include <algorithm>
+
 // The sales journal: what was sold, to whom and for how much.
 
 namespace {
@@ -25,7 +27,7 @@ TSale ReadSale(const TSqlRow &ARow)
 QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
 {
     // A packet purchase is its packet row (ID_SERVICE 0); the service rows written with it carry
-    // the link to that row and are part of the same sale.
+    // the link to that row (ID_PACKET_PURCHASE) and are part of the same sale.
     QStringList lines = {
         "SELECT CLIENT_SERVICE.ID, CLIENT_SERVICE.CREATED_TIME, CLIENT_SERVICE.ID_CLIENT, ",
         "  CLIENT_SERVICE.ID_SERVICE, CLIENT_SERVICE.ID_PACKET, CLIENT_SERVICE.SUMMA, ",
@@ -38,11 +40,11 @@ QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
         " LEFT JOIN SERVICES ON SERVICES.ID = CLIENT_SERVICE.ID_SERVICE",
         "   AND CLIENT_SERVICE.ID_PACKET = 0",
         " WHERE ((CLIENT_SERVICE.ID_SERVICE = 0 AND CLIENT_SERVICE.ID_PACKET > 0)",
-        "     OR (CLIENT_SERVICE.ID_SERVICE > 0 AND CLIENT_SERVICE.ID_PACKET = 0))",
+        "     OR (CLIENT_SERVICE.ID_SERVICE > 0 AND CLIENT_SERVICE.ID_PACKET = 0",
+        "         AND COALESCE(CLIENT_SERVICE.ID_PACKET_PURCHASE, 0) = 0))",
     };
     if (!AFilter.IsEmpty())
         lines << AFilter.Sql;
-    lines << " ORDER BY CLIENT_SERVICE.CREATED_TIME, CLIENT_SERVICE.ID";
     return lines;
 }
 
@@ -51,5 +53,9 @@ TSaleList TDModule::GetSaleList(const TSqlFilter &AFilter)
     TSaleList result;
     FSql.Select(SaleListStatement(AFilter), AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
                 [&](const TSqlRow &row) { result << ReadSale(row); });
+    // Ordered here for the reason GetPaymentList gives.
+    std::stable_sort(result.begin(), result.end(), [](const TSale &A, const TSale &B) {
+        return A.SaleTime != B.SaleTime ? A.SaleTime < B.SaleTime : A.Id < B.Id;
+    });
     return result;
 }

@@ -24,6 +24,8 @@ void TJournalWindow::SetUpJournal(TGroupedGrid *AGrid, QLabel *ATotals, QPushBut
 {
     FGrid = AGrid;
     FTotals = ATotals;
+    // Called from the window's constructor, so the boxes of the window itself are emptied.
+    ClearBoxes();
     connect(AFilter, &QPushButton::clicked, this, &TJournalWindow::ApplyFilter);
     connect(AAll, &QPushButton::clicked, this, &TJournalWindow::ClearFilter);
 }

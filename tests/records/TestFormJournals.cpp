@@ -50,7 +50,8 @@ private:
     }
     static bool EmptyTextShown(QWidget *AWindow)
     {
-        return AWindow->findChild<TGridView *>()->IsEmptyTextShown();
+        const TGridView *grid = AWindow->findChild<TGridView *>();
+        return grid->IsEmptyTextShown() && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
     }
 
     // The main window over the fixture's database, as the program puts it together.
