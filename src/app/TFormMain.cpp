@@ -14,6 +14,7 @@
 #include "TFormOrders.h"
 #include "TFormPayment.h"
 #include "TFormPayments.h"
+#include "TFormPrint.h"
 #include "TFormServiceSelect.h"
 #include "TFormUser.h"
 #include "TFormUsers.h"
@@ -177,6 +178,8 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormClientPayments;
     FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
     FDialogs << FFormClientIn;
+    FFormPrint = new TFormPrint(*FDModule, FMessages, this);
+    FDialogs << FFormPrint;
     FFormClientOut = new TFormClientOut(*FDModule, FMessages, this);
     FDialogs << FFormClientOut;
     FFormLogin = new TFormLogin(*FDModule, this);
@@ -212,6 +215,13 @@ void TFormMain::RegisterListWindows()
                     FFormClientServices->Execute(&CurrentClient);
             });
         });
+        connect(window, &TFormClients::ClientCardsRequested, this,
+                [this](const TClientList &AClients) {
+                    RunGuarded([&] {
+                        if (FFormPrint)
+                            FFormPrint->ShowCards(AClients);
+                    });
+                });
         return window;
     });
     RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
@@ -501,7 +511,8 @@ void TFormMain::ActionClientPrintCardExecute()
         FMessages.Warning(QStringLiteral("Клиент не выбран!"));
         return;
     }
-    // The pass card window joins here.
+    if (FFormPrint)
+        FFormPrint->ShowCard(CurrentClient);
 }
 
 QWidget *TFormMain::OpenListWindow(QAction *AAction)

@@ -24,6 +24,7 @@ class TFormClientServices;
 class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
+class TFormPrint;
 class TFormServiceSelect;
 class TFormUser;
 class TMessageService;
@@ -65,6 +66,7 @@ public:
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
     TFormUser *FormUser() const { return FFormUser; }
+    TFormPrint *FormPrint() const { return FFormPrint; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -155,6 +157,7 @@ private:
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
     TFormUser *FFormUser = nullptr;
+    TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };
