@@ -15,6 +15,7 @@
 #include "TFormPayment.h"
 #include "TFormPayments.h"
 #include "TFormPrint.h"
+#include "TFormReportService.h"
 #include "TFormServiceSelect.h"
 #include "TFormUser.h"
 #include "TFormUsers.h"
@@ -230,6 +231,9 @@ void TFormMain::RegisterListWindows()
                                     [this] { return new TFormOrders(*FDModule, FMessages); });
     RegisterListWindow<TFormUsers>(ui->ActionUserList, [this] {
         return new TFormUsers(*FDModule, FMessages, *FFormUser);
+    });
+    RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
+        return new TFormReportService(*FDModule, FMessages);
     });
 }
 
