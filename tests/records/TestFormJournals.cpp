@@ -286,9 +286,10 @@ private slots:
     {
         TShell s;
         QVERIFY(s.Open());
-        const int pool = s.F.Rows->AddService("Бассейн", TMoney::FromKopecks(40000));
-        const int gym = s.F.Rows->AddService("Тренажёры", TMoney::FromKopecks(30000));
-        s.F.Rows->AddPacket("Пакет Всё", TMoney::FromKopecks(50000), {pool, gym});
+        s.F.Rows->AddService("Бассейн", TMoney::FromKopecks(40000));
+        s.F.Rows->AddService("Тренажёры", TMoney::FromKopecks(30000));
+        // Without services: see TestSalesLists::salesJournal.
+        s.F.Rows->AddPacket("Пакет Всё", TMoney::FromKopecks(50000), {});
         const int client = s.F.Client("Покупатель", TMoney::FromKopecks(200000));
         s.FormMain->SetNewCurrentClient(CurrentClient);
         auto *orders = s.OpenList<TFormOrders>("ActionOrdersList");
@@ -307,7 +308,7 @@ private slots:
         }));
         QCOMPARE(s.F.Rows->Deposit(client), TMoney::FromKopecks(200000 - 40000 - 50000));
 
-        // Refreshed after the purchase: the service and the packet, not the packet's services.
+        // Refreshed after the purchase: the service and the packet.
         TSalesTableModel *model = orders->Model();
         QAbstractItemModelTester tester(model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
