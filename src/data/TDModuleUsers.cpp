@@ -23,7 +23,9 @@ TUser ReadUser(const TSqlRow &ARow)
     user.AccessRights = ARow.Int("ACCESS_RIGHTS");
     user.Comments = ARow.Str("COMMENTS");
     user.IsActive = ARow.Flag("IS_ACTIVE");
-    user.LastLogin = ARow.DateTime("LAST_LOGIN");
+    // A database not yet brought up to date has no such column.
+    if (ARow.Has("LAST_LOGIN"))
+        user.LastLogin = ARow.DateTime("LAST_LOGIN");
     return user;
 }
 
