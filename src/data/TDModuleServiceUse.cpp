@@ -16,8 +16,7 @@ QStringList WithNames(const QStringList &ACounts)
 {
     QStringList lines{QStringLiteral("SELECT U.ID, S.NAME, U.CNT FROM (")};
     lines << ACounts;
-    lines << QStringLiteral(") U")
-          << QStringLiteral(" LEFT JOIN SERVICES S ON (S.ID = U.ID)")
+    lines << QStringLiteral(") U") << QStringLiteral(" LEFT JOIN SERVICES S ON (S.ID = U.ID)")
           << QStringLiteral("   AND ((S.IS_DELETED = 0) OR (S.IS_DELETED IS NULL))")
           << QStringLiteral(" ORDER BY U.ID");
     return lines;
@@ -44,9 +43,8 @@ TServiceList TDModule::GetServiceUse(const TServiceUseFilter &AFilter)
     } else {
         conditions = AFilter.CountConditions();
         counts << QStringLiteral("SELECT U.ID_SERVICE AS ID, SUM(U.CNT) AS CNT ")
-               << QStringLiteral(" FROM SERVICE_USE_COUNTS U")
-               << QStringLiteral(" WHERE (1 = 1) ") << conditions.Sql
-               << QStringLiteral(" GROUP BY U.ID_SERVICE")
+               << QStringLiteral(" FROM SERVICE_USE_COUNTS U") << QStringLiteral(" WHERE (1 = 1) ")
+               << conditions.Sql << QStringLiteral(" GROUP BY U.ID_SERVICE")
                << QStringLiteral(" HAVING SUM(U.CNT) > 0");
     }
 
@@ -93,8 +91,8 @@ int TDModule::CompactServiceUseCounts()
                      QStringLiteral(" GROUP BY USE_DATE, ID_SERVICE"),
                      QStringLiteral(" HAVING COUNT(*) > 1")},
                     {}, [&groups](const TSqlRow &ARow) {
-                        groups.append({ARow.Value("USE_DATE"), ARow.Value("ID_SERVICE"),
-                                       ARow.Int64("CNT")});
+                        groups.append(
+                            {ARow.Value("USE_DATE"), ARow.Value("ID_SERVICE"), ARow.Int64("CNT")});
                     });
         for (const TGroup &group : groups) {
             const TSqlParams key{{QStringLiteral("useDate_"), group.Date},
@@ -106,9 +104,10 @@ int TDModule::CompactServiceUseCounts()
             if (group.Count != 0) {
                 TSqlParams values = key;
                 values.append({QStringLiteral("cnt_"), group.Count});
-                FSql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
-                           QStringLiteral(" VALUES (:useDate_, :serviceId_, :cnt_)")},
-                          values);
+                FSql.Exec(
+                    {QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
+                     QStringLiteral(" VALUES (:useDate_, :serviceId_, :cnt_)")},
+                    values);
             }
             ++merged;
         }
