@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TServiceUseCounts.h"
 #include "TServiceUseFilter.h"
 
 // The service-use report. A use is one service recorded at a check-in: a CLIENT_ACTION_SERVICE
@@ -59,11 +60,11 @@ TServiceList TDModule::GetServiceUse(const TServiceUseFilter &AFilter)
     return result;
 }
 
-void TDModule::RebuildServiceUseCounts()
+void TServiceUseCounts::Rebuild(const TSqlRunner &ASql)
 {
-    FSql.TransactionOrThrow([this] {
-        FSql.Exec({QStringLiteral("DELETE FROM SERVICE_USE_COUNTS")}, {});
-        FSql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
+    ASql.TransactionOrThrow([&ASql] {
+        ASql.Exec({QStringLiteral("DELETE FROM SERVICE_USE_COUNTS")}, {});
+        ASql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
                    QStringLiteral("SELECT CAST(CA.IN_TIME AS DATE), CAS.ID_SERVICE, COUNT(*)"),
                    QStringLiteral(" FROM CLIENT_ACTION CA"),
                    QStringLiteral(" JOIN CLIENT_ACTION_SERVICE CAS ON (CAS.ID_ACTION = CA.ID)"),
@@ -71,6 +72,25 @@ void TDModule::RebuildServiceUseCounts()
                    QStringLiteral(" GROUP BY 1, 2")},
                   {{QStringLiteral("actionType_"), VisitActionType}});
     });
+}
+
+bool TServiceUseCounts::AddUp(const TSqlRunner &ASql)
+{
+    bool equal = false;
+    ASql.Select(
+        {QStringLiteral("SELECT (SELECT COUNT(*) FROM CLIENT_ACTION CA"),
+         QStringLiteral("          JOIN CLIENT_ACTION_SERVICE CAS ON (CAS.ID_ACTION = CA.ID)"),
+         QStringLiteral("         WHERE (CA.ACTION_TYPE = :actionType_)) AS USES,"),
+         QStringLiteral("  (SELECT COALESCE(SUM(CNT), 0) FROM SERVICE_USE_COUNTS) AS COUNTED"),
+         QStringLiteral(" FROM RDB$DATABASE")},
+        {{QStringLiteral("actionType_"), VisitActionType}},
+        [&equal](const TSqlRow &ARow) { equal = ARow.Int64("USES") == ARow.Int64("COUNTED"); });
+    return equal;
+}
+
+void TDModule::RebuildServiceUseCounts()
+{
+    TServiceUseCounts::Rebuild(FSql);
 }
 
 int TDModule::CompactServiceUseCounts()

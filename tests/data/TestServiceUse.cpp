@@ -1,6 +1,7 @@
 #include "TDModule.h"
 #include "TDemoGenerator.h"
 #include "TSalesFixture.h"
+#include "TServiceUseCounts.h"
 #include "TServiceUseFilter.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -346,6 +347,10 @@ private slots:
         // Counting afresh gives the same again.
         s.Dm.RebuildServiceUseCounts();
         compareAll("rebuilt");
+        QVERIFY(TServiceUseCounts::AddUp(sql));
+        // Counts that miss the visits before them do not add up.
+        sql.Exec({"DELETE FROM SERVICE_USE_COUNTS WHERE USE_DATE < '2019-02-01'"}, {});
+        QVERIFY(!TServiceUseCounts::AddUp(sql));
     }
 
     void sampleCountsEqualTheVisits_data()
