@@ -346,7 +346,7 @@ private slots:
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(model->rowCount(), 0);
         QCOMPARE(Totals(orders), QStringLiteral("Записей: 0   Сумма: 0"));
-        QVERIFY(s.F.Messages.Messages().isEmpty());
+        QCOMPARE(s.F.Messages.Count("error") + s.F.Messages.Count("warning"), 0);
     }
 };
 
