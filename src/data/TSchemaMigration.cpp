@@ -234,6 +234,7 @@ QList<TStep> MakeSteps()
         Column(2, "CLIENTS", "LAST_VISIT_CREATED"),
         Column(2, "CLIENTS", "OPEN_VISITS"),
         Column(2, "CLIENT_SERVICE", "ID_PACKET_PURCHASE"),
+        Column(2, "USERS", "LAST_LOGIN"),
         Table(2, "SERVICE_USE_COUNTS"),
         Index(2, "IDX_CLIENTS_NAME"),
         Index(2, "IDX_ROOMS_NAME"),
