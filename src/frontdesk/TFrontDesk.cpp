@@ -8,28 +8,6 @@
 
 namespace TFrontDesk {
 
-QString MoneyCell(TMoney AValue)
-{
-    QString text = AValue.ToString();
-    // "600.00" -> "600", "12.50" -> "12.5": no trailing zeros, as a plain number is written.
-    while (text.endsWith(QChar('0')))
-        text.chop(1);
-    if (text.endsWith(QChar('.')))
-        text.chop(1);
-    text.replace(QChar('.'), QChar(','));
-    return text;
-}
-
-QString DateCell(const QDate &ADate)
-{
-    return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-QString DateTimeCell(const QDateTime &AMoment)
-{
-    return AMoment.isValid() ? AMoment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
-}
-
 QDateTime Moment(const QDate &ADate, const QTime &ATime)
 {
     return QDateTime(ADate, QTime(ATime.hour(), ATime.minute()));

@@ -4,6 +4,7 @@
 
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TMessageService.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,7 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     , FMessages(AMessages)
 {
     ui->setupUi(this);
+    TDisplayFormat::NameFieldsByLabels(this);
     setFixedSize(size());
     FGenderGroup = new QButtonGroup(this);
     FGenderGroup->addButton(ui->radioMale, 1);
