@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(f.Cell(id, TClientsTableModel::ColStatusStr).toString(),
                  QStringLiteral("не посещал"));
         QCOMPARE(f.Cell(other, TClientsTableModel::ColName).toString(), QStringLiteral("Другой В"));
-        QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0"));
+        QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0,00"));
         // The double click's first press made the client current; the edit does not touch it.
         QCOMPARE(CurrentClient.Id, id);
         QCOMPARE(CurrentClient.LastName, QStringLiteral("Правкин"));
