@@ -24,6 +24,7 @@ class TFormClientServices;
 class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
+class TFormPrint;
 class TFormServiceSelect;
 class TMessageService;
 class TNavigationPane;
@@ -63,6 +64,7 @@ public:
     TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
+    TFormPrint *FormPrint() const { return FFormPrint; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -152,6 +154,7 @@ private:
     TFormClientPayments *FFormClientPayments = nullptr;
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
+    TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };

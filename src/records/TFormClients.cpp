@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 
+#include <algorithm>
 #include <exception>
 
 TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
@@ -36,6 +37,9 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     TGridView *view = grid->View();
     view->setColumnHidden(TClientsTableModel::ColLastEntryTime, true);
     view->setColumnHidden(TClientsTableModel::ColStatus, true);
+    // Several rows can be chosen to print their pass cards at once; a click still makes the
+    // clicked client current.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("menuClient"));
@@ -43,6 +47,8 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     FMenu->addAction(ui->actionVisits);
     FMenu->addAction(ui->actionPayments);
     FMenu->addAction(ui->actionServices);
+    FMenu->addSeparator();
+    FMenu->addAction(ui->actionPrintCards);
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
     // Enter in the text field applies the filter, as "Фильтр" does.
@@ -63,6 +69,7 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
         if (CurrentClient.Id > 0)
             emit ClientServicesRequested();
     });
+    connect(ui->actionPrintCards, &QAction::triggered, this, &TFormClients::PrintCards);
 }
 
 TFormClients::~TFormClients() = default;
@@ -180,4 +187,41 @@ void TFormClients::ShowDetails()
         return;
     // The row is not updated afterwards: the list shows what the last refresh read.
     Guarded([&] { FFormClient.Execute(CurrentClient.Id); });
+}
+
+QList<int> TFormClients::SelectedClientIds() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->gridClients->View()->selectionModel()->selectedRows()) {
+        const QModelIndex source = ui->gridClients->ToSource(index);
+        if (source.isValid()) // a group row names no client
+            rows << source.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const int row : std::as_const(rows))
+        ids << FModel->Rows().at(row).Id;
+    return ids;
+}
+
+void TFormClients::PrintCards()
+{
+    QList<int> ids = SelectedClientIds();
+    if (ids.isEmpty() && CurrentClient.Id > 0)
+        ids << CurrentClient.Id;
+    TClientList clients;
+    // Read anew: a client deleted since the list was loaded gets no card.
+    if (!Guarded([&] {
+            for (const int id : std::as_const(ids)) {
+                const TClient client = FDModule.GetClientById(id);
+                if (client.Id > 0)
+                    clients << client;
+            }
+        }))
+        return;
+    if (clients.isEmpty()) {
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+        return;
+    }
+    emit ClientCardsRequested(clients);
 }
