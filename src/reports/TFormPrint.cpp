@@ -20,6 +20,12 @@ QString AskFileName(QWidget *AParent, const QString &ASuggested)
                                         QStringLiteral("PDF (*.pdf)"));
 }
 
+bool AskPrinter(QWidget *AParent, QPrinter &APrinter)
+{
+    QPrintDialog dialog(&APrinter, AParent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 TFormPrint::TFormPrint(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
@@ -28,6 +34,7 @@ TFormPrint::TFormPrint(TDModule &ADModule, TMessageService &AMessages, QWidget *
     , FDModule(ADModule)
     , FMessages(AMessages)
     , FFileNameQuery(AskFileName)
+    , FPrinterQuery(AskPrinter)
 {
     ui->setupUi(this);
     PrepareCardFonts();
@@ -105,8 +112,7 @@ void TFormPrint::PrintCards()
         return;
     FPrinter.setFullPage(true);
     FPrinter.setPageLayout(FPages.PageLayout());
-    QPrintDialog dialog(&FPrinter, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!FPrinterQuery(this, FPrinter))
         return;
     if (!FPages.Render(FPrinter))
         FMessages.Error(QStringLiteral("Пропуск не напечатан: принтер не принял задание."));

@@ -27,6 +27,8 @@ class TFormPrint : public QWidget
 public:
     // Asked for the PDF's file name, with a suggested one; empty to cancel.
     using TFileNameQuery = std::function<QString(QWidget *AParent, const QString &ASuggested)>;
+    // Asked to choose and set up the printer (the system print dialog); false to cancel.
+    using TPrinterQuery = std::function<bool(QWidget *AParent, QPrinter &APrinter)>;
 
     TFormPrint(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormPrint() override;
@@ -40,6 +42,7 @@ public:
     // Saves the cards shown as PDF; false, after an error message, when it could not.
     bool SavePdf(const QString &AFileName);
     void SetFileNameQuery(TFileNameQuery AQuery) { FFileNameQuery = std::move(AQuery); }
+    void SetPrinterQuery(TPrinterQuery AQuery) { FPrinterQuery = std::move(AQuery); }
 
     const TClientCard &Card() const { return FCard; }
     const TCardPages &Pages() const { return FPages; }
@@ -54,6 +57,8 @@ private:
     TMessageService &FMessages;
     TClientCard FCard;
     TCardPages FPages;
-    QPrinter FPrinter;
+    // Printing at the printer's own resolution keeps text metrics exact on paper.
+    QPrinter FPrinter{QPrinter::HighResolution};
     TFileNameQuery FFileNameQuery;
+    TPrinterQuery FPrinterQuery;
 };

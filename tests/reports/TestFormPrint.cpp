@@ -92,6 +92,8 @@ private slots:
     void templateFaults_data();
     void templateFaults();
     void batchOfCards();
+    void printButton_data();
+    void printButton();
 };
 
 void TestFormPrint::initTestCase()
@@ -343,6 +345,58 @@ void TestFormPrint::batchOfCards()
         QVERIFY(sheet.contains(f.Form->Pages().CardRect(card)));
     QCOMPARE(f.Form->Pages().CardRect(1).left(), f.Form->Pages().CardRect(0).right());
     QCOMPARE(f.Form->Pages().CardRect(2).top(), f.Form->Pages().CardRect(0).bottom());
+}
+
+void TestFormPrint::printButton_data()
+{
+    QTest::addColumn<int>("clients");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("pages"); // -1: nothing printed
+
+    QTest::newRow("one card") << 1 << true << 1;
+    QTest::newRow("a sheet and a bit") << 9 << true << 2;
+    QTest::newRow("dialog cancelled") << 1 << false << -1;
+}
+
+void TestFormPrint::printButton()
+{
+    QFETCH(int, clients);
+    QFETCH(bool, confirm);
+    QFETCH(int, pages);
+    TFixture f;
+    QVERIFY(f.Open());
+    TClientList list;
+    QStringList codes;
+    for (int id = 1; id <= clients; ++id) {
+        list << f.AddClient(id, QStringLiteral("Печатный"), QStringLiteral("Тест"), QString());
+        codes << QStringLiteral("000") + QString::number(id);
+    }
+    f.Form->ShowCards(list);
+    // The printer is a PDF file here; the window sets up its page as for any printer.
+    const QString output = f.WorkFolder.filePath(QStringLiteral("printed.pdf"));
+    int asked = 0;
+    f.Form->SetPrinterQuery([&](QWidget *, QPrinter &APrinter) {
+        ++asked;
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(output);
+        return confirm;
+    });
+
+    f.Form->findChild<QPushButton *>(QStringLiteral("buttonPrint"))->click();
+
+    QCOMPARE(asked, 1);
+    QVERIFY(f.Messages.Messages().isEmpty());
+    if (pages < 0) {
+        QVERIFY(!QFile::exists(output));
+        return;
+    }
+    QCOMPARE(PdfPageCount(output), pages);
+    QStringList printed;
+    for (const QImage &page : PdfPages(output))
+        printed << DecodeBarcodes(page);
+    printed.sort();
+    codes.sort();
+    QCOMPARE(printed, codes);
 }
 
 TARVELION_TEST_MAIN(TestFormPrint)
