@@ -1,9 +1,9 @@
 #include "TFrontDesk.h"
 
+#include "TCellText.h"
+
 #include <QHeaderView>
 #include <QPalette>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 namespace TFrontDesk {
@@ -15,17 +15,7 @@ QDateTime Moment(const QDate &ADate, const QTime &ATime)
 
 void LimitText(QPlainTextEdit *AEdit, int AMaxLength)
 {
-    QObject::connect(AEdit, &QPlainTextEdit::textChanged, AEdit, [AEdit, AMaxLength] {
-        const QString text = AEdit->toPlainText();
-        if (text.size() <= AMaxLength)
-            return;
-        QTextCursor cursor = AEdit->textCursor();
-        const int position = qMin(cursor.position(), AMaxLength);
-        AEdit->setPlainText(text.left(AMaxLength));
-        cursor = AEdit->textCursor();
-        cursor.setPosition(position);
-        AEdit->setTextCursor(cursor);
-    });
+    TCellText::LimitText(AEdit, AMaxLength);
 }
 
 void PaintPanel(QWidget *AWidget)

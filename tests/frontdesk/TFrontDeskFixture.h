@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
