@@ -18,6 +18,11 @@ build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELION_BUILD_TESTS=OFF -DTARVELION_BUILD_BENCH=OFF
 cmake --build "$build"
 
+# The program in the desktop's menu: its entry and its icon in the user's folders.
+share="${XDG_DATA_HOME:-$HOME/.local/share}"
+install -D -m 644 "$build/tarvelion.desktop" "$share/applications/tarvelion.desktop"
+install -D -m 644 "$root/src/app/icons/tarvelion.svg" "$share/icons/hicolor/scalable/apps/tarvelion.svg"
+
 profile="${USERPROFILE:-$HOME}"
 data_dir="$profile/AppData/Roaming/Tarvelio"
 db="$data_dir/database.fdb"

@@ -2,6 +2,7 @@
 #include "ui_TFormLogin.h"
 
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 
 TFormLogin::TFormLogin(TDModule &ADModule, QWidget *AParent)
     : QDialog(AParent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -10,6 +11,7 @@ TFormLogin::TFormLogin(TDModule &ADModule, QWidget *AParent)
     , FDModule(ADModule)
 {
     ui->setupUi(this);
+    TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonLogin, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,11 +1,13 @@
 #include "TProgramStart.h"
 
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFormMain.h"
 #include "TFormSplash.h"
 #include "TMessageService.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 
 // The data module's messages during the start: the splash window steps aside first, so it
 // never hides a message box.
@@ -49,10 +51,22 @@ TProgramStart::TProgramStart(TProgramOptions AOptions)
 
 TProgramStart::~TProgramStart() = default;
 
+QIcon TProgramStart::ProgramIcon()
+{
+    // The icon lives in this static library's resources, which the linker keeps only when
+    // asked to.
+    Q_INIT_RESOURCE(tarvelion);
+    return QIcon(QStringLiteral(":/icons/tarvelion.svg"));
+}
+
 void TProgramStart::Create()
 {
     Q_ASSERT(FOptions.Messages);
     TMessageService &messages = *FOptions.Messages;
+    // One language and one icon for every window, whatever the system's settings; set before
+    // the first window, which takes its locale when it is created.
+    TDisplayFormat::SetProgramLocale();
+    QApplication::setWindowIcon(ProgramIcon());
 
     FFormMain = std::make_unique<TFormMain>(messages, FOptions.ProgramPath);
     FCreationOrder << QStringLiteral("TFormMain");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QIcon;
 class TDModule;
 class TFormMain;
 class TFormSplash;
@@ -39,6 +40,9 @@ public:
     TFormSplash *Splash() const { return FSplash.get(); }
     // What was created, in order: "TFormMain", "TDModule", then each dialog's class name.
     const QStringList &CreationOrder() const { return FCreationOrder; }
+
+    // The program's own icon, which every window shows.
+    static QIcon ProgramIcon();
 
 private:
     class TSplashMessages;

@@ -13,6 +13,8 @@ int main(int argc, char *argv[])
     PrepareEngineEnvironment();
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Tarvelion"));
+    // The desktop entry that scripts/run.sh installs, so the desktop shows the program's icon.
+    TApplication::setDesktopFileName(QStringLiteral("tarvelion"));
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

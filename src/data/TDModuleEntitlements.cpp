@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TCatalogRows.h"
+#include "TPacketEntitlements.h"
 
 // What a client has bought and may still use: service rows and packet purchases.
 
@@ -9,7 +10,8 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
     QStringList lines = {
         "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
-        " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED ",
+        " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED, ",
+        " CLIENT_SERVICE.START_TIME AS USER_START_TIME ",
         " FROM SERVICES, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_SERVICE = SERVICES.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -35,6 +37,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
             service.CountUsed = row.Int("USER_COUNT_USED");
             service.RoomId = row.Int("ID_ROOM");
             service.ClientLinkId = row.Int("ID_LINK");
+            service.ClientStartTime = row.DateTime("USER_START_TIME");
             result << service;
         });
     });
@@ -44,7 +47,8 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
-        "SELECT *",
+        "SELECT PACKETS.*, CLIENT_SERVICE.ID AS ID_LINK, ",
+        " CLIENT_SERVICE.START_TIME AS USER_START_TIME ",
         " FROM PACKETS, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_PACKET = PACKETS.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -57,13 +61,15 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
     }
     lines << " ORDER BY NAME";
 
-    // PACKETS comes first in the row, so ID, COMMENTS, START_TIME and STOP_TIME read the
-    // packet's columns, not those of the purchase. The packets and their services are read in
-    // one transaction: one consistent view, and one commit instead of one per packet.
+    // ID, COMMENTS, START_TIME and STOP_TIME are the packet's columns; the purchase row gives
+    // only its id and start. The packets and their services are read in one transaction: one
+    // consistent view, and one commit instead of one per packet.
     TPacketList result;
     FSql.TransactionOrThrow([&] {
         FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
             TPacket packet = ReadPacket(row);
+            packet.ClientLinkId = row.Int("ID_LINK");
+            packet.ClientStartTime = row.DateTime("USER_START_TIME");
             result << packet;
         });
 
@@ -81,6 +87,7 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
                 packet.Services << service;
             });
         }
+        LinkPacketEntitlements(FSql, AClientId, result);
     });
     return result;
 }

@@ -68,7 +68,8 @@ struct TService
     QDateTime UpdatedTime;
     int UpdatedByUserId = 0;
     bool InPacketOnly = false;
-    int ClientLinkId = 0; // the client's entitlement row (CLIENT_SERVICE.ID)
+    int ClientLinkId = 0;      // the client's entitlement row (CLIENT_SERVICE.ID)
+    QDateTime ClientStartTime; // the start of that entitlement, as chosen at the purchase
 };
 
 struct TPacket
@@ -87,6 +88,8 @@ struct TPacket
     QDateTime UpdatedTime;
     int UpdatedByUserId = 0;
     TServiceList Services;
+    int ClientLinkId = 0;      // the client's purchase row of the packet (CLIENT_SERVICE.ID)
+    QDateTime ClientStartTime; // the start of that purchase
 };
 
 struct TVisit

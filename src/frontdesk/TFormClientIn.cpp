@@ -3,7 +3,9 @@
 #include "ui_TFormClientIn.h"
 
 #include "TCheckTreeList.h"
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -16,11 +18,10 @@ TFormClientIn::TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWi
     ui->setupUi(this);
     for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
         TFrontDesk::PaintPanel(panel);
-    ui->treeServices->SetColumns(
-        {tr("Название"), tr("Стоимость"), tr("Период"), tr("Начало"), tr("Окончание")});
+    ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Период"), tr("Начало"),
+                                  tr("Окончание"), tr("Осталось")});
     ui->treeServices->SetKeyColumnsVisible(true);
-    ui->treeServices->setColumnWidth(0, 60);
-    ui->treeServices->setColumnWidth(1, 200);
+    TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -66,28 +67,41 @@ void TFormClientIn::FillTree()
     const QSignalBlocker blocker(tree);
     tree->clear();
     const auto cells = [](const QString &AName, TMoney APrice, int APeriod, int APeriodType,
-                          const QDate &AStart, const QDate &AStop) {
-        return QStringList{AName, TFrontDesk::MoneyCell(APrice), GetPeriodStr(APeriod, APeriodType),
-                           TFrontDesk::DateCell(AStart), TFrontDesk::DateCell(AStop)};
+                          const QDate &AStart, const QDate &AStop, const QString &AUsesLeft) {
+        return QStringList{AName,
+                           TDisplayFormat::MoneyNumber(APrice),
+                           GetPeriodStr(APeriod, APeriodType),
+                           TDisplayFormat::Date(AStart),
+                           TDisplayFormat::Date(AStop),
+                           AUsesLeft};
     };
     for (const TService &service : std::as_const(FServiceList))
         tree->AddRow(nullptr,
                      cells(service.Name, service.Price, service.Period, service.PeriodType,
-                           service.StartDate, service.StopDate),
+                           service.StartDate, service.StopDate, UsesLeft(service)),
                      service.Id, ItemService);
     for (const TPacket &packet : std::as_const(FPacketList)) {
         QTreeWidgetItem *parent
             = tree->AddRow(nullptr,
                            cells(packet.Name, packet.Price, packet.Period, packet.PeriodType,
-                                 packet.StartDate, packet.StopDate),
+                                 packet.StartDate, packet.StopDate, QString()),
                            packet.Id, ItemPacket);
-        // The services of a packet are used through their own entitlements: shown for
-        // information only.
+        // The services of a packet are used through their own entitlements, listed above: here
+        // they are shown for information and cannot be ticked.
         for (const TService &service : packet.Services)
             tree->AddRow(parent,
                          cells(service.Name, service.Price, service.Period, service.PeriodType,
-                               service.StartDate, service.StopDate),
-                         service.Id, ItemService);
+                               service.StartDate, service.StopDate,
+                               service.ClientLinkId > 0 ? UsesLeft(service) : QString()),
+                         service.Id, ItemService, false);
     }
     tree->expandAll();
+    FitColumns(tree);
+}
+
+QString TFormClientIn::UsesLeft(const TService &AEntitlement)
+{
+    if (AEntitlement.CountInit == 0)
+        return tr("без огранич.");
+    return QString::number(qMax(0, AEntitlement.CountInit - AEntitlement.CountUsed));
 }

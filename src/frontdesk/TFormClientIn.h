@@ -31,6 +31,9 @@ public:
 
     const TServiceList &NewServiceList() const { return FNewServiceList; }
 
+    // The uses an entitlement has left: a number, or "без огранич." for unlimited use.
+    static QString UsesLeft(const TService &AEntitlement);
+
 private:
     void FillTree();
 

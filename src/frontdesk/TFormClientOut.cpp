@@ -3,10 +3,15 @@
 #include "ui_TFormClientOut.h"
 
 #include "TCheckTreeList.h"
+#include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
+
+#include <QDateEdit>
+#include <QTimeEdit>
 
 namespace {
 
@@ -32,12 +37,20 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
         TFrontDesk::PaintPanel(panel);
     ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Время входа")});
     ui->treeServices->SetKeyColumnsVisible(false);
-    ui->treeServices->setColumnWidth(0, 60);
-    ui->treeServices->setColumnWidth(1, 250);
     ui->treeServices->setRootIsDecorated(false);
     TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TDisplayFormat::NameFieldsByLabels(this);
+    // An exit moment the operator set is kept; otherwise the exit is the moment of saving.
+    connect(ui->dateExit, &QDateEdit::dateChanged, this, [this] { FExitEdited = true; });
+    connect(ui->timeExit, &QTimeEdit::timeChanged, this, [this] { FExitEdited = true; });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    // Without a ticked row the window stays open with everything as typed.
+    connect(ui->buttonSave, &QPushButton::clicked, this, [this] {
+        if (ui->treeServices->CheckedTopLevelRows().isEmpty())
+            FMessages.Warning(tr("Не выбраны услуги"));
+        else
+            accept();
+    });
 }
 
 TFormClientOut::~TFormClientOut() = default;
@@ -48,12 +61,23 @@ bool TFormClientOut::Execute(PClient AClient)
     FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
-    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
-    const QDateTime now = FDModule.Now();
-    ui->dateExit->setDate(now.date());
-    ui->timeExit->setTime(now.time());
-    ui->memoComment->clear();
+    // Read when the window would open: another desk may have checked the client out since the
+    // client was chosen.
     FVisits = FDModule.GetClientCurrentVisits(AClient->Id);
+    if (FVisits.isEmpty()) {
+        FMessages.Warning(tr("Клиент не находится в клубе."));
+        return false;
+    }
+    ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    {
+        const QSignalBlocker dateBlocker(ui->dateExit);
+        const QSignalBlocker timeBlocker(ui->timeExit);
+        const QDateTime now = FDModule.Now();
+        ui->dateExit->setDate(now.date());
+        ui->timeExit->setTime(now.time());
+    }
+    FExitEdited = false;
+    ui->memoComment->clear();
     FillTree();
     ui->treeServices->setFocus();
     if (exec() != QDialog::Accepted)
@@ -75,8 +99,10 @@ bool TFormClientOut::Execute(PClient AClient)
     // The visit closed is the newest open one, listed first. The fields hold whole minutes, so
     // an exit within the check-in's own minute is kept at the check-in moment.
     const QDateTime inTime = FVisits.first().InTime;
-    QDateTime outTime = TFrontDesk::Moment(ui->dateExit->date(), ui->timeExit->time());
-    if (inTime.isValid() && outTime < TFrontDesk::Moment(inTime.date(), inTime.time())) {
+    QDateTime outTime = FExitEdited ? TFrontDesk::Moment(ui->dateExit->date(), ui->timeExit->time())
+                                    : FDModule.Now();
+    if (FExitEdited && inTime.isValid()
+        && outTime < TFrontDesk::Moment(inTime.date(), inTime.time())) {
         FMessages.Warning(
             tr("Время выхода раньше времени входа клиента (%1)").arg(InTimeText(inTime))
             + QChar('\n') + tr("Повторите операцию"));
@@ -101,11 +127,13 @@ void TFormClientOut::FillTree()
     tree->clear();
     for (const TVisit &visit : std::as_const(FVisits)) {
         for (const TService &service : visit.Services) {
-            QTreeWidgetItem *item = tree->AddRow(
-                nullptr,
-                {service.Name, TFrontDesk::MoneyCell(service.Price), InTimeText(visit.InTime)},
-                service.Id, ItemService);
+            QTreeWidgetItem *item
+                = tree->AddRow(nullptr,
+                               {service.Name, TDisplayFormat::MoneyNumber(service.Price),
+                                InTimeText(visit.InTime)},
+                               service.Id, ItemService);
             item->setData(PriceColumn, PriceRole, service.Price.Kopecks());
         }
     }
+    FitColumns(tree);
 }

@@ -22,9 +22,10 @@ public:
     TFormClientOut(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientOut() override;
 
-    // Checks CurrentClient out at the chosen exit moment with the comment. True when the
-    // operator confirmed at least one row and the exit was accepted by the window, whether or
-    // not the database recorded it; false otherwise.
+    // Checks CurrentClient out with the comment, at the exit moment the operator set or else at
+    // the moment of saving. A client without an open visit gets a warning and no window. True
+    // when the operator confirmed at least one row and the exit was accepted by the window,
+    // whether or not the database recorded it; false otherwise.
     bool Execute(PClient AClient);
 
     const TServiceList &NewServiceList() const { return FNewServiceList; }
@@ -38,4 +39,6 @@ private:
     TVisitList FVisits;
     TServiceList FNewServiceList;
     TPacketList FNewPacketList;
+    // The operator changed the exit date or time since the window opened.
+    bool FExitEdited = false;
 };

@@ -2,10 +2,19 @@
 
 #include "ui_TFormClientPayments.h"
 
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 
 #include <QTreeWidget>
+
+namespace {
+
+// The widths the window's columns have at least.
+const QList<int> ColumnWidths = {57, 100, 100, 378};
+
+} // namespace
 
 TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
     : QDialog(AParent)
@@ -16,8 +25,9 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
     setFixedSize(size());
     TFrontDesk::SetUpTree(ui->treeList,
                           {QStringLiteral("ID"), tr("Время"), tr("Сумма"), tr("Комментарии")},
-                          {57, 100, 100, 378});
+                          ColumnWidths);
     ui->treeList->setRootIsDecorated(false);
+    TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -47,6 +57,7 @@ void TFormClientPayments::RefreshTree()
     tree->clear();
     for (const TPayment &payment : std::as_const(FPaymentList))
         new QTreeWidgetItem(tree, {QString::number(payment.Id),
-                                   TFrontDesk::DateCell(payment.PayTime.date()),
-                                   TFrontDesk::MoneyCell(payment.Summa), payment.Comments});
+                                   TDisplayFormat::Date(payment.PayTime.date()),
+                                   TDisplayFormat::MoneyNumber(payment.Summa), payment.Comments});
+    FitColumns(tree, ColumnWidths);
 }

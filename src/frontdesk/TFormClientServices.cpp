@@ -2,10 +2,19 @@
 
 #include "ui_TFormClientServices.h"
 
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 
 #include <QTreeWidget>
+
+namespace {
+
+// The widths the window's columns have at least.
+const QList<int> ColumnWidths = {66, 170};
+
+} // namespace
 
 TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
     : QDialog(AParent)
@@ -18,9 +27,10 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
                           {QString(), tr("Название"), tr("Стоимость"), tr("Колич."), tr("Использ."),
                            tr("Период"), tr("Начало"), tr("Окончание"), QStringLiteral("ID"),
                            QString()},
-                          {66, 170});
+                          ColumnWidths);
     ui->treeList->setColumnHidden(8, true);
     ui->treeList->setColumnHidden(9, true);
+    TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->checkActiveOnly, &QCheckBox::clicked, this, [this] { RefreshTree(); });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -49,28 +59,36 @@ void TFormClientServices::RefreshTree()
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();
-    const auto row = [](const TService &AService, int AKind) {
+    // "Начало" is the day the client's purchase started; the counts are the client's own, also
+    // under a packet. A service under a packet for which the purchase wrote no entitlement (the
+    // packet changed since) shows no counts.
+    const auto row = [](const TService &AService, int AKind, const QDateTime &AStart) {
+        const bool counted = AKind == ItemService || AService.ClientLinkId > 0;
         return QStringList{QString(),
                            AService.Name,
-                           TFrontDesk::MoneyCell(AService.Price),
-                           QString::number(AService.CountInit),
-                           QString::number(AService.CountUsed),
+                           TDisplayFormat::MoneyNumber(AService.Price),
+                           counted ? QString::number(AService.CountInit) : QString(),
+                           counted ? QString::number(AService.CountUsed) : QString(),
                            GetPeriodStr(AService.Period, AService.PeriodType),
-                           TFrontDesk::DateCell(AService.StartDate),
-                           TFrontDesk::DateCell(AService.StopDate),
+                           TDisplayFormat::Date(AStart.date()),
+                           TDisplayFormat::Date(AService.StopDate),
                            QString::number(AService.ClientLinkId),
                            QString::number(AKind)};
     };
     for (const TService &service : std::as_const(FServiceList))
-        new QTreeWidgetItem(tree, row(service, ItemService));
+        new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
-            tree, {QString(), packet.Name, TFrontDesk::MoneyCell(packet.Price), QString(),
+            tree, {QString(), packet.Name, TDisplayFormat::MoneyNumber(packet.Price), QString(),
                    QString(), GetPeriodStr(packet.Period, packet.PeriodType),
-                   TFrontDesk::DateCell(packet.StartDate), TFrontDesk::DateCell(packet.StopDate),
-                   QString::number(packet.Id), QString::number(int(ItemPacket))});
+                   TDisplayFormat::Date(packet.ClientStartTime.date()),
+                   TDisplayFormat::Date(packet.StopDate), QString::number(packet.Id),
+                   QString::number(int(ItemPacket))});
         for (const TService &service : packet.Services)
-            new QTreeWidgetItem(parent, row(service, ItemIncluded));
+            new QTreeWidgetItem(parent, row(service, ItemIncluded,
+                                            service.ClientLinkId > 0 ? service.ClientStartTime
+                                                                     : packet.ClientStartTime));
     }
     tree->expandAll();
+    FitColumns(tree, ColumnWidths);
 }

@@ -2,10 +2,19 @@
 
 #include "ui_TFormClientVisits.h"
 
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 
 #include <QTreeWidget>
+
+namespace {
+
+// The widths the window's columns have at least.
+const QList<int> ColumnWidths = {66, 100, 100, 368};
+
+} // namespace
 
 TFormClientVisits::TFormClientVisits(TDModule &ADModule, QWidget *AParent)
     : QDialog(AParent)
@@ -14,10 +23,12 @@ TFormClientVisits::TFormClientVisits(TDModule &ADModule, QWidget *AParent)
 {
     ui->setupUi(this);
     setFixedSize(size());
-    TFrontDesk::SetUpTree(ui->treeList,
-                          {QString(), tr("Время входа"), tr("Время выхода"), tr("Услуги")},
-                          {66, 100, 100, 368});
+    TFrontDesk::SetUpTree(
+        ui->treeList,
+        {QString(), tr("Время входа"), tr("Время выхода"), tr("Услуги"), tr("Комментарий")},
+        ColumnWidths);
     ui->treeList->setRootIsDecorated(false);
+    TDisplayFormat::NameFieldsByLabels(this);
     // Nothing is chosen in this window: "Выбрать" closes it like "Закрыть".
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonSelect, &QPushButton::clicked, this, &QDialog::reject);
@@ -46,9 +57,11 @@ void TFormClientVisits::RefreshTree()
         QStringList names;
         for (const TService &service : visit.Services)
             names << service.Name;
-        // An open visit has no exit yet: its cell stays empty.
-        new QTreeWidgetItem(
-            tree, {QString::number(visit.Id), TFrontDesk::DateTimeCell(visit.InTime),
-                   TFrontDesk::DateTimeCell(visit.OutTime), names.join(QStringLiteral(", "))});
+        // An open visit has no exit yet: its cell stays empty. The comment is the check-out's.
+        new QTreeWidgetItem(tree,
+                            {QString::number(visit.Id), TDisplayFormat::DateTime(visit.InTime),
+                             TDisplayFormat::DateTime(visit.OutTime),
+                             names.join(QStringLiteral(", ")), visit.Comments});
     }
+    FitColumns(tree, ColumnWidths);
 }

@@ -4,6 +4,7 @@
 
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -16,6 +17,7 @@ TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidg
     ui->setupUi(this);
     setFixedSize(size());
     TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     // An amount the box cannot read is never saved as 0,00: the operator corrects it.
     connect(ui->buttonSave, &QPushButton::clicked, this, [this] {

@@ -3,8 +3,10 @@
 #include "ui_TFormServiceSelect.h"
 
 #include "TCheckTreeList.h"
+#include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -34,9 +36,8 @@ TFormServiceSelect::TFormServiceSelect(TDModule &ADModule, TMessageService &AMes
     ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Колич."), tr("Период"),
                                   tr("Начало"), tr("Окончание")});
     ui->treeServices->SetKeyColumnsVisible(false);
-    ui->treeServices->setColumnWidth(0, 60);
-    ui->treeServices->setColumnWidth(1, 220);
     TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TDisplayFormat::NameFieldsByLabels(this);
 
     connect(ui->treeServices, &TCheckTreeList::CheckChanged, this, [this] { UpdateTotal(); });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -107,6 +108,11 @@ bool TFormServiceSelect::Execute()
         FMessages.Warning(tr("Стоимость выбранных услуг превышает депозит клиента"));
         return false;
     }
+    // Nothing bought is not reported as bought.
+    if (FNewServiceList.isEmpty() && FNewPacketList.isEmpty() && failed.isEmpty()) {
+        FMessages.Warning(tr("Не выбраны услуги"));
+        return false;
+    }
 
     const QString comment = ui->memoComment->toPlainText();
     const QDateTime start = TFrontDesk::Moment(ui->dateStart->date(), ui->timeStart->time());
@@ -146,8 +152,8 @@ void TFormServiceSelect::FillTree()
                             const QDate &AStart, const QDate &AStop, int AId, int AKind) {
         QTreeWidgetItem *item = tree->AddRow(
             AParent,
-            {AName, TFrontDesk::MoneyCell(APrice), ACount, GetPeriodStr(APeriod, APeriodType),
-             TFrontDesk::DateCell(AStart), TFrontDesk::DateCell(AStop)},
+            {AName, TDisplayFormat::MoneyNumber(APrice), ACount, GetPeriodStr(APeriod, APeriodType),
+             TDisplayFormat::Date(AStart), TDisplayFormat::Date(AStop)},
             AId, AKind);
         item->setData(PriceColumn, PriceRole, APrice.Kopecks());
         return item;
@@ -170,6 +176,7 @@ void TFormServiceSelect::FillTree()
                 ItemIncluded);
     }
     tree->expandAll();
+    FitColumns(tree);
 }
 
 void TFormServiceSelect::UpdateTotal()

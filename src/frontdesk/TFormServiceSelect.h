@@ -26,8 +26,8 @@ public:
     ~TFormServiceSelect() override;
 
     // Sells to CurrentClient. True when the operator confirmed a selection within the deposit and
-    // it was bought (nothing ticked counts as bought); false when cancelled, refused or when
-    // every purchase failed.
+    // it was bought; false when cancelled, when nothing was ticked, when refused or when every
+    // purchase failed.
     bool Execute();
 
     TMoney Deposit() const { return FDeposit; }

@@ -8,21 +8,6 @@
 
 namespace TFrontDesk {
 
-QString MoneyCell(TMoney AValue)
-{
-    return TCellText::Money(AValue);
-}
-
-QString DateCell(const QDate &ADate)
-{
-    return TCellText::Date(ADate);
-}
-
-QString DateTimeCell(const QDateTime &AMoment)
-{
-    return TCellText::DateTime(AMoment);
-}
-
 QDateTime Moment(const QDate &ADate, const QTime &ATime)
 {
     return QDateTime(ADate, QTime(ATime.hour(), ATime.minute()));

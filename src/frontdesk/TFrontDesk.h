@@ -18,12 +18,6 @@ namespace TFrontDesk {
 // The panels of the front-desk windows.
 inline const QColor PanelColor(0xFF, 0xF0, 0xCE);
 
-// Money as a plain number: "600", "12,5", "-0,29".
-QString MoneyCell(TMoney AValue);
-// A date as day.month.year; an empty date stays empty.
-QString DateCell(const QDate &ADate);
-// A moment as date and time; an empty moment stays empty.
-QString DateTimeCell(const QDateTime &AMoment);
 // The moment of ADate at the hours and minutes of ATime.
 QDateTime Moment(const QDate &ADate, const QTime &ATime);
 // Keeps the text of AEdit within AMaxLength characters, as a line edit's limit does.

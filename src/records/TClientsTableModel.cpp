@@ -1,5 +1,6 @@
 #include "TClientsTableModel.h"
 
+#include "TDisplayFormat.h"
 #include "TRecords.h"
 
 #include <QBrush>
@@ -95,9 +96,7 @@ QString TClientsTableModel::LastEntryText(const QDateTime &ATime)
 
 QString TClientsTableModel::SummaText(const TMoney &ASumma)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(ASumma.ToDouble(), 'g', 15);
+    return TDisplayFormat::MoneyNumber(ASumma);
 }
 
 int TClientsTableModel::rowCount(const QModelIndex &AParent) const

@@ -48,7 +48,7 @@ public:
     static QString StatusText(int AStatus);
     // The system's short date and long time; no time at exactly midnight; "---" when none.
     static QString LastEntryText(const QDateTime &ATime);
-    // General format with up to 15 significant digits and the system's decimal separator.
+    // A plain number with two decimals and the decimal comma: "2499,50".
     static QString SummaText(const TMoney &ASumma);
 
     int rowCount(const QModelIndex &AParent = {}) const override;

@@ -5,6 +5,7 @@
 #include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TMessageService.h"
 
 #include <QButtonGroup>
@@ -16,6 +17,7 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     , FMessages(AMessages)
 {
     ui->setupUi(this);
+    TDisplayFormat::NameFieldsByLabels(this);
     setFixedSize(size());
     FGenderGroup = new QButtonGroup(this);
     FGenderGroup->addButton(ui->radioMale, 1);

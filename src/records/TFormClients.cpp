@@ -4,7 +4,9 @@
 
 #include "TClientFilter.h"
 #include "TClientsTableModel.h"
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFormClient.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
@@ -26,6 +28,7 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     , FModel(new TClientsTableModel(this))
 {
     ui->setupUi(this);
+    TDisplayFormat::NameFieldsByLabels(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     TGroupedGrid *grid = ui->gridClients;
@@ -34,14 +37,6 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     TGridView *view = grid->View();
     view->setColumnHidden(TClientsTableModel::ColLastEntryTime, true);
     view->setColumnHidden(TClientsTableModel::ColStatus, true);
-    view->header()->resizeSection(TClientsTableModel::ColId, 70);
-    view->header()->resizeSection(TClientsTableModel::ColName, 240);
-    view->header()->resizeSection(TClientsTableModel::ColGender, 32);
-    view->header()->resizeSection(TClientsTableModel::ColAge, 70);
-    view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
-    view->header()->resizeSection(TClientsTableModel::ColStatusStr, 100);
-    view->header()->resizeSection(TClientsTableModel::ColSumma, 100);
-    view->header()->resizeSection(TClientsTableModel::ColLastEntryTimeStr, 150);
     // Several rows can be chosen to print their pass cards at once; a click still makes the
     // clicked client current.
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -56,6 +51,8 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     FMenu->addAction(ui->actionPrintCards);
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
+    // Enter in the text field applies the filter, as "Фильтр" does.
+    connect(ui->editText, &QLineEdit::returnPressed, this, &TFormClients::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormClients::ClearFilter);
     connect(view, &TGridView::CellPressed, this, &TFormClients::OnCellPressed);
     connect(view, &QAbstractItemView::doubleClicked, this, &TFormClients::OnDoubleClicked);
@@ -133,6 +130,19 @@ void TFormClients::RefreshTable()
         return;
     FModel->SetRows(std::move(rows), FDModule.Now().date());
     TGridView *view = ui->gridClients->View();
+    if (!FColumnsFitted) {
+        FColumnsFitted = true;
+        FitColumns(view);
+        // The tick box of "Активен" and the one letter of "Пол" keep their own widths.
+        view->header()->resizeSection(TClientsTableModel::ColGender, 32);
+        view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
+    }
+    // While no client is current, no row looks chosen.
+    if (CurrentClient.Id <= 0) {
+        view->selectionModel()->clearSelection();
+        view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        return;
+    }
     if (FSelectedId >= 0 && FSelectedId < FModel->rowCount()) {
         const QModelIndex index = ui->gridClients->FromSource(FModel->index(FSelectedId, 0));
         view->setCurrentIndex(index);

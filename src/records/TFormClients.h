@@ -75,4 +75,5 @@ private:
     TSqlFilter FFilterSQL;
     int FSelectedId = 0;
     bool FShown = false;
+    bool FColumnsFitted = false;
 };

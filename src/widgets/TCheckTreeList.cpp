@@ -40,19 +40,21 @@ void TCheckTreeList::SetKeyColumnsVisible(bool AVisible)
 }
 
 QTreeWidgetItem *TCheckTreeList::AddRow(QTreeWidgetItem *AParent, const QStringList &ACells,
-                                        int AId, int AKind)
+                                        int AId, int AKind, bool ACheckable)
 {
     // Filling a row is no change of its check box.
     const QSignalBlocker blocker(this);
     auto *item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(this);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setFlags(ACheckable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                              : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     for (int i = 0; i < ACells.size() && i + 1 < IdColumn(); ++i)
         item->setText(i + 1, ACells.at(i));
     item->setText(IdColumn(), QString::number(AId));
     item->setText(KindColumn(), QString::number(AKind));
     item->setData(0, IdRole, AId);
     item->setData(0, KindRole, AKind);
-    item->setCheckState(0, Qt::Unchecked);
+    if (ACheckable)
+        item->setCheckState(0, Qt::Unchecked);
     return item;
 }
 

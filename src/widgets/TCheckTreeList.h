@@ -18,9 +18,10 @@ public:
     int IdColumn() const { return columnCount() - 2; }
     int KindColumn() const { return columnCount() - 1; }
 
-    // Adds a row under AParent (top level when null) with a clear check box.
-    QTreeWidgetItem *AddRow(QTreeWidgetItem *AParent, const QStringList &ACells, int AId,
-                            int AKind);
+    // Adds a row under AParent (top level when null) with a clear check box, or with none when
+    // the row cannot be chosen (ACheckable false).
+    QTreeWidgetItem *AddRow(QTreeWidgetItem *AParent, const QStringList &ACells, int AId, int AKind,
+                            bool ACheckable = true);
     static int Id(const QTreeWidgetItem *AItem);
     static int Kind(const QTreeWidgetItem *AItem);
     static bool IsChecked(const QTreeWidgetItem *AItem);

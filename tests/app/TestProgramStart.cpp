@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +54,7 @@ private slots:
     void creationOrder_data();
     void creationOrder();
     void firstShowRunsLogin();
+    void russianAndOwnIconEverywhere();
 
 private:
     // Fills the data folder of the profile: "database", "garbage" or nothing.
@@ -191,6 +194,33 @@ void TestProgramStart::firstShowRunsLogin()
              PersonName(CurrentUser.LastName, CurrentUser.FirstName, CurrentUser.MiddleName));
     QVERIFY(start.FormMain()->findChild<QAction *>(QStringLiteral("ActionUserList"))->isVisible());
     QVERIFY(messages.Messages().isEmpty());
+}
+
+void TestProgramStart::russianAndOwnIconEverywhere()
+{
+    QLocale::setDefault(QLocale::c());
+    QApplication::setWindowIcon(QIcon());
+    PrepareProfile("nothing");
+    QTemporaryDir programDir;
+    TMessageRecorder messages;
+    TProgramStart start(TProgramOptions{&messages, programDir.path(), [](int) {
+                                        }});
+    start.Create();
+
+    QCOMPARE(QLocale().language(), QLocale::Russian);
+    QCOMPARE(start.FormMain()->locale().language(), QLocale::Russian);
+    // The program's own picture, not the toolkit's logo, on the main window and every dialog.
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/tarvelion.svg")));
+    const QImage own = TProgramStart::ProgramIcon().pixmap(48, 48).toImage();
+    QVERIFY(!own.isNull());
+    QCOMPARE(QApplication::windowIcon().pixmap(48, 48).toImage(), own);
+    QList<QWidget *> windows{start.FormMain(), start.Splash()};
+    for (QDialog *dialog : start.FormMain()->findChildren<QDialog *>())
+        windows << dialog;
+    QVERIFY(windows.size() > 5);
+    for (QWidget *window : std::as_const(windows))
+        QVERIFY2(window->windowIcon().pixmap(48, 48).toImage() == own,
+                 window->metaObject()->className());
 }
 
 TARVELION_TEST_MAIN(TestProgramStart)

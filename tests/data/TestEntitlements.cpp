@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 // What a client has bought and may still use: the full and the active lists of service
 // entitlements and packet purchases.
 class TestEntitlements : public QObject
@@ -199,6 +201,70 @@ private slots:
         QCOMPARE(packets[1].Services.size(), 2);
         QVERIFY(dm.GetClientServiceList(clientId + 1, false).isEmpty());
         QVERIFY(dm.GetClientPacketList(clientId + 1, false).isEmpty());
+    }
+
+    // Under a bought packet each service carries the entitlement that purchase wrote for it,
+    // also when the same packet or service was bought again with the same start and comment.
+    void packetServicesCarryTheirPurchasesEntitlements()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(1000000));
+        fx.ChooseClient(clientId);
+        const int swim = fx.AddService("Плавание", TMoney::FromKopecks(100), 8);
+        const int gym = fx.AddService("Атлетика", TMoney::FromKopecks(100));
+        const int sauna = fx.AddService("Сауна", TMoney::FromKopecks(100));
+        TPacket morning = fx.Packet(fx.AddPacket("Утро", TMoney::FromKopecks(500), {swim, gym}));
+        morning.Services[0].CountInit = 4;
+        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+        // One purchase window's sale: a service alone, then the packet; later, within the same
+        // minute, the same packet and the same service again.
+        TService alone = fx.Service(swim);
+        QCOMPARE(dm.BuyService(&alone, start, "утро"), 1);
+        QCOMPARE(dm.BuyPacket(&morning, start, "утро"), 1);
+        QCOMPARE(dm.BuyPacket(&morning, start, "утро"), 1);
+        QCOMPARE(dm.BuyService(&alone, start, "утро"), 1);
+        // The packet changed since: the sauna was added; no purchase wrote it.
+        dm.Sql().Exec({"INSERT INTO PACKET_SERVICES (ID_PACKET, ID_SERVICE) VALUES (:p_, :s_)"},
+                      {{"p_", morning.Id}, {"s_", sauna}});
+
+        // The client's rows in the order written: swim, packet, swim, gym, packet, swim, gym,
+        // swim.
+        QList<int> ids;
+        dm.Sql().Select({"SELECT ID FROM CLIENT_SERVICE WHERE ID_CLIENT = :c_ ORDER BY ID"},
+                        {{"c_", clientId}}, [&](const TSqlRow &row) { ids << row.Int("ID"); });
+        QCOMPARE(ids.size(), 8);
+        dm.Sql().Exec({"UPDATE CLIENT_SERVICE SET COUNT_USED = 3 WHERE ID = :id_"},
+                      {{"id_", ids.at(5)}});
+
+        const TPacketList packets = dm.GetClientPacketList(clientId, false);
+        QCOMPARE(packets.size(), 2);
+        QList<QList<int>> links;
+        for (const TPacket &packet : packets) {
+            QCOMPARE(packet.ClientStartTime, start);
+            QCOMPARE(packet.Services.size(), 3);
+            links << QList<int>{packet.ClientLinkId, packet.Services[0].ClientLinkId,
+                                packet.Services[1].ClientLinkId, packet.Services[2].ClientLinkId};
+        }
+        std::sort(links.begin(), links.end());
+        QCOMPARE(links, (QList<QList<int>>{{ids.at(1), ids.at(2), ids.at(3), 0},
+                                           {ids.at(4), ids.at(5), ids.at(6), 0}}));
+        for (const TPacket &packet : packets) {
+            const TService &swimming = packet.Services[0];
+            QCOMPARE(swimming.Id, swim);
+            QCOMPARE(swimming.ClientStartTime, start);
+            QCOMPARE(swimming.CountInit, 4);
+            QCOMPARE(swimming.CountUsed, packet.ClientLinkId == ids.at(4) ? 3 : 0);
+            // Not bought with the packet: the catalogue's figures, no entitlement.
+            QCOMPARE(packet.Services[2].Id, sauna);
+            QVERIFY(!packet.Services[2].ClientStartTime.isValid());
+        }
+        const TServiceList services = dm.GetClientServiceList(clientId, false);
+        QCOMPARE(services.size(), 6);
+        for (const TService &service : services)
+            QCOMPARE(service.ClientStartTime, start);
     }
 };
 

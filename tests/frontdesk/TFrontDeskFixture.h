@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -80,6 +82,40 @@ struct TFrontDeskFixture
     static void Click(QWidget *AForm, const char *AButton)
     {
         QTest::mouseClick(AForm->findChild<QPushButton *>(QLatin1String(AButton)), Qt::LeftButton);
+    }
+
+    // What a column's cells need (QTreeView's call is protected; the item view's is public).
+    static int ContentWidth(const QTreeView *ATree, int AColumn)
+    {
+        const QAbstractItemView *view = ATree;
+        return view->sizeHintForColumn(AColumn);
+    }
+    // The visible columns are as wide as their header and cells, and together no wider than
+    // the view: nothing is cut and no horizontal scroll bar is needed.
+    static bool ColumnsFit(const QTreeView *ATree)
+    {
+        int total = 0;
+        for (int i = 0; i < ATree->header()->count(); ++i) {
+            if (ATree->isColumnHidden(i))
+                continue;
+            const int needed = qMax(ContentWidth(ATree, i), ATree->header()->sectionSizeHint(i));
+            if (ATree->columnWidth(i) < needed)
+                return false;
+            total += ATree->columnWidth(i);
+        }
+        return total <= ATree->viewport()->width() && !ATree->horizontalScrollBar()->isVisible();
+    }
+    // "width/needed" of each visible column and the view's width, for a failure's message.
+    static QString ColumnWidths(const QTreeView *ATree)
+    {
+        QStringList widths;
+        for (int i = 0; i < ATree->header()->count(); ++i)
+            if (!ATree->isColumnHidden(i))
+                widths << QStringLiteral("%1/%2")
+                              .arg(ATree->columnWidth(i))
+                              .arg(qMax(ContentWidth(ATree, i),
+                                        ATree->header()->sectionSizeHint(i)));
+        return widths.join(' ') + QStringLiteral(" in %1").arg(ATree->viewport()->width());
     }
 
     // The texts of a column over the top-level rows.

@@ -40,8 +40,19 @@ private slots:
         const int client = f.Client("Клиентка", TMoney::FromKopecks(100000));
         const int usedUp = f.Rows->AddEntitlement(client, aerobics, 3, 3);
         const int unlimited = f.Rows->AddEntitlement(client, pool, 0, 7);
+        // The pool was bought to start on 15 February; its catalogue start is 10 January.
+        f.Dm.Sql().Exec(
+            {"UPDATE CLIENT_SERVICE SET START_TIME = '2026-02-15 09:30' WHERE ID = :id_"},
+            {{"id_", unlimited}});
         TPacket bought = f.Dm.GetPacketById(packet);
         QCOMPARE(f.Dm.BuyPacket(&bought, f.Clock, QString()), 1);
+        // One check-in with the aerobics the packet gave.
+        TService packetAerobics;
+        for (const TService &service : f.Dm.GetClientServiceList(client, true))
+            if (service.Id == aerobics)
+                packetAerobics = service;
+        QVERIFY(packetAerobics.ClientLinkId > 0);
+        QVERIFY(f.Dm.StartVisit(&CurrentClient, {packetAerobics}, {}));
 
         TFormClientServices form(f.Dm);
         bool result = true;
@@ -60,16 +71,22 @@ private slots:
                 // Only what can still be used: the used-up aerobics is hidden.
                 QCOMPARE(TFrontDeskFixture::Column(tree, 1),
                          (QStringList{"Аэробика", "Бассейн", "Сауна", "Пакет"}));
+                // "Начало" is the day the purchase started, not the catalogue's date.
                 QCOMPARE(Row(tree->topLevelItem(1)),
-                         (QStringList{"", "Бассейн", "400", "0", "7", "-", "10.01.2026", "",
+                         (QStringList{"", "Бассейн", "400,00", "0", "7", "-", "15.02.2026", "",
                                       QString::number(unlimited), "1"}));
                 QCOMPARE(Row(tree->topLevelItem(3)),
-                         (QStringList{"", "Пакет", "500", "", "", "-", "", "",
+                         (QStringList{"", "Пакет", "500,00", "", "", "-", "02.03.2026", "",
                                       QString::number(packet), "2"}));
                 QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
-                // Under a packet: the catalogue's counts, not the client's.
+                // Under a packet: the client's counts (bought unlimited, used once), not the
+                // catalogue's 3 and 4.
                 QCOMPARE(Row(tree->topLevelItem(3)->child(0)),
-                         (QStringList{"", "Аэробика", "600", "3", "4", "-", "", "", "0", "0"}));
+                         (QStringList{"", "Аэробика", "600,00", "0", "1", "-", "02.03.2026", "",
+                                      QString::number(packetAerobics.ClientLinkId), "0"}));
+                QCOMPARE(Row(tree->topLevelItem(0)).mid(3, 2), (QStringList{"0", "1"}));
+                QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
+                         qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
 
                 // Unticked, the box shows everything at once.
                 QTest::mouseClick(box, Qt::LeftButton);
@@ -80,7 +97,7 @@ private slots:
                 for (int i = 0; i < 2; ++i)
                     if (tree->topLevelItem(i)->text(8) == QString::number(usedUp))
                         usedUpRow = Row(tree->topLevelItem(i)).mid(2, 3);
-                QCOMPARE(usedUpRow, (QStringList{"600", "3", "3"}));
+                QCOMPARE(usedUpRow, (QStringList{"600,00", "3", "3"}));
 
                 QTest::mouseClick(box, Qt::LeftButton);
                 QCOMPARE(tree->topLevelItemCount(), 4);
@@ -130,10 +147,10 @@ private slots:
                 QCOMPARE(tree->topLevelItemCount(), 2);
                 QCOMPARE(
                     Row(tree->topLevelItem(0)),
-                    (QStringList{QString::number(ids.at(0)), "02.03.2026", "1500", "наличные"}));
+                    (QStringList{QString::number(ids.at(0)), "02.03.2026", "1500,00", "наличные"}));
                 QCOMPARE(
                     Row(tree->topLevelItem(1)),
-                    (QStringList{QString::number(ids.at(1)), "02.03.2026", "-20,5", "возврат"}));
+                    (QStringList{QString::number(ids.at(1)), "02.03.2026", "-20,50", "возврат"}));
             }));
     }
 
@@ -147,7 +164,8 @@ private slots:
         const QDateTime firstIn = f.Clock;
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym), f.Rows->Service(pool)}, {}));
         const QDateTime firstOut = firstIn.addSecs(5400);
-        QVERIFY(f.Dm.StopVisit(&CurrentClient, {}, {}, QString(), firstOut));
+        QVERIFY(
+            f.Dm.StopVisit(&CurrentClient, {}, {}, QStringLiteral("забыл полотенце"), firstOut));
         f.Clock = QDateTime(QDate(2026, 3, 4), QTime(18, 0, 5));
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(pool)}, {}));
         const TVisitList visits = f.Dm.GetClientVisitList(CurrentClient.Id);
@@ -161,12 +179,18 @@ private slots:
                 QCOMPARE(form.windowTitle(), QStringLiteral("Визиты посетителя"));
                 QTreeWidget *tree = Tree(&form);
                 QCOMPARE(tree->topLevelItemCount(), 2);
-                QCOMPARE(Row(tree->topLevelItem(0)),
-                         (QStringList{QString::number(visits.at(0).Id), "02.03.2026 10:15:30",
-                                      "02.03.2026 11:45:30", "Тренажеры, Бассейн"}));
+                QCOMPARE(tree->headerItem()->text(4), QStringLiteral("Комментарий"));
+                QCOMPARE(
+                    Row(tree->topLevelItem(0)),
+                    (QStringList{QString::number(visits.at(0).Id), "02.03.2026 10:15",
+                                 "02.03.2026 11:45", "Тренажеры, Бассейн", "забыл полотенце"}));
                 QCOMPARE(Row(tree->topLevelItem(1)),
-                         (QStringList{QString::number(visits.at(1).Id), "04.03.2026 18:00:05", "",
-                                      "Бассейн"}));
+                         (QStringList{QString::number(visits.at(1).Id), "04.03.2026 18:00", "",
+                                      "Бассейн", ""}));
+                // The times are shown whole.
+                for (const int column : {1, 2})
+                    QVERIFY(tree->columnWidth(column)
+                            >= TFrontDeskFixture::ContentWidth(tree, column));
                 // "Выбрать" chooses nothing: it closes the window.
                 TFrontDeskFixture::Click(&form, "buttonSelect");
                 QVERIFY(!form.isVisible());

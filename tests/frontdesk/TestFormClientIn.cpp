@@ -82,12 +82,28 @@ private slots:
                                       QString::number(d.Pool), QString::number(d.Packet)}));
                 QCOMPARE(TFrontDeskFixture::Column(tree, tree->KindColumn()),
                          (QStringList{"1", "1", "1", "2"}));
+                // The uses each entitlement has left; a packet has no count.
+                QCOMPARE(tree->headerItem()->text(6), QStringLiteral("Осталось"));
+                QStringList left = TFrontDeskFixture::Column(tree, 6).mid(0, 2);
+                left.sort();
+                QCOMPARE(left, (QStringList{"1", "3"}));
+                QCOMPARE(TFrontDeskFixture::Column(tree, 6).mid(2),
+                         (QStringList{"без огранич.", ""}));
                 const QTreeWidgetItem *packet = tree->topLevelItem(3);
                 QCOMPARE(packet->childCount(), 2);
                 QCOMPARE(packet->child(1)->text(1), QStringLiteral("Бассейн"));
                 QCOMPARE(packet->child(1)->text(tree->KindColumn()), QStringLiteral("1"));
-                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                    QVERIFY(tree->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable);
                     QVERIFY(!TCheckTreeList::IsChecked(tree->topLevelItem(i)));
+                }
+                // The services under a packet cannot be used at a check-in: no tick box.
+                for (int i = 0; i < packet->childCount(); ++i) {
+                    QVERIFY(!(packet->child(i)->flags() & Qt::ItemIsUserCheckable));
+                    QVERIFY(!packet->child(i)->data(0, Qt::CheckStateRole).isValid());
+                }
+                QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
+                         qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
             },
             nullptr));
     }
@@ -154,6 +170,8 @@ private slots:
             [&] {
                 QCOMPARE(TFrontDeskFixture::Column(d.Tree(), 1),
                          (QStringList{"Аэробика", "Бассейн", "Пакет"}));
+                QCOMPARE(TFrontDeskFixture::Column(d.Tree(), 6),
+                         (QStringList{"2", "без огранич.", ""}));
             },
             &result));
         QVERIFY(!result);

@@ -75,7 +75,8 @@ private slots:
                 // The newer visit's services first.
                 QCOMPARE(TFrontDeskFixture::Column(tree, 1),
                          (QStringList{"Тренажеры", "Бассейн", "Бассейн"}));
-                QCOMPARE(TFrontDeskFixture::Column(tree, 2), (QStringList{"250,5", "400", "400"}));
+                QCOMPARE(TFrontDeskFixture::Column(tree, 2),
+                         (QStringList{"250,50", "400,00", "400,00"}));
                 QCOMPARE(TFrontDeskFixture::Column(tree, 3),
                          (QStringList{"14:05 02.03.26", "14:05 02.03.26", "09:05 01.03.26"}));
                 // Any row decides only that the exit happens: the newest visit is closed.
@@ -153,8 +154,6 @@ private slots:
         QTest::addColumn<bool>("withVisit");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("nothing ticked") << true << "buttonSave" << QStringList{"Не выбраны услуги"};
-        QTest::newRow("no open visit") << false << "buttonSave" << QStringList{"Не выбраны услуги"};
         QTest::newRow("closed") << true << "buttonClose" << QStringList{};
     }
 
@@ -178,6 +177,94 @@ private slots:
         QVERIFY(!result);
         QCOMPARE(d.F.Messages.Texts(), messages);
         QCOMPARE(d.F.Dm.GetClientCurrentVisits(d.ClientId).size(), withVisit ? 1 : 0);
+    }
+
+    void saveWithoutTickKeepsTheWindowAsTyped()
+    {
+        TDesk d;
+        QVERIFY(d.Open());
+        d.CheckIn(d.F.Clock, {d.Pool});
+        bool result = false;
+        QVERIFY(d.Run(
+            [&] {
+                auto *memo = d.Form->findChild<QPlainTextEdit *>("memoComment");
+                memo->setPlainText("оставил ключ");
+                d.SetExit(QDateTime(QDate(2026, 3, 2), QTime(11, 40)));
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+                // Warned, and still open with everything as typed.
+                QCOMPARE(d.F.Messages.Texts(), QStringList{"Не выбраны услуги"});
+                QVERIFY(d.Form->isVisible());
+                QCOMPARE(memo->toPlainText(), QStringLiteral("оставил ключ"));
+                QCOMPARE(d.Form->findChild<QTimeEdit *>("timeExit")->time(), QTime(11, 40));
+                QCOMPARE(d.F.Dm.GetClientCurrentVisits(d.ClientId).size(), 1);
+                TFrontDeskFixture::Toggle(d.Tree(), d.Tree()->topLevelItem(0));
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+            },
+            &result));
+        QVERIFY(result);
+        QCOMPARE(d.F.Messages.Texts(),
+                 (QStringList{"Не выбраны услуги", "Выход клиента зарегистрирован"}));
+        const TVisit visit = d.F.Dm.GetClientLastVisit(d.ClientId);
+        QCOMPARE(visit.OutTime, QDateTime(QDate(2026, 3, 2), QTime(11, 40)));
+        QCOMPARE(visit.Comments, QStringLiteral("оставил ключ"));
+    }
+
+    void clientNotInTheClubGetsNoWindow_data()
+    {
+        QTest::addColumn<bool>("closedBefore");
+        QTest::newRow("never checked in") << false;
+        QTest::newRow("checked out at another desk") << true;
+    }
+
+    void clientNotInTheClubGetsNoWindow()
+    {
+        QFETCH(bool, closedBefore);
+        TDesk d;
+        QVERIFY(d.Open());
+        if (closedBefore) {
+            d.CheckIn(d.F.Clock, {d.Pool});
+            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, {}, {}, QString(), d.F.Clock.addSecs(60)));
+        }
+        bool result = true;
+        QVERIFY(!d.Run([] {}, &result));
+        QVERIFY(!result);
+        QCOMPARE(d.F.Messages.Messages().size(), 1);
+        QCOMPARE(d.F.Messages.Messages().first().Kind, QStringLiteral("warning"));
+        QCOMPARE(d.F.Messages.Texts(), QStringList{"Клиент не находится в клубе."});
+    }
+
+    void exitIsTheMomentOfSavingUnlessSet_data()
+    {
+        QTest::addColumn<bool>("setByOperator");
+        QTest::addColumn<QDateTime>("stored");
+        QTest::newRow("fields left as opened")
+            << false << QDateTime(QDate(2026, 3, 2), QTime(10, 16, 5));
+        // A set exit within the check-in's own minute is kept at the check-in moment.
+        QTest::newRow("time set by the operator")
+            << true << QDateTime(QDate(2026, 3, 2), QTime(10, 15, 10));
+    }
+
+    void exitIsTheMomentOfSavingUnlessSet()
+    {
+        QFETCH(bool, setByOperator);
+        QFETCH(QDateTime, stored);
+        TDesk d;
+        QVERIFY(d.Open());
+        // In at 10:15:10; the window opens at 10:15:30 and is saved 35 s later.
+        d.CheckIn(QDateTime(QDate(2026, 3, 2), QTime(10, 15, 10)), {d.Pool});
+        d.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30));
+        bool result = false;
+        QVERIFY(d.Run(
+            [&] {
+                if (setByOperator)
+                    d.SetExit(QDateTime(QDate(2026, 3, 2), QTime(10, 15)));
+                d.F.Clock = d.F.Clock.addSecs(35);
+                TFrontDeskFixture::Toggle(d.Tree(), d.Tree()->topLevelItem(0));
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+            },
+            &result));
+        QVERIFY(result);
+        QCOMPARE(d.F.Dm.GetClientLastVisit(d.ClientId).OutTime, stored);
     }
 
     void failedCheckOutIsReported()

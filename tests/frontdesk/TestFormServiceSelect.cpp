@@ -110,15 +110,19 @@ private slots:
                 const QTreeWidgetItem *aerobics = s.Row("Аэробика");
                 QCOMPARE((QStringList{aerobics->text(2), aerobics->text(3), aerobics->text(4),
                                       aerobics->text(5), aerobics->text(6)}),
-                         (QStringList{"600", "8", "30 дн.", "01.03.2026", ""}));
+                         (QStringList{"600,00", "8", "30 дн.", "01.03.2026", ""}));
                 const QTreeWidgetItem *morning = s.Row("Пакет Утро");
                 QCOMPARE((QStringList{morning->text(2), morning->text(3), morning->text(4)}),
-                         (QStringList{"300", "", "1 мес."}));
+                         (QStringList{"300,00", "", "1 мес."}));
                 // A service sold only in packets is listed only under them.
                 QCOMPARE(morning->childCount(), 2);
                 QCOMPARE(s.Row("Пакет Утро/Душ")->text(tree->KindColumn()), QStringLiteral("0"));
                 QCOMPARE(s.Row("Пакет Ночь/Бассейн")->text(tree->IdColumn()),
                          QString::number(s.Pool));
+                // Every column, "Окончание" too, shows its texts whole without a horizontal
+                // scroll bar.
+                QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
+                         qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
                 TFrontDeskFixture::Click(s.Form.get(), "buttonClose");
             },
             &result));
@@ -240,8 +244,9 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("messages");
+        // Nothing is bought, and nothing is said to be.
         QTest::newRow("nothing ticked")
-            << "buttonSelect" << true << QStringList{"Выбранные услуги куплены клиентом"};
+            << "buttonSelect" << false << QStringList{"Не выбраны услуги"};
         QTest::newRow("closed") << "buttonClose" << false << QStringList{};
     }
 

@@ -207,9 +207,13 @@ private slots:
         QCOMPARE(visit.OutTime, QDateTime(QDate(2026, 3, 2), QTime(12, 30)));
         QCOMPARE(visit.Comments, QStringLiteral("до завтра"));
 
+        // Out already: "Выход клиента" stays enabled and says so instead of opening the window.
+        QVERIFY(s.Action("ActionClientOut")->isEnabled());
+        QVERIFY(!s.Run("ActionClientOut", out, [] {}));
+
         QCOMPARE(s.F.Messages.Texts(),
                  (QStringList{"Выбранные услуги куплены клиентом", "Вход клиента зарегистрирован",
-                              "Выход клиента зарегистрирован"}));
+                              "Выход клиента зарегистрирован", "Клиент не находится в клубе."}));
 
         // The account windows from the clients list's context menu.
         TFormClientServices *services = s.FormMain->FormClientServices();
@@ -222,12 +226,12 @@ private slots:
         TFormClientPayments *payments = s.FormMain->FormClientPayments();
         QVERIFY(s.RunMenu("Платежи", payments, [&] {
             auto *tree = payments->findChild<QTreeWidget *>("treeList");
-            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"1500"});
+            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"1500,00"});
         }));
         TFormClientVisits *visits = s.FormMain->FormClientVisits();
         QVERIFY(s.RunMenu("Посещения", visits, [&] {
             auto *tree = visits->findChild<QTreeWidget *>("treeList");
-            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"02.03.2026 12:30:00"});
+            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"02.03.2026 12:30"});
             QCOMPARE(TFrontDeskFixture::Column(tree, 3), QStringList{"Аэробика"});
         }));
     }

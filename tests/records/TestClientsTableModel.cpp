@@ -91,10 +91,12 @@ private slots:
         QVERIFY2(withTime.startsWith(QLocale().toString(day, QLocale::ShortFormat) + " "),
                  qPrintable(withTime));
         QVERIFY2(withTime.contains("05") && withTime.contains("09"), qPrintable(withTime));
+        // A plain number with two decimals, whatever the system's locale.
         QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(123456789)),
-                 QLocale().toString(1234567.89, 'g', 15).remove(QLocale().groupSeparator()));
-        QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(-50)),
-                 QLocale().toString(-0.5, 'g', 15));
+                 QStringLiteral("1234567,89"));
+        QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(100050)),
+                 QStringLiteral("1000,50"));
+        QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(-50)), QStringLiteral("-0,50"));
     }
 
     void rowLooks_data()

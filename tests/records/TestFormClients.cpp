@@ -247,6 +247,40 @@ private slots:
         QCOMPARE(f.Shown(), QStringList{"Внутри"});
     }
 
+    void enterInTheTextAppliesTheFilter()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        FillSearchSample(f.Dm);
+        f.Show();
+        auto *text = f.Child<QLineEdit>("editText");
+        TypeText(text, "иванов");
+        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(f.Shown(), QStringList{"Фамилия"});
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    void columnsFitTheirContent()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        TClient client = Client("Константинопольская-Прибалтийская", "Александра");
+        client.MiddleName = QStringLiteral("Владиславовна");
+        const int id = AddClient(f.Dm, client);
+        AddVisit(f.Dm, id, QDateTime(QDate(2026, 12, 10), QTime(18, 42, 5)), false);
+        f.Show();
+        TGridView *view = f.View();
+        for (const int column :
+             {int(TClientsTableModel::ColId), int(TClientsTableModel::ColName),
+              int(TClientsTableModel::ColSumma), int(TClientsTableModel::ColLastEntryTimeStr)})
+            QVERIFY2(view->columnWidth(column)
+                         >= static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
+                     qPrintable(QString::number(column)));
+        QCOMPARE(view->columnWidth(TClientsTableModel::ColGender), 32);
+        QCOMPARE(view->columnWidth(TClientsTableModel::ColIsActive), 62);
+    }
+
     void statusesAgesAndNames_data()
     {
         QTest::addColumn<QString>("first");
@@ -332,7 +366,9 @@ private slots:
         f.Show();
         QSignalSpy changed(f.Form.get(), &TFormClients::CurrentClientChanged);
         QCOMPARE(f.Form->SelectedId(), 0);
-        QCOMPARE(f.View()->currentIndex().row(), 0);
+        // No client is current yet: no row looks chosen.
+        QVERIFY(!f.View()->currentIndex().isValid());
+        QVERIFY(f.View()->selectionModel()->selectedIndexes().isEmpty());
 
         const QRect rect = f.View()->visualRect(f.ViewIndex(second));
         QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -429,7 +465,7 @@ private slots:
         QCOMPARE(f.Cell(id, TClientsTableModel::ColStatusStr).toString(),
                  QStringLiteral("не посещал"));
         QCOMPARE(f.Cell(other, TClientsTableModel::ColName).toString(), QStringLiteral("Другой В"));
-        QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0"));
+        QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0,00"));
         // The double click's first press made the client current; the edit does not touch it.
         QCOMPARE(CurrentClient.Id, id);
         QCOMPARE(CurrentClient.LastName, QStringLiteral("Правкин"));
