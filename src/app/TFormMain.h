@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QProgressBar;
 class TDModule;
 class TFormClient;
 class TFormClientIn;
@@ -46,7 +47,8 @@ public:
     ~TFormMain() override;
 
     // The data module comes into being after the main window, so it is handed over later.
-    void SetDModule(TDModule *ADModule) { FDModule = ADModule; }
+    // Its lost connection and the progress of the day's archive are shown from then on.
+    void SetDModule(TDModule *ADModule);
     TDModule *DModule() const { return FDModule; }
     TMessageService &Messages() const { return FMessages; }
 
@@ -140,6 +142,7 @@ private:
     QDomDocument FXMLDocumentCfg;
     QLabel *FLabelClientSelected = nullptr;
     QLabel *FStatusUser = nullptr;
+    QProgressBar *FBackupBar = nullptr;
     QList<QAction *> FActionManagerMain;
     QHash<QAction *, TListWindow> FListWindows;
     QList<QWidget *> FDialogs;
