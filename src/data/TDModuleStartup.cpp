@@ -106,41 +106,36 @@ bool TDModule::ConnectWithRetries()
     if (FStopRequested)
         return false;
 
-    const QString file = QDir::toNativeSeparators(FFullDBFileName);
     const QString advice = QStringLiteral("Обратитесь к системному администратору.");
+    QString head;
+    QString tail = advice;
+    bool namesFile = true;
     switch (diagnosis.Failure) {
     case TDatabaseFile::TOpenFailure::NotDatabase:
-        ShowError(QStringLiteral("E1002: Файл не является базой данных!\nРабота не возможна!\n"
-                                 "%1\n%2")
-                      .arg(file, advice),
-                  diagnosis.EngineText);
+        head = QStringLiteral("E1002: Файл не является базой данных!");
         break;
     case TDatabaseFile::TOpenFailure::Damaged:
-        ShowError(QStringLiteral("E1003: Файл БД повреждён!\nРабота не возможна!\n%1\n"
-                                 "Восстановите базу данных из архива. %2")
-                      .arg(file, advice),
-                  diagnosis.EngineText);
+        head = QStringLiteral("E1003: Файл БД повреждён!");
+        tail = QStringLiteral("Восстановите базу данных из архива. ") + advice;
         break;
     case TDatabaseFile::TOpenFailure::ReadOnly:
-        ShowError(QStringLiteral("E1004: Файл БД доступен только для чтения!\n"
-                                 "Работа не возможна!\n%1\n%2")
-                      .arg(file, advice),
-                  diagnosis.EngineText);
+        head = QStringLiteral("E1004: Файл БД доступен только для чтения!");
         break;
     case TDatabaseFile::TOpenFailure::Busy:
-        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
-                                 "База данных уже открыта другой копией программы\n"
-                                 "Работа не возможна!\n%1")
-                      .arg(advice),
-                  diagnosis.EngineText);
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
+                              "База данных уже открыта другой копией программы");
+        namesFile = false;
         break;
     default:
-        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
-                                 "Работа не возможна!\n%1")
-                      .arg(advice),
-                  diagnosis.EngineText);
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
+        namesFile = false;
         break;
     }
+    QStringList lines{head, QStringLiteral("Работа не возможна!")};
+    if (namesFile)
+        lines << QDir::toNativeSeparators(FFullDBFileName);
+    lines << tail;
+    ShowError(lines.join(QChar('\n')), diagnosis.EngineText);
     return false;
 }
 

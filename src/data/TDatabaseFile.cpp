@@ -1,5 +1,7 @@
 #include "TDatabaseFile.h"
 
+#include "TEngineStatus.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -14,12 +16,7 @@ namespace {
 
 QString StatusText(const ISC_STATUS *AStatus)
 {
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *vector = AStatus;
-    while (fb_interpret(buffer, sizeof buffer, &vector))
-        parts << QString::fromLocal8Bit(buffer);
-    return parts.join(QChar('\n'));
+    return EngineStatusText(AStatus, QStringLiteral("\n"));
 }
 
 // The error codes of a status vector, in order.
@@ -65,8 +62,8 @@ bool HasDatabaseHeader(const QString &APath)
     const QByteArray head = file.read(HeaderFlagsOffset);
     if (head.size() < 18 || static_cast<unsigned char>(head[0]) != HeaderPageType)
         return false;
-    const int pageSize = static_cast<unsigned char>(head[16])
-                         | (static_cast<unsigned char>(head[17]) << 8);
+    const int pageSize
+        = static_cast<unsigned char>(head[16]) | (static_cast<unsigned char>(head[17]) << 8);
     return pageSize >= 1024 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
 }
 

@@ -75,9 +75,13 @@ private slots:
         const QString target = start.ProgramFolder() + QStringLiteral("/restored.fdb");
 
         const TToolRun run = RunTool({"restore", archive, target});
-        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QVERIFY2(run.ExitCode == 0, qPrintable(QString::number(run.ExitCode) + run.Errors));
         QVERIFY(run.Output.contains(target));
-        QCOMPARE(QFileInfo(target).permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+        struct stat info
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(target).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
         QString error;
         QVERIFY2(TDatabaseFile::Validate(target, &error), qPrintable(error));
         TDModule restored;
