@@ -25,6 +25,7 @@ class TFormClientServices;
 class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
+class TFormPrint;
 class TFormServiceSelect;
 class TMessageService;
 class TNavigationPane;
@@ -65,6 +66,7 @@ public:
     TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
+    TFormPrint *FormPrint() const { return FFormPrint; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -155,6 +157,7 @@ private:
     TFormClientPayments *FFormClientPayments = nullptr;
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
+    TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };

@@ -145,7 +145,8 @@ void TestProgramStart::creationOrder()
     QCOMPARE(start.CreationOrder(),
              (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
-                          "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin"}));
+                          "TFormClientPayments", "TFormClientIn", "TFormPrint", "TFormClientOut",
+                          "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);

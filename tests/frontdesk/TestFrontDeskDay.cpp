@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("visits") << 4 << "Визиты посетителя" << QSize(676, 488) << true;
         QTest::newRow("payments") << 5 << "Платежи клиента" << QSize(676, 488) << true;
         QTest::newRow("check-in") << 6 << "Вход клиента" << QSize(664, 476) << false;
-        QTest::newRow("check-out") << 7 << "Выход клиента" << QSize(646, 405) << false;
+        QTest::newRow("check-out") << 8 << "Выход клиента" << QSize(646, 405) << false;
     }
 
     void dialogsCaptionsAndSizes()
