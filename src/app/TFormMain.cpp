@@ -13,6 +13,7 @@
 #include "TFormLogin.h"
 #include "TFormPayment.h"
 #include "TFormPrint.h"
+#include "TFormReportService.h"
 #include "TFormServiceSelect.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
@@ -221,6 +222,9 @@ void TFormMain::RegisterListWindows()
                     });
                 });
         return window;
+    });
+    RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
+        return new TFormReportService(*FDModule, FMessages);
     });
 }
 

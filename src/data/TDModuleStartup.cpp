@@ -60,6 +60,7 @@ void TDModule::DataModuleCreate(QObject *Sender)
     if (!ConnectWithRetries())
         return;
 
+    bool checked = true;
     try {
         const int version = GetDBVersion();
         if (version < 1)
@@ -67,11 +68,18 @@ void TDModule::DataModuleCreate(QObject *Sender)
         CheckUserTable();
     } catch (const std::exception &error) {
         ShowError(ExceptionText(error));
-        return;
+        checked = false;
+    }
+    // Merges the rows that the day's check-ins added to the service-use counts; the figures stay
+    // right without it, so a failure is not shown.
+    try {
+        CompactServiceUseCounts();
+    } catch (const std::exception &) {
     }
     // The archive is made only of a database that opens, after the connection (so a failed
     // start never rotates good archives away), and in the background.
-    ArxivData();
+    if (checked)
+        ArxivData();
 }
 
 void TDModule::RequestStop()
