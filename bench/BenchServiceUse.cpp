@@ -43,7 +43,8 @@ double Median(int ARuns, const std::function<void()> &AWork, QTextStream &AOut, 
     return MedianMs(timings);
 }
 
-QStringList PlainCount(const TDModule &ADm, const QStringList &ACondition, const TSqlParams &AParams)
+QStringList PlainCount(const TDModule &ADm, const QStringList &ACondition,
+                       const TSqlParams &AParams)
 {
     QStringList lines{"SELECT CAS.ID_SERVICE AS ID, COUNT(*) AS cnt ",
                       " FROM CLIENT_ACTION CA, CLIENT_ACTION_SERVICE CAS ",
@@ -89,9 +90,10 @@ int main(int argc, char *argv[])
 
     // The busiest month and the client with the most visits.
     QDate monthStart;
-    dm.Sql().Select({"SELECT FIRST 1 EXTRACT(YEAR FROM IN_TIME) AS Y, EXTRACT(MONTH FROM IN_TIME) AS M",
-                     " FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2 ORDER BY COUNT(*) DESC"},
-                    {}, [&](const TSqlRow &ARow) { monthStart = QDate(ARow.Int("Y"), ARow.Int("M"), 1); });
+    dm.Sql().Select(
+        {"SELECT FIRST 1 EXTRACT(YEAR FROM IN_TIME) AS Y, EXTRACT(MONTH FROM IN_TIME) AS M",
+         " FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2 ORDER BY COUNT(*) DESC"},
+        {}, [&](const TSqlRow &ARow) { monthStart = QDate(ARow.Int("Y"), ARow.Int("M"), 1); });
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     int client = 0;
     dm.Sql().Select({"SELECT FIRST 1 ID_CLIENT FROM CLIENT_ACTION WHERE ACTION_TYPE = 1",
@@ -108,7 +110,8 @@ int main(int argc, char *argv[])
     auto *all = form.findChild<QPushButton *>("buttonAll");
 
     QStringList plainAll;
-    const double plain = Median(3, [&] { plainAll = PlainCount(dm, {}, {}); }, out, "plain");
+    const double plain = Median(
+        3, [&] { plainAll = PlainCount(dm, {}, {}); }, out, "plain");
     const double plainMonth = Median(
         3,
         [&] {
@@ -118,24 +121,28 @@ int main(int argc, char *argv[])
         },
         out, "plain month");
 
-    const double whole = Median(7, [&] { all->click(); }, out, "all");
+    const double whole = Median(
+        7, [&] { all->click(); }, out, "all");
     const bool equal = Shown(form) == plainAll;
 
     start->setDate(monthStart);
     end->setDate(monthEnd);
-    const double month = Median(7, [&] { filter->click(); }, out, "month");
+    const double month = Median(
+        7, [&] { filter->click(); }, out, "month");
     const int monthRows = form.Model()->rowCount();
 
     TFormReportService::ClearBox(start);
     TFormReportService::ClearBox(end);
     clientBox->setValue(client);
-    const double oneClient = Median(7, [&] { filter->click(); }, out, "client");
+    const double oneClient = Median(
+        7, [&] { filter->click(); }, out, "client");
     const int clientRows = form.Model()->rowCount();
 
     out << "month=" << monthStart.toString(Qt::ISODate) << " client=" << client
         << " month_rows=" << monthRows << " client_rows=" << clientRows
-        << " report_plain_month_ms=" << qRound(plainMonth) << " all_equals_plain=" << (equal ? 1 : 0)
-        << " messages=" << messages.Failures.size() << Qt::endl;
+        << " report_plain_month_ms=" << qRound(plainMonth)
+        << " all_equals_plain=" << (equal ? 1 : 0) << " messages=" << messages.Failures.size()
+        << Qt::endl;
     out << "report_all_ms=" << qRound(whole) << " report_plain_ms=" << qRound(plain)
         << " report_month_ms=" << qRound(month) << " report_client_ms=" << qRound(oneClient)
         << Qt::endl;

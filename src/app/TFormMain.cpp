@@ -11,10 +11,14 @@
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
 #include "TFormLogin.h"
+#include "TFormOrders.h"
 #include "TFormPayment.h"
+#include "TFormPayments.h"
 #include "TFormPrint.h"
 #include "TFormReportService.h"
 #include "TFormServiceSelect.h"
+#include "TFormUser.h"
+#include "TFormUsers.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
 #include "TXMLConfig.h"
@@ -185,6 +189,8 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormClientOut;
     FFormLogin = new TFormLogin(*FDModule, this);
     FDialogs << FFormLogin;
+    FFormUser = new TFormUser(*FDModule, FMessages, this);
+    FDialogs << FFormUser;
 }
 
 void TFormMain::RegisterListWindows()
@@ -222,6 +228,13 @@ void TFormMain::RegisterListWindows()
                     });
                 });
         return window;
+    });
+    RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
+                                      [this] { return new TFormPayments(*FDModule, FMessages); });
+    RegisterListWindow<TFormOrders>(ui->ActionOrdersList,
+                                    [this] { return new TFormOrders(*FDModule, FMessages); });
+    RegisterListWindow<TFormUsers>(ui->ActionUserList, [this] {
+        return new TFormUsers(*FDModule, FMessages, *FFormUser);
     });
     RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
         return new TFormReportService(*FDModule, FMessages);
@@ -528,8 +541,10 @@ void TFormMain::ActionClientOutExecute()
 
 void TFormMain::ActionClientBuyServiceExecute()
 {
-    if (FFormServiceSelect && FFormServiceSelect->Execute())
+    if (FFormServiceSelect && FFormServiceSelect->Execute()) {
+        RefreshListWindow(ui->ActionOrdersList);
         AfterClientChanged();
+    }
 }
 
 void TFormMain::ActionClientPrintCardExecute()

@@ -27,6 +27,7 @@ class TFormLogin;
 class TFormPayment;
 class TFormPrint;
 class TFormServiceSelect;
+class TFormUser;
 class TMessageService;
 class TNavigationPane;
 
@@ -66,6 +67,7 @@ public:
     TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
+    TFormUser *FormUser() const { return FFormUser; }
     TFormPrint *FormPrint() const { return FFormPrint; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
@@ -157,6 +159,7 @@ private:
     TFormClientPayments *FFormClientPayments = nullptr;
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
+    TFormUser *FFormUser = nullptr;
     TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;

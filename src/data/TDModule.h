@@ -88,11 +88,18 @@ public:
 
     // --- Operators and login -------------------------------------------------------------
 
+    // The active operator with that login and password, Id 0 when none; stores the login time.
     TUser LoginUser(const QString &ALogin, const QString &APassword);
     void CheckUserTable();
+    // The three operator writes are an administrator's: each reads the logged-in operator's
+    // stored role first. They refuse a login that another operator has (in any letter case),
+    // a new operator without a password, and leaving no active administrator; DeleteUser also
+    // refuses the logged-in operator. LastUserError() then says why.
     int AddUser(PUser AUser);
     bool UpdateUser(PUser AUser);
     bool DeleteUser(PUser AUser);
+    // Why the last operator write failed; empty after a success.
+    const QString &LastUserError() const { return FLastUserError; }
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
@@ -151,7 +158,16 @@ public:
     int AddPayment(PPayment APayment);
     bool UpdatePayment(PPayment APayment);
     TPayment GetPaymentById(int APaymentId);
+    // Oldest first (then by id); AFilter is made by TPaymentFilter or names a client.
     TPaymentList GetPaymentList(const TSqlFilter &AFilter = {});
+    // The statement GetPaymentList runs (the benchmark runs it alone, for comparison).
+    static QStringList PaymentListStatement(const TSqlFilter &AFilter = {});
+    // The sales journal: one row per service sold alone and per packet sold (the service rows a
+    // packet purchase writes belong to its sale and are not listed), oldest first. AFilter is
+    // made by TSaleFilter.
+    TSaleList GetSaleList(const TSqlFilter &AFilter = {});
+    // The statement GetSaleList runs (the benchmark runs it alone, for comparison).
+    static QStringList SaleListStatement(const TSqlFilter &AFilter = {});
 
     // --- Service-use report ----------------------------------------------------------------
 
@@ -191,10 +207,13 @@ private:
     TRotation PlanRotation(const QString &AFolder) const;
     void EndBackupLock();
     void CompleteBackup();
+    // Runs an operator write in one transaction; false with FLastUserError set when it failed.
+    bool RunUserWrite(const std::function<void()> &AWrite);
 
     QString FConnectionName;
     TSqlRunner FSql;
     QString FFullDBFileName;
+    QString FLastUserError;
     TMessageService *FMessages = nullptr;
     std::function<void(int)> FPause;
     std::function<void(int)> FConnectProgress;

@@ -2,6 +2,8 @@
 
 #include "TSalesHelpers.h"
 
+#include <algorithm>
+
 // Payments into a client's deposit and their reads. A payment and its credit to the deposit are
 // written in one transaction.
 
@@ -76,17 +78,25 @@ TPayment TDModule::GetPaymentById(int APaymentId)
     return result;
 }
 
-TPaymentList TDModule::GetPaymentList(const TSqlFilter &AFilter)
+QStringList TDModule::PaymentListStatement(const TSqlFilter &AFilter)
 {
     QStringList lines = SelectPayments;
     lines << " WHERE (PAYMENTS.ID_CLIENT = CLIENTS.ID) ";
     if (!AFilter.IsEmpty())
         lines << FilterLine(AFilter);
-    // Only the payment's CREATED_TIME is in the select list, so it is the one that orders.
-    lines << " ORDER BY CREATED_TIME";
+    return lines;
+}
 
+TPaymentList TDModule::GetPaymentList(const TSqlFilter &AFilter)
+{
     TPaymentList result;
-    FSql.Select(lines, AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
+    FSql.Select(PaymentListStatement(AFilter), AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
                 [&](const TSqlRow &row) { result << ReadPayment(row); });
+    // Ordered here, by the moment and then the id, rather than by the database: its sort carries
+    // every selected column at its declared width (the comments alone take 8000 bytes a row),
+    // which made the read of every payment three times slower than the read itself.
+    std::stable_sort(result.begin(), result.end(), [](const TPayment &A, const TPayment &B) {
+        return A.PayTime != B.PayTime ? A.PayTime < B.PayTime : A.Id < B.Id;
+    });
     return result;
 }

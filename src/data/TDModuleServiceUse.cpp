@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TServiceUseCounts.h"
 #include "TServiceUseFilter.h"
 
 // The service-use report. A use is one service recorded at a check-in: a CLIENT_ACTION_SERVICE
@@ -16,8 +17,7 @@ QStringList WithNames(const QStringList &ACounts)
 {
     QStringList lines{QStringLiteral("SELECT U.ID, S.NAME, U.CNT FROM (")};
     lines << ACounts;
-    lines << QStringLiteral(") U")
-          << QStringLiteral(" LEFT JOIN SERVICES S ON (S.ID = U.ID)")
+    lines << QStringLiteral(") U") << QStringLiteral(" LEFT JOIN SERVICES S ON (S.ID = U.ID)")
           << QStringLiteral("   AND ((S.IS_DELETED = 0) OR (S.IS_DELETED IS NULL))")
           << QStringLiteral(" ORDER BY U.ID");
     return lines;
@@ -44,9 +44,8 @@ TServiceList TDModule::GetServiceUse(const TServiceUseFilter &AFilter)
     } else {
         conditions = AFilter.CountConditions();
         counts << QStringLiteral("SELECT U.ID_SERVICE AS ID, SUM(U.CNT) AS CNT ")
-               << QStringLiteral(" FROM SERVICE_USE_COUNTS U")
-               << QStringLiteral(" WHERE (1 = 1) ") << conditions.Sql
-               << QStringLiteral(" GROUP BY U.ID_SERVICE")
+               << QStringLiteral(" FROM SERVICE_USE_COUNTS U") << QStringLiteral(" WHERE (1 = 1) ")
+               << conditions.Sql << QStringLiteral(" GROUP BY U.ID_SERVICE")
                << QStringLiteral(" HAVING SUM(U.CNT) > 0");
     }
 
@@ -61,11 +60,11 @@ TServiceList TDModule::GetServiceUse(const TServiceUseFilter &AFilter)
     return result;
 }
 
-void TDModule::RebuildServiceUseCounts()
+void TServiceUseCounts::Rebuild(const TSqlRunner &ASql)
 {
-    FSql.TransactionOrThrow([this] {
-        FSql.Exec({QStringLiteral("DELETE FROM SERVICE_USE_COUNTS")}, {});
-        FSql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
+    ASql.TransactionOrThrow([&ASql] {
+        ASql.Exec({QStringLiteral("DELETE FROM SERVICE_USE_COUNTS")}, {});
+        ASql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
                    QStringLiteral("SELECT CAST(CA.IN_TIME AS DATE), CAS.ID_SERVICE, COUNT(*)"),
                    QStringLiteral(" FROM CLIENT_ACTION CA"),
                    QStringLiteral(" JOIN CLIENT_ACTION_SERVICE CAS ON (CAS.ID_ACTION = CA.ID)"),
@@ -73,6 +72,25 @@ void TDModule::RebuildServiceUseCounts()
                    QStringLiteral(" GROUP BY 1, 2")},
                   {{QStringLiteral("actionType_"), VisitActionType}});
     });
+}
+
+bool TServiceUseCounts::AddUp(const TSqlRunner &ASql)
+{
+    bool equal = false;
+    ASql.Select(
+        {QStringLiteral("SELECT (SELECT COUNT(*) FROM CLIENT_ACTION CA"),
+         QStringLiteral("          JOIN CLIENT_ACTION_SERVICE CAS ON (CAS.ID_ACTION = CA.ID)"),
+         QStringLiteral("         WHERE (CA.ACTION_TYPE = :actionType_)) AS USES,"),
+         QStringLiteral("  (SELECT COALESCE(SUM(CNT), 0) FROM SERVICE_USE_COUNTS) AS COUNTED"),
+         QStringLiteral(" FROM RDB$DATABASE")},
+        {{QStringLiteral("actionType_"), VisitActionType}},
+        [&equal](const TSqlRow &ARow) { equal = ARow.Int64("USES") == ARow.Int64("COUNTED"); });
+    return equal;
+}
+
+void TDModule::RebuildServiceUseCounts()
+{
+    TServiceUseCounts::Rebuild(FSql);
 }
 
 int TDModule::CompactServiceUseCounts()
@@ -93,8 +111,8 @@ int TDModule::CompactServiceUseCounts()
                      QStringLiteral(" GROUP BY USE_DATE, ID_SERVICE"),
                      QStringLiteral(" HAVING COUNT(*) > 1")},
                     {}, [&groups](const TSqlRow &ARow) {
-                        groups.append({ARow.Value("USE_DATE"), ARow.Value("ID_SERVICE"),
-                                       ARow.Int64("CNT")});
+                        groups.append(
+                            {ARow.Value("USE_DATE"), ARow.Value("ID_SERVICE"), ARow.Int64("CNT")});
                     });
         for (const TGroup &group : groups) {
             const TSqlParams key{{QStringLiteral("useDate_"), group.Date},
@@ -106,9 +124,10 @@ int TDModule::CompactServiceUseCounts()
             if (group.Count != 0) {
                 TSqlParams values = key;
                 values.append({QStringLiteral("cnt_"), group.Count});
-                FSql.Exec({QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
-                           QStringLiteral(" VALUES (:useDate_, :serviceId_, :cnt_)")},
-                          values);
+                FSql.Exec(
+                    {QStringLiteral("INSERT INTO SERVICE_USE_COUNTS (USE_DATE, ID_SERVICE, CNT)"),
+                     QStringLiteral(" VALUES (:useDate_, :serviceId_, :cnt_)")},
+                    values);
             }
             ++merged;
         }

@@ -1,6 +1,8 @@
 #include "TDModule.h"
 
+#include "TDbError.h"
 #include "TPasswordHash.h"
+#include "TColumnLengths.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -26,6 +28,9 @@ TUser ReadUser(const TSqlRow &ARow)
     user.AccessRights = ARow.Int("ACCESS_RIGHTS");
     user.Comments = ARow.Str("COMMENTS");
     user.IsActive = ARow.Flag("IS_ACTIVE");
+    // A database not yet brought up to date has no such column.
+    if (ARow.Has("LAST_LOGIN"))
+        user.LastLogin = ARow.DateTime("LAST_LOGIN");
     return user;
 }
 
@@ -38,6 +43,80 @@ void WaitWithEvents(int AMilliseconds)
     QEventLoop loop;
     QTimer::singleShot(AMilliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+constexpr int AdministratorRole = 1;
+
+const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
+const char *const NoPasswordText = "Задайте пароль нового пользователя.";
+const char *const LastAdministratorText
+    = "Должен остаться хотя бы один активный администратор: последнего администратора нельзя "
+      "удалить, отключить или сделать менеджером.";
+const char *const HashFailedText = "Не удалось зашифровать пароль.";
+const char *const OwnRowText = "Нельзя удалить пользователя, под которым выполнен вход.";
+
+QString Text(const char *AText)
+{
+    return QString::fromUtf8(AText);
+}
+
+// What is stored of one operator, read inside the write that depends on it.
+struct TStoredUser
+{
+    bool Found = false;
+    int Role = 0;
+    bool IsActive = false;
+
+    bool IsActiveAdministrator() const { return Found && IsActive && Role == AdministratorRole; }
+};
+
+TStoredUser ReadStoredUser(const TSqlRunner &ASql, int AUserId)
+{
+    TStoredUser stored;
+    ASql.Select({QStringLiteral("SELECT ROLE, IS_ACTIVE FROM USERS"),
+                 QStringLiteral(" WHERE (ID = :userId_) AND (IS_DELETED = 0)")},
+                {{QStringLiteral("userId_"), AUserId}}, [&](const TSqlRow &ARow) {
+                    stored.Found = true;
+                    stored.Role = ARow.Int("ROLE");
+                    stored.IsActive = ARow.Flag("IS_ACTIVE");
+                });
+    return stored;
+}
+
+// The logged-in operator's role as the database holds it now, not as it was at login.
+void RequireAdministrator(const TSqlRunner &ASql)
+{
+    if (CurrentUser.Id <= 0 || !ReadStoredUser(ASql, CurrentUser.Id).IsActiveAdministrator())
+        throw TDbError(Text(NotAdministratorText));
+}
+
+// Refuses a write that would leave no active administrator besides AUserId.
+void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
+{
+    int others = 0;
+    ASql.Select({QStringLiteral("SELECT COUNT(*) AS N FROM USERS"),
+                 QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
+                 QStringLiteral("   AND (ID <> :userId_)")},
+                {{QStringLiteral("role_"), AdministratorRole}, {QStringLiteral("userId_"), AUserId}},
+                [&](const TSqlRow &ARow) { others = ARow.Int("N"); });
+    if (others == 0)
+        throw TDbError(Text(LastAdministratorText));
+}
+
+// Logins are told apart without regard to letter case among the operators not deleted, so that
+// a login never names two of them.
+void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId)
+{
+    bool taken = false;
+    ASql.Select({QStringLiteral("SELECT FIRST 1 ID FROM USERS"),
+                 QStringLiteral(" WHERE (IS_DELETED = 0) AND (ID <> :userId_)"),
+                 QStringLiteral("   AND (UPPER(LOGIN) = UPPER(CAST(:login_ AS VARCHAR(%1))))")
+                     .arg(TColumnLength::Login)},
+                {{QStringLiteral("userId_"), AUserId}, {QStringLiteral("login_"), ALogin}},
+                [&](const TSqlRow &) { taken = true; });
+    if (taken)
+        throw TDbError(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.")
+                               .arg(ALogin));
 }
 
 QString EnvironmentOr(const char *AName, const QString &ADefault)
@@ -92,10 +171,19 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
     if (candidates.isEmpty())
         TPasswordHash::Verify(dummyHash, APassword);
     for (const TCandidate &candidate : candidates) {
-        if (TPasswordHash::Verify(candidate.Hash, APassword)) {
-            found = candidate.User;
-            break;
+        if (!TPasswordHash::Verify(candidate.Hash, APassword))
+            continue;
+        found = candidate.User;
+        // The moment is a record for the administrator; failing to store it does not stop the
+        // operator from working.
+        const QDateTime now = Now();
+        try {
+            FSql.Exec({QStringLiteral("UPDATE USERS SET LAST_LOGIN = :time_ WHERE ID = :userId_")},
+                      {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), found.Id}});
+            found.LastLogin = now;
+        } catch (const TDbError &) {
         }
+        break;
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
     return found;
@@ -150,13 +238,21 @@ void TDModule::CheckUserTable()
 
 int TDModule::AddUser(PUser AUser)
 {
+    FLastUserError.clear();
     if (!AUser)
         return 0;
-    const QString hash = TPasswordHash::Hash(AUser->Password);
-    if (hash.isEmpty())
-        return 0;
-    try {
-        return FSql.InsertReturningId(
+    // Hashed before the transaction: it takes a noticeable moment.
+    const QString hash
+        = AUser->Password.isEmpty() ? QString() : TPasswordHash::Hash(AUser->Password);
+    int id = 0;
+    RunUserWrite([&] {
+        RequireAdministrator(FSql);
+        if (AUser->Password.isEmpty())
+            throw TDbError(Text(NoPasswordText));
+        if (hash.isEmpty())
+            throw TDbError(Text(HashFailedText));
+        RequireFreeLogin(FSql, AUser->Login, 0);
+        id = FSql.InsertReturningId(
             {QStringLiteral("INSERT INTO USERS "),
              QStringLiteral("(LAST_NAME, FIRST_NAME, MIDDLE_NAME, PASSWORD, LOGIN, "),
              QStringLiteral("PHONE, EMAIL, ROLE, ACCESS_RIGHTS, COMMENTS, "),
@@ -178,13 +274,13 @@ int TDModule::AddUser(PUser AUser)
              {QStringLiteral("isActive_"), AUser->IsActive ? 1 : 0},
              {QStringLiteral("createdTime_"), Now()},
              {QStringLiteral("createdBy_"), CurrentUser.Id}});
-    } catch (const std::exception &) {
-        return 0;
-    }
+    });
+    return FLastUserError.isEmpty() ? id : 0;
 }
 
 bool TDModule::UpdateUser(PUser AUser)
 {
+    FLastUserError.clear();
     if (!AUser)
         return false;
     QStringList lines{
@@ -196,10 +292,9 @@ bool TDModule::UpdateUser(PUser AUser)
                       {QStringLiteral("middleName_"), AUser->MiddleName},
                       {QStringLiteral("login_"), AUser->Login}};
     // An empty password keeps the stored one.
+    QString hash;
     if (!AUser->Password.isEmpty()) {
-        const QString hash = TPasswordHash::Hash(AUser->Password);
-        if (hash.isEmpty())
-            return false;
+        hash = TPasswordHash::Hash(AUser->Password);
         lines << QStringLiteral("PASSWORD = :password_, ");
         params << qMakePair(QStringLiteral("password_"), QVariant(hash));
     }
@@ -207,7 +302,8 @@ bool TDModule::UpdateUser(PUser AUser)
           << QStringLiteral("ROLE = :role_, ") << QStringLiteral("ACCESS_RIGHTS = :access_, ")
           << QStringLiteral("COMMENTS = :comments_, ") << QStringLiteral("IS_ACTIVE = :isActive_, ")
           << QStringLiteral("UPDATED_TIME = :updatedTime_, ")
-          << QStringLiteral("UPDATED_BY = :updatedBy_ ") << QStringLiteral("WHERE ID = :userId_");
+          << QStringLiteral("UPDATED_BY = :updatedBy_ ") << QStringLiteral("WHERE ID = :userId_")
+          << QStringLiteral("  AND IS_DELETED = 0");
     params << qMakePair(QStringLiteral("phone_"), QVariant(AUser->Phone))
            << qMakePair(QStringLiteral("email_"), QVariant(AUser->Email))
            << qMakePair(QStringLiteral("role_"), QVariant(AUser->Role))
@@ -217,19 +313,29 @@ bool TDModule::UpdateUser(PUser AUser)
            << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
            << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
            << qMakePair(QStringLiteral("userId_"), QVariant(AUser->Id));
-    try {
+    return RunUserWrite([&] {
+        RequireAdministrator(FSql);
+        if (!AUser->Password.isEmpty() && hash.isEmpty())
+            throw TDbError(Text(HashFailedText));
+        RequireFreeLogin(FSql, AUser->Login, AUser->Id);
+        const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
+        if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
+            RequireAnotherAdministrator(FSql, AUser->Id);
         FSql.Exec(lines, params);
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
+    });
 }
 
 bool TDModule::DeleteUser(PUser AUser)
 {
+    FLastUserError.clear();
     if (!AUser)
         return false;
-    try {
+    return RunUserWrite([&] {
+        RequireAdministrator(FSql);
+        if (AUser->Id == CurrentUser.Id)
+            throw TDbError(Text(OwnRowText));
+        if (ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
+            RequireAnotherAdministrator(FSql, AUser->Id);
         FSql.Exec(
             {QStringLiteral("UPDATE USERS SET "), QStringLiteral("IS_DELETED = 1, "),
              QStringLiteral("IS_ACTIVE = 0, "), QStringLiteral("DELETED_TIME = :updatedTime_, "),
@@ -237,10 +343,22 @@ bool TDModule::DeleteUser(PUser AUser)
             {{QStringLiteral("updatedTime_"), Now()},
              {QStringLiteral("updatedBy_"), CurrentUser.Id},
              {QStringLiteral("userId_"), AUser->Id}});
-    } catch (const std::exception &) {
-        return false;
+    });
+}
+
+bool TDModule::RunUserWrite(const std::function<void()> &AWrite)
+{
+    try {
+        FSql.TransactionOrThrow(AWrite);
+        return true;
+    } catch (const TDbError &e) {
+        FLastUserError = e.Message();
+    } catch (const std::exception &e) {
+        FLastUserError = QString::fromUtf8(e.what());
     }
-    return true;
+    if (FLastUserError.isEmpty())
+        FLastUserError = QStringLiteral("Ошибка базы данных");
+    return false;
 }
 
 TUser TDModule::GetUserById(int AUserId)

@@ -118,6 +118,20 @@ struct TPayment
     QString Comments;
 };
 
+// One sale of the sales journal: a service sold alone, or a packet with the services it gave.
+struct TSale
+{
+    int Id = 0; // the purchase row (CLIENT_SERVICE.ID)
+    QDateTime SaleTime;
+    int ClientId = 0;
+    QString ClientName;
+    bool IsPacket = false;
+    int ItemId = 0; // the service's or the packet's Id
+    QString ItemName;
+    TMoney Price;
+    QString Comments;
+};
+
 struct TUser
 {
     int Id = 0;
@@ -138,6 +152,7 @@ struct TUser
     QString Comments;
     int Role = 0; // 0 manager, 1 administrator
     int AccessRights = 0;
+    QDateTime LastLogin; // the last successful login; invalid when never
 };
 
 struct TConfigData
@@ -152,6 +167,7 @@ using TClientList = QList<TClient>;
 using TRoomList = QList<TRoom>;
 using TVisitList = QList<TVisit>;
 using TPaymentList = QList<TPayment>;
+using TSaleList = QList<TSale>;
 using TUserList = QList<TUser>;
 
 using PClient = TClient *;

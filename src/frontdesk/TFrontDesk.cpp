@@ -1,33 +1,26 @@
 #include "TFrontDesk.h"
 
+#include "TCellText.h"
+
 #include <QHeaderView>
 #include <QPalette>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 namespace TFrontDesk {
 
 QString MoneyCell(TMoney AValue)
 {
-    QString text = AValue.ToString();
-    // "600.00" -> "600", "12.50" -> "12.5": no trailing zeros, as a plain number is written.
-    while (text.endsWith(QChar('0')))
-        text.chop(1);
-    if (text.endsWith(QChar('.')))
-        text.chop(1);
-    text.replace(QChar('.'), QChar(','));
-    return text;
+    return TCellText::Money(AValue);
 }
 
 QString DateCell(const QDate &ADate)
 {
-    return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return TCellText::Date(ADate);
 }
 
 QString DateTimeCell(const QDateTime &AMoment)
 {
-    return AMoment.isValid() ? AMoment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+    return TCellText::DateTime(AMoment);
 }
 
 QDateTime Moment(const QDate &ADate, const QTime &ATime)
@@ -37,17 +30,7 @@ QDateTime Moment(const QDate &ADate, const QTime &ATime)
 
 void LimitText(QPlainTextEdit *AEdit, int AMaxLength)
 {
-    QObject::connect(AEdit, &QPlainTextEdit::textChanged, AEdit, [AEdit, AMaxLength] {
-        const QString text = AEdit->toPlainText();
-        if (text.size() <= AMaxLength)
-            return;
-        QTextCursor cursor = AEdit->textCursor();
-        const int position = qMin(cursor.position(), AMaxLength);
-        AEdit->setPlainText(text.left(AMaxLength));
-        cursor = AEdit->textCursor();
-        cursor.setPosition(position);
-        AEdit->setTextCursor(cursor);
-    });
+    TCellText::LimitText(AEdit, AMaxLength);
 }
 
 void PaintPanel(QWidget *AWidget)

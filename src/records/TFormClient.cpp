@@ -2,6 +2,7 @@
 
 #include "ui_TFormClient.h"
 
+#include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TMessageService.h"
@@ -28,18 +29,7 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     ui->editAddress->setMaxLength(TColumnLength::Text);
     ui->editPassportNumber->setMaxLength(TColumnLength::Passport);
     ui->editPassportIssue->setMaxLength(TColumnLength::Text);
-    // A plain text edit has no length limit of its own: cut what goes beyond the column.
-    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = ui->memoComments->toPlainText();
-        if (text.size() <= TColumnLength::Text)
-            return;
-        QTextCursor cursor = ui->memoComments->textCursor();
-        const int position = qMin(cursor.position(), TColumnLength::Text);
-        ui->memoComments->setPlainText(text.left(TColumnLength::Text));
-        cursor = ui->memoComments->textCursor();
-        cursor.setPosition(position);
-        ui->memoComments->setTextCursor(cursor);
-    });
+    TCellText::LimitText(ui->memoComments, TColumnLength::Text);
 
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);

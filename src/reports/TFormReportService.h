@@ -28,8 +28,7 @@ public:
     // Opens a written workbook; false when it could not be opened.
     using TOpener = std::function<bool(const QString &AFileName)>;
 
-    TFormReportService(TDModule &ADModule, TMessageService &AMessages,
-                       QWidget *AParent = nullptr);
+    TFormReportService(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormReportService() override;
 
     // Reloads the grid and the chart under the kept filter. On a database error they keep

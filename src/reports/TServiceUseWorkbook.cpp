@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int HeaderRow = 4; // row 5
+constexpr int HeaderRow = 4;    // row 5
 constexpr int FirstDataRow = 5; // row 6
 constexpr int ColNumber = 0, ColId = 1, ColName = 2, ColCount = 3;
 constexpr int ChartColumn = 5; // F, beside the table
@@ -95,7 +95,8 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
         return false;
     };
     if (!AReplace && QFileInfo::exists(AFileName))
-        return fail(QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
+        return fail(
+            QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
     // Written under a passing name first and renamed when complete, so a failed export leaves
     // no half-written workbook under the real name.
     const QString partial = AFileName + QStringLiteral(".part");
@@ -146,8 +147,8 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
     // The old file goes only once the new one is complete.
     if (AReplace && QFileInfo::exists(AFileName) && !QFile::remove(AFileName)) {
         QFile::remove(partial);
-        return fail(QStringLiteral("Старый файл не удален: %1")
-                        .arg(QDir::toNativeSeparators(AFileName)));
+        return fail(
+            QStringLiteral("Старый файл не удален: %1").arg(QDir::toNativeSeparators(AFileName)));
     }
     if (!QFile::rename(partial, AFileName)) {
         QFile::remove(partial);

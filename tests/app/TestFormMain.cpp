@@ -7,6 +7,7 @@
 #include "TNavigationPane.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TUserRows.h"
 
 #include <QAction>
 #include <QDir>
@@ -67,7 +68,7 @@ struct TShell
         user.FirstName = QStringLiteral("Вера");
         user.MiddleName = QStringLiteral("Игоревна");
         user.IsActive = true;
-        return DModule.AddUser(&user);
+        return TUserRows::Insert(DModule, user);
     }
 };
 

@@ -146,7 +146,7 @@ void TestProgramStart::creationOrder()
              (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
                           "TFormClientPayments", "TFormClientIn", "TFormPrint", "TFormClientOut",
-                          "TFormLogin"}));
+                          "TFormLogin", "TFormUser"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);

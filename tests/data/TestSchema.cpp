@@ -109,7 +109,7 @@ private slots:
                                               "EMAIL",        "COMMENTS",      "IS_ACTIVE",
                                               "IS_DELETED",   "CREATED_TIME",  "CREATED_BY",
                                               "UPDATED_TIME", "UPDATED_BY",    "DELETED_TIME",
-                                              "DELETED_BY"};
+                                              "DELETED_BY",   "LAST_LOGIN"};
     }
     void columns()
     {

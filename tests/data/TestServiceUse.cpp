@@ -1,6 +1,7 @@
 #include "TDModule.h"
 #include "TDemoGenerator.h"
 #include "TSalesFixture.h"
+#include "TServiceUseCounts.h"
 #include "TServiceUseFilter.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -72,7 +73,10 @@ class TestServiceUse : public QObject
         }
         QStringList rows;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            rows << QStringLiteral("%1:%2:%3").arg(it.key()).arg(names.value(it.key())).arg(it.value());
+            rows << QStringLiteral("%1:%2:%3")
+                        .arg(it.key())
+                        .arg(names.value(it.key()))
+                        .arg(it.value());
         return rows;
     }
 
@@ -125,9 +129,10 @@ class TestServiceUse : public QObject
                  " VALUES (:c_, :t_, :in_, :in_) RETURNING ID"},
                 {{"c_", AClientId}, {"t_", AType}, {"in_", in}});
             for (int service : AServices)
-                Dm.Sql().Exec({"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)",
-                               " VALUES (:c_, :s_, :a_)"},
-                              {{"c_", AClientId}, {"s_", service}, {"a_", id}});
+                Dm.Sql().Exec(
+                    {"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)",
+                     " VALUES (:c_, :s_, :a_)"},
+                    {{"c_", AClientId}, {"s_", service}, {"a_", id}});
             return id;
         }
 
@@ -186,34 +191,47 @@ private slots:
         // counts of swim, gym and sauna; 0 means the service is absent
         QTest::addColumn<QList<int>>("counts");
 
-        QTest::newRow("no filter") << "" << "" << 0 << "" << 0 << QList<int>{5, 2, 2};
+        QTest::newRow("no filter") << ""
+                                   << "" << 0 << "" << 0 << QList<int>{5, 2, 2};
         QTest::newRow("january, end day whole")
-            << "2019-01-01" << "2019-01-31" << 0 << "" << 0 << QList<int>{3, 2, 2};
-        QTest::newRow("the end day alone")
-            << "2019-01-31" << "2019-01-31" << 0 << "" << 0 << QList<int>{1, 0, 1};
-        QTest::newRow("from a day on") << "2019-01-31" << "" << 0 << "" << 0 << QList<int>{2, 0, 1};
-        QTest::newRow("up to a day") << "" << "2018-12-31" << 0 << "" << 0 << QList<int>{1, 0, 0};
-        QTest::newRow("client alone") << "" << "" << int(IvanovKey) << "" << 0 << QList<int>{3, 1, 1};
+            << "2019-01-01"
+            << "2019-01-31" << 0 << "" << 0 << QList<int>{3, 2, 2};
+        QTest::newRow("the end day alone") << "2019-01-31"
+                                           << "2019-01-31" << 0 << "" << 0 << QList<int>{1, 0, 1};
+        QTest::newRow("from a day on") << "2019-01-31"
+                                       << "" << 0 << "" << 0 << QList<int>{2, 0, 1};
+        QTest::newRow("up to a day") << ""
+                                     << "2018-12-31" << 0 << "" << 0 << QList<int>{1, 0, 0};
+        QTest::newRow("client alone") << ""
+                                      << "" << int(IvanovKey) << "" << 0 << QList<int>{3, 1, 1};
         QTest::newRow("client and period")
-            << "2019-01-01" << "2019-01-31" << int(IvanovKey) << "" << 0 << QList<int>{2, 1, 1};
-        QTest::newRow("name part, other case")
-            << "" << "" << 0 << "брАЙЕн" << 0 << QList<int>{1, 1, 1};
+            << "2019-01-01"
+            << "2019-01-31" << int(IvanovKey) << "" << 0 << QList<int>{2, 1, 1};
+        QTest::newRow("name part, other case") << ""
+                                               << "" << 0 << "брАЙЕн" << 0 << QList<int>{1, 1, 1};
         QTest::newRow("name in surname and first name")
-            << "" << "" << 0 << "иван" << 0 << QList<int>{4, 1, 1};
-        QTest::newRow("name in patronymic") << "" << "" << 0 << "СЕРГ" << 0 << QList<int>{3, 1, 1};
-        QTest::newRow("name with apostrophe")
-            << "" << "" << 0 << "О'Бр" << 0 << QList<int>{1, 1, 1};
-        QTest::newRow("name with percent") << "" << "" << 0 << "%" << 0 << QList<int>{1, 0, 0};
-        QTest::newRow("name of nobody") << "" << "" << 0 << "Петров" << 0 << QList<int>{0, 0, 0};
+            << ""
+            << "" << 0 << "иван" << 0 << QList<int>{4, 1, 1};
+        QTest::newRow("name in patronymic") << ""
+                                            << "" << 0 << "СЕРГ" << 0 << QList<int>{3, 1, 1};
+        QTest::newRow("name with apostrophe") << ""
+                                              << "" << 0 << "О'Бр" << 0 << QList<int>{1, 1, 1};
+        QTest::newRow("name with percent") << ""
+                                           << "" << 0 << "%" << 0 << QList<int>{1, 0, 0};
+        QTest::newRow("name of nobody") << ""
+                                        << "" << 0 << "Петров" << 0 << QList<int>{0, 0, 0};
         QTest::newRow("name and client of another")
-            << "" << "" << int(OBrienKey) << "Иванов" << 0 << QList<int>{0, 0, 0};
+            << ""
+            << "" << int(OBrienKey) << "Иванов" << 0 << QList<int>{0, 0, 0};
         QTest::newRow("ticked services")
-            << "" << "" << 0 << "" << int(GymKey | SaunaKey) << QList<int>{0, 2, 2};
+            << ""
+            << "" << 0 << "" << int(GymKey | SaunaKey) << QList<int>{0, 2, 2};
         QTest::newRow("ticked services, period")
-            << "2019-01-16" << "2019-01-31" << 0 << "" << int(SwimKey | SaunaKey)
-            << QList<int>{2, 0, 1};
+            << "2019-01-16"
+            << "2019-01-31" << 0 << "" << int(SwimKey | SaunaKey) << QList<int>{2, 0, 1};
         QTest::newRow("ticked services, client")
-            << "" << "" << int(IvanovKey) << "" << int(SwimKey) << QList<int>{3, 0, 0};
+            << ""
+            << "" << int(IvanovKey) << "" << int(SwimKey) << QList<int>{3, 0, 0};
     }
     void filters()
     {
@@ -250,10 +268,10 @@ private slots:
         TScene s;
         QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
         const TSqlRunner &sql = s.Dm.Sql();
-        const QList<TServiceUseFilter> filters{
-            MakeFilter(s, "", "", 0, "", 0), MakeFilter(s, "2019-01-01", "2019-01-31", 0, "", 0),
-            MakeFilter(s, "2019-01-31", "2019-02-01", 0, "", 0),
-            MakeFilter(s, "2026-05-04", "2026-05-04", 0, "", 0)};
+        const QList<TServiceUseFilter> filters{MakeFilter(s, "", "", 0, "", 0),
+                                               MakeFilter(s, "2019-01-01", "2019-01-31", 0, "", 0),
+                                               MakeFilter(s, "2019-01-31", "2019-02-01", 0, "", 0),
+                                               MakeFilter(s, "2026-05-04", "2026-05-04", 0, "", 0)};
         const auto compareAll = [&](const char *AStep) {
             for (const TServiceUseFilter &filter : filters) {
                 const QStringList got = Rows(s.Dm.GetServiceUse(filter));
@@ -276,17 +294,19 @@ private slots:
         sql.Exec({"UPDATE CLIENT_ACTION SET ACTION_TYPE = 1 WHERE ACTION_TYPE = 2"}, {});
         compareAll("back to visits");
         // A time change within the same day and a check-out change nothing.
-        sql.Exec({"UPDATE CLIENT_ACTION SET IN_TIME = '2019-01-15 19:00', OUT_TIME = '2019-01-15 21:00'",
-                  " WHERE IN_TIME = '2019-01-15 18:30'"},
-                 {});
+        sql.Exec(
+            {"UPDATE CLIENT_ACTION SET IN_TIME = '2019-01-15 19:00', OUT_TIME = '2019-01-15 21:00'",
+             " WHERE IN_TIME = '2019-01-15 18:30'"},
+            {});
         compareAll("same day");
         // A service line given another service, moved to another visit, then removed.
         sql.Exec({"UPDATE CLIENT_ACTION_SERVICE SET ID_SERVICE = :s_ WHERE ID_SERVICE = :g_"},
                  {{"s_", s.Yoga}, {"g_", s.Gym}});
         compareAll("other service");
-        sql.Exec({"UPDATE CLIENT_ACTION_SERVICE SET ID_ACTION = (SELECT MIN(ID) FROM CLIENT_ACTION)",
-                  " WHERE ID_SERVICE = :s_"},
-                 {{"s_", s.Sauna}});
+        sql.Exec(
+            {"UPDATE CLIENT_ACTION_SERVICE SET ID_ACTION = (SELECT MIN(ID) FROM CLIENT_ACTION)",
+             " WHERE ID_SERVICE = :s_"},
+            {{"s_", s.Sauna}});
         compareAll("other visit");
         sql.Exec({"DELETE FROM CLIENT_ACTION_SERVICE WHERE ID_SERVICE = :s_"}, {{"s_", s.Yoga}});
         compareAll("line removed");
@@ -327,6 +347,10 @@ private slots:
         // Counting afresh gives the same again.
         s.Dm.RebuildServiceUseCounts();
         compareAll("rebuilt");
+        QVERIFY(TServiceUseCounts::AddUp(sql));
+        // Counts that miss the visits before them do not add up.
+        sql.Exec({"DELETE FROM SERVICE_USE_COUNTS WHERE USE_DATE < '2019-02-01'"}, {});
+        QVERIFY(!TServiceUseCounts::AddUp(sql));
     }
 
     void sampleCountsEqualTheVisits_data()

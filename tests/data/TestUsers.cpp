@@ -3,6 +3,7 @@
 #include "TPasswordHash.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TUserRows.h"
 
 #include <QTest>
 
@@ -27,6 +28,29 @@ TUser MakeUser(const QString &ALogin, const QString &APassword, bool AActive = t
     return user;
 }
 
+// The listed operator with that login, or the empty record.
+TUser UserByLogin(TDModule &ADm, const QString &ALogin)
+{
+    for (const TUser &user : ADm.GetUserList(false))
+        if (user.Login == ALogin)
+            return user;
+    return {};
+}
+
+// Every stored column of every operator, as text: proves that a refused write changed nothing.
+QString UsersTable(const TDModule &ADm)
+{
+    QStringList rows;
+    ADm.Sql().Select({"SELECT * FROM USERS ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
+        QStringList fields;
+        for (const char *name : {"ID", "LOGIN", "PASSWORD", "ROLE", "ACCESS_RIGHTS", "FIRST_NAME",
+                                 "LAST_NAME", "IS_ACTIVE", "IS_DELETED", "UPDATED_TIME"})
+            fields << ARow.Value(name).toString();
+        rows << fields.join('|');
+    });
+    return rows.join(QChar('\n'));
+}
+
 QString StoredPassword(const TDModule &ADm, int AUserId)
 {
     QString password;
@@ -35,11 +59,13 @@ QString StoredPassword(const TDModule &ADm, int AUserId)
     return password;
 }
 
+// The logins of a list, without the administrator the test acts as.
 QStringList Logins(const TUserList &AUsers)
 {
     QStringList logins;
     for (const TUser &user : AUsers)
-        logins << user.Login;
+        if (user.Login != TUserRows::ActingLogin())
+            logins << user.Login;
     return logins;
 }
 
@@ -134,14 +160,10 @@ private slots:
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
         dm.CheckUserTable();
-        for (TUser user : dm.GetUserList(false)) {
-            if (deleteThem) {
-                QVERIFY(dm.DeleteUser(&user));
-            } else {
-                user.IsActive = false;
-                QVERIFY(dm.UpdateUser(&user));
-            }
-        }
+        // Past the operator writes, which never leave the program without an administrator.
+        dm.Sql().Exec({deleteThem ? "UPDATE USERS SET IS_DELETED = 1, IS_ACTIVE = 0"
+                                  : "UPDATE USERS SET IS_ACTIVE = 0"},
+                      {});
         QCOMPARE(dm.GetUserList(true).size(), 0);
 
         dm.CheckUserTable();
@@ -210,12 +232,15 @@ private slots:
             // The rows fail one after another; the growing delay is tested on its own.
             FLoginDm->SetLoginDelay([](int) {});
             QVERIFY2(FLoginDb->Open(*FLoginDm), qPrintable(FLoginDb->Error()));
+            TUserRows::ActAsAdministrator(*FLoginDm);
             const QList<TUser> users{MakeUser("ivan", "Pa ss1"), MakeUser("olga", "pw", false),
                                      MakeUser("petr", "pw"),     MakeUser("dup", "first"),
                                      MakeUser("dup", "second"),  MakeUser("dup", "third")};
             for (TUser user : users) {
                 user.FirstName = user.Login + QChar(' ') + user.Password;
-                user.Id = FLoginDm->AddUser(&user);
+                // A login is no longer given twice; an older database may still hold such rows.
+                user.Id = user.Login == "dup" ? TUserRows::Insert(*FLoginDm, user)
+                                              : FLoginDm->AddUser(&user);
                 QVERIFY(user.Id > 0);
                 FLoginIds.insert(user.FirstName, user.Id);
                 if (user.Login == "petr" || user.Password == "third")
@@ -291,6 +316,7 @@ private slots:
         TTestDatabase db;
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
         // Both rows get the same creation moment; each insert still returns its own row.
         const QDateTime moment(QDate(2026, 3, 1), QTime(10, 0));
         dm.SetClock([moment] { return moment; });
@@ -341,6 +367,7 @@ private slots:
         TTestDatabase db;
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
         TUser user = MakeUser("anna", "old");
         user.Id = dm.AddUser(&user);
         QVERIFY(user.Id > 0);
@@ -366,6 +393,7 @@ private slots:
         TTestDatabase db;
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
         TUser keep = MakeUser("keep", "k");
         TUser gone = MakeUser("gone", "g");
         keep.Id = dm.AddUser(&keep);
@@ -410,6 +438,7 @@ private slots:
             FListDb = std::make_unique<TTestDatabase>();
             FListDm = std::make_unique<TDModule>();
             QVERIFY2(FListDb->Open(*FListDm), qPrintable(FListDb->Error()));
+            TUserRows::ActAsAdministrator(*FListDm);
             struct TRow
             {
                 const char *Login;
@@ -435,6 +464,220 @@ private slots:
         if (!filterSql.isEmpty())
             filter.Values = {{"login_", filterValue}};
         QCOMPARE(Logins(FListDm->GetUserList(activeOnly, filter)), logins);
+    }
+
+    void operatorWritesNeedAdministrator_data()
+    {
+        QTest::addColumn<QString>("actor"); // who is logged in, as the database holds it now
+        QTest::newRow("nobody") << "nobody";
+        QTest::newRow("manager") << "manager";
+        QTest::newRow("other role code") << "role 2";
+        QTest::newRow("administrator made a manager since login") << "demoted";
+        QTest::newRow("administrator deactivated since login") << "inactive";
+        QTest::newRow("administrator deleted since login") << "deleted";
+    }
+    void operatorWritesNeedAdministrator()
+    {
+        QFETCH(QString, actor);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        TUser target = MakeUser("target", "t");
+        target.Role = 0;
+        target.Id = TUserRows::Insert(dm, target);
+        QVERIFY(target.Id > 0);
+
+        TUser actorRow = MakeUser("actor", "a");
+        actorRow.Role = actor == "manager" ? 0 : actor == "role 2" ? 2 : 1;
+        const int actorId = TUserRows::Insert(dm, actorRow);
+        if (actor == "demoted")
+            dm.Sql().Exec({"UPDATE USERS SET ROLE = 0 WHERE ID = :id_"}, {{"id_", actorId}});
+        else if (actor == "inactive")
+            dm.Sql().Exec({"UPDATE USERS SET IS_ACTIVE = 0 WHERE ID = :id_"}, {{"id_", actorId}});
+        else if (actor == "deleted")
+            dm.Sql().Exec({"UPDATE USERS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", actorId}});
+        // What the window remembers of the login says administrator; only the stored row counts.
+        CurrentUser = TUser();
+        CurrentUser.Id = actor == "nobody" ? 0 : actorId;
+        CurrentUser.Role = 1;
+        const QString refused = QStringLiteral("Управлять пользователями может только администратор.");
+        const QString before = UsersTable(dm);
+
+        TUser added = MakeUser("new", "n");
+        QCOMPARE(dm.AddUser(&added), 0);
+        QCOMPARE(dm.LastUserError(), refused);
+        TUser changed = target;
+        changed.Role = 1;
+        changed.Password = "changed";
+        QVERIFY(!dm.UpdateUser(&changed));
+        QCOMPARE(dm.LastUserError(), refused);
+        QVERIFY(!dm.DeleteUser(&changed));
+        QCOMPARE(dm.LastUserError(), refused);
+        QCOMPARE(UsersTable(dm), before);
+        QCOMPARE(dm.LoginUser("target", "t").Id, target.Id);
+    }
+
+    void newOperatorNeedsPassword()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        TUser user = MakeUser("nopass", "");
+        QCOMPARE(dm.AddUser(&user), 0);
+        QCOMPARE(dm.LastUserError(), QStringLiteral("Задайте пароль нового пользователя."));
+        QCOMPARE(Logins(dm.GetUserList(false)), QStringList{});
+        user.Password = "p";
+        QVERIFY(dm.AddUser(&user) > 0);
+        QVERIFY(dm.LastUserError().isEmpty());
+    }
+
+    void loginsUniqueIgnoringCase_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("onUpdate"); // given to "other" instead of a new operator
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same") << "Vera" << false << false;
+        QTest::newRow("lower case") << "vera" << false << false;
+        QTest::newRow("upper case") << "VERA" << false << false;
+        QTest::newRow("Cyrillic, other case") << "ольга" << false << false;
+        QTest::newRow("login of a deleted operator") << "Gone" << false << true;
+        QTest::newRow("a longer one") << "Vera2" << false << true;
+        QTest::newRow("update: another's login") << "VERA" << true << false;
+        QTest::newRow("update: own login in another case") << "OTHER" << true << true;
+        QTest::newRow("update: deleted operator's login") << "gone" << true << true;
+    }
+    void loginsUniqueIgnoringCase()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, onUpdate);
+        QFETCH(bool, accepted);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        for (const char *name : {"Vera", "Ольга", "other", "Gone"}) {
+            TUser user = MakeUser(name, "p");
+            user.Id = TUserRows::Insert(dm, user);
+            QVERIFY(user.Id > 0);
+            if (user.Login == "Gone")
+                QVERIFY(dm.DeleteUser(&user));
+        }
+        const int listed = dm.GetUserList(false).size();
+        TUser user = onUpdate ? UserByLogin(dm, "other") : MakeUser(login, "p");
+        bool saved = false;
+        if (onUpdate) {
+            QCOMPARE(user.Login, QStringLiteral("other"));
+            user.Login = login;
+            saved = dm.UpdateUser(&user);
+        } else {
+            saved = dm.AddUser(&user) > 0;
+        }
+        QCOMPARE(saved, accepted);
+        if (accepted) {
+            QVERIFY(dm.LastUserError().isEmpty());
+            QVERIFY(Logins(dm.GetUserList(false)).contains(login));
+        } else {
+            QVERIFY2(dm.LastUserError().contains(login), qPrintable(dm.LastUserError()));
+            QCOMPARE(dm.GetUserList(false).size(), listed);
+            QVERIFY(Logins(dm.GetUserList(false)).contains("other"));
+        }
+        // Login itself still tells letter case apart.
+        QCOMPARE(dm.LoginUser("VERA", "p").Id, 0);
+    }
+
+    void lastAdministratorKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("anotherAdministrator");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("deactivate the only one") << "deactivate" << false << false;
+        QTest::newRow("make the only one a manager") << "manager" << false << false;
+        QTest::newRow("give the only one role code 2") << "role 2" << false << false;
+        QTest::newRow("delete the logged-in one") << "delete" << true << false;
+        QTest::newRow("deactivate with another administrator") << "deactivate" << true << true;
+        QTest::newRow("make a manager with another administrator") << "manager" << true << true;
+        QTest::newRow("rename the only one") << "rename" << false << true;
+    }
+    void lastAdministratorKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, anotherAdministrator);
+        QFETCH(bool, accepted);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const int adminId = TUserRows::ActAsAdministrator(dm);
+        TUser manager = MakeUser("manager", "m");
+        manager.Role = 0;
+        QVERIFY(TUserRows::Insert(dm, manager) > 0);
+        TUser inactiveAdmin = MakeUser("sleeping", "s", false);
+        QVERIFY(TUserRows::Insert(dm, inactiveAdmin) > 0);
+        if (anotherAdministrator) {
+            TUser other = MakeUser("second", "s");
+            QVERIFY(TUserRows::Insert(dm, other) > 0);
+        }
+        const QString before = UsersTable(dm);
+
+        TUser self = dm.GetUserById(adminId);
+        bool saved = false;
+        if (change == "delete") {
+            saved = dm.DeleteUser(&self);
+        } else {
+            self.IsActive = change != "deactivate";
+            self.Role = change == "manager" ? 0 : change == "role 2" ? 2 : 1;
+            self.LastName = change == "rename" ? QStringLiteral("Новая") : self.LastName;
+            saved = dm.UpdateUser(&self);
+        }
+        QCOMPARE(saved, accepted);
+        if (accepted) {
+            QVERIFY(dm.LastUserError().isEmpty());
+            QVERIFY(UsersTable(dm) != before);
+        } else {
+            QVERIFY(!dm.LastUserError().isEmpty());
+            QCOMPARE(UsersTable(dm), before);
+        }
+    }
+
+    void deleteRefusals()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        TUser other = MakeUser("other", "o");
+        other.Id = TUserRows::Insert(dm, other);
+        QVERIFY(other.Id > 0);
+        TUser self;
+        self.Id = CurrentUser.Id;
+        QVERIFY(!dm.DeleteUser(&self));
+        QCOMPARE(dm.LastUserError(),
+                 QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход."));
+        QCOMPARE(dm.GetUserById(self.Id).Id, self.Id);
+        // Another administrator goes; the logged-in one stays the last.
+        QVERIFY(dm.DeleteUser(&other));
+        QCOMPARE(dm.GetUserById(other.Id).Id, 0);
+    }
+
+    void lastLoginRecorded()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        TUser user = MakeUser("vera", "v");
+        user.Id = TUserRows::Insert(dm, user);
+        QVERIFY(!dm.GetUserById(user.Id).LastLogin.isValid());
+
+        const QDateTime first(QDate(2026, 5, 4), QTime(8, 30, 15, 250));
+        dm.SetClock([first] { return first; });
+        QCOMPARE(dm.LoginUser("vera", "v").LastLogin, first);
+        QCOMPARE(dm.GetUserById(user.Id).LastLogin, first);
+        // A failed attempt leaves the time of the last successful login.
+        dm.SetClock([] { return QDateTime(QDate(2026, 5, 5), QTime(9, 0)); });
+        QCOMPARE(dm.LoginUser("vera", "wrong").Id, 0);
+        QCOMPARE(UserByLogin(dm, "vera").LastLogin, first);
     }
 
     void withoutConnection()

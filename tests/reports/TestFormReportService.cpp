@@ -20,6 +20,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -80,9 +81,10 @@ class TestFormReportService : public QObject
                  " VALUES (:c_, 1, :in_, :in_) RETURNING ID"},
                 {{"c_", AClientId}, {"in_", in}});
             for (int service : AServices)
-                Dm.Sql().Exec({"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)",
-                               " VALUES (:c_, :s_, :a_)"},
-                              {{"c_", AClientId}, {"s_", service}, {"a_", id}});
+                Dm.Sql().Exec(
+                    {"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)",
+                     " VALUES (:c_, :s_, :a_)"},
+                    {{"c_", AClientId}, {"s_", service}, {"a_", id}});
         }
         void Show()
         {
@@ -117,7 +119,10 @@ class TestFormReportService : public QObject
                     services->item(row)->setCheckState(Qt::Checked);
             }
         }
-        void Click(const char *AButton) { QTest::mouseClick(Child<QPushButton>(AButton), Qt::LeftButton); }
+        void Click(const char *AButton)
+        {
+            QTest::mouseClick(Child<QPushButton>(AButton), Qt::LeftButton);
+        }
         QStringList FilesInDocuments() const
         {
             return QDir(Documents.path()).entryList(QDir::Files | QDir::Hidden);
@@ -184,14 +189,15 @@ private slots:
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Отчет о пользовании услугами"));
         QCOMPARE(f.Child<QGroupBox>("groupFilter")->title(), QStringLiteral(" Фильтрация "));
         QStringList labels;
-        for (const char *name : {"labelDate", "labelDots", "labelService", "labelClientId",
-                                 "labelClientName"})
+        for (const char *name :
+             {"labelDate", "labelDots", "labelService", "labelClientId", "labelClientName"})
             labels << f.Child<QLabel>(name)->text();
         QCOMPARE(labels, (QStringList{"Дата:", "...", "Услуга:", "ID клиента:", "ФИО клиента: "}));
         QCOMPARE(f.Child<QPushButton>("buttonFilter")->text(), QStringLiteral("Фильтр"));
         QCOMPARE(f.Child<QPushButton>("buttonAll")->text(), QStringLiteral("Все"));
         auto *exportButton = f.Child<QToolButton>("buttonExport");
-        QVERIFY(exportButton->text().isEmpty() || exportButton->toolButtonStyle() == Qt::ToolButtonIconOnly);
+        QVERIFY(exportButton->text().isEmpty()
+                || exportButton->toolButtonStyle() == Qt::ToolButtonIconOnly);
         QCOMPARE(exportButton->width(), exportButton->height());
 
         auto *view = f.Child<TGridView>("gridUse");
@@ -242,7 +248,8 @@ private slots:
         start->setDate(QDate(2026, 1, 11));
         end->setDate(QDate(2026, 1, 31));
         f.Click("buttonFilter");
-        QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 1), f.Row(f.Gym, "Тренажёры", 1)}));
+        QCOMPARE(f.Shown(),
+                 (QStringList{f.Row(f.Swim, "Плавание", 1), f.Row(f.Gym, "Тренажёры", 1)}));
         QCOMPARE(f.Form->FilterSQL().EndDate, QDate(2026, 1, 31));
 
         // Boxes changed without "Фильтр" leave the kept filter alone.
@@ -290,11 +297,15 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("period");
         QTest::newRow("empty grid, open period")
-            << 1 << "" << "" << "Отчетный период: с начала использования - по текущее время";
-        QTest::newRow("three rows, period")
-            << 0 << "2026-01-01" << "2026-01-31" << "Отчетный период: 01.01.2026 - 31.01.2026";
-        QTest::newRow("three rows, start only")
-            << 0 << "2025-12-01" << "" << "Отчетный период: 01.12.2025 - по текущее время";
+            << 1 << ""
+            << ""
+            << "Отчетный период: с начала использования - по текущее время";
+        QTest::newRow("three rows, period") << 0 << "2026-01-01"
+                                            << "2026-01-31"
+                                            << "Отчетный период: 01.01.2026 - 31.01.2026";
+        QTest::newRow("three rows, start only") << 0 << "2025-12-01"
+                                                << ""
+                                                << "Отчетный период: 01.12.2025 - по текущее время";
     }
     void exportWritesTheCells()
     {
@@ -402,7 +413,8 @@ private slots:
         const QString missing = QDir(dir.path()).filePath("нет/отчет.xlsx");
         QVERIFY(!TServiceUseWorkbook::Write(missing, report, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        QVERIFY(QDir(dir.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                     .isEmpty());
         // An existing file is never overwritten.
         const QString existing = QDir(dir.path()).filePath("отчет.xlsx");
@@ -412,6 +424,63 @@ private slots:
         file.close();
         QVERIFY(!TServiceUseWorkbook::Write(existing, report, &error));
         QCOMPARE(QFileInfo(existing).size(), 1);
+    }
+
+    // "tarvelion-db report": the same workbook from the command line, or a clear refusal.
+    void commandLineReport_data()
+    {
+        QTest::addColumn<QString>("database"); // "db": the fixture's
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a client's January")
+            << "db" << QStringList{"--from", "2026-01-01", "--to", "2026-01-31", "--client", "1"}
+            << 0 << "";
+        QTest::newRow("bad date") << "db" << QStringList{"--from", "2026-02-30"} << 2
+                                  << "неверная дата";
+        QTest::newRow("no client number")
+            << "db" << QStringList{"--client", "x"} << 2 << "--client N";
+        QTest::newRow("missing database") << "нет.fdb" << QStringList{} << 1 << "не найден";
+    }
+    void commandLineReport()
+    {
+        QFETCH(QString, database);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        QCOMPARE(f.Ivanov, 1);
+        // The embedded engine lets one process at a time have the file.
+        f.Dm.CloseDatabase();
+        const QString xlsx = QDir(f.Documents.path()).filePath("отчет.xlsx");
+        {
+            QFile old(xlsx);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const QString path
+            = database == "db" ? f.Db.Path() : QDir(f.Documents.path()).filePath(database);
+        QProcess tool;
+        tool.start(QStringLiteral(TARVELION_DB_TOOL),
+                   QStringList{"report", path} + options + QStringList{"--xlsx", xlsx});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), exitCode);
+        if (exitCode != 0) {
+            QVERIFY2(errors.contains(error), qPrintable(errors));
+            QCOMPARE(QFileInfo(xlsx).size(), 3);
+            return;
+        }
+        // The old file is replaced by the complete workbook.
+        const QMap<QString, QString> cells = ReadCells(xlsx);
+        QCOMPARE(cells.value("C3"), QStringLiteral("Отчетный период: 01.01.2026 - 31.01.2026"));
+        QCOMPARE(cells.value("C6"), QStringLiteral("Плавание"));
+        QCOMPARE(cells.value("D6"), QStringLiteral("1"));
+        QCOMPARE(cells.value("C7"), QStringLiteral("Тренажёры"));
+        QCOMPARE(cells.value("C8"), QStringLiteral("Конец отчета"));
+        QCOMPARE(cells.value("C2"),
+                 "Дата создания: " + QDate::currentDate().toString("dd.MM.yyyy"));
     }
 };
 

@@ -1,0 +1,60 @@
+#include "TDModule.h"
+
+#include <algorithm>
+
+// The sales journal: what was sold, to whom and for how much.
+
+namespace {
+
+TSale ReadSale(const TSqlRow &ARow)
+{
+    TSale sale;
+    sale.Id = ARow.Int("ID");
+    sale.SaleTime = ARow.DateTime("CREATED_TIME");
+    sale.ClientId = ARow.Int("ID_CLIENT");
+    sale.ClientName
+        = PersonName(ARow.Str("LAST_NAME"), ARow.Str("FIRST_NAME"), ARow.Str("MIDDLE_NAME"));
+    sale.IsPacket = ARow.Int("ID_PACKET") > 0;
+    sale.ItemId = sale.IsPacket ? ARow.Int("ID_PACKET") : ARow.Int("ID_SERVICE");
+    sale.ItemName = ARow.Str("ITEM_NAME");
+    sale.Price = ARow.Money("SUMMA");
+    sale.Comments = ARow.Str("COMMENTS");
+    return sale;
+}
+
+} // namespace
+
+QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
+{
+    // A packet purchase is its packet row (ID_SERVICE 0). The service rows written with it are
+    // part of the same sale; until they carry a link to that row they are listed as well.
+    QStringList lines = {
+        "SELECT CLIENT_SERVICE.ID, CLIENT_SERVICE.CREATED_TIME, CLIENT_SERVICE.ID_CLIENT, ",
+        "  CLIENT_SERVICE.ID_SERVICE, CLIENT_SERVICE.ID_PACKET, CLIENT_SERVICE.SUMMA, ",
+        "  CLIENT_SERVICE.COMMENTS, CLIENTS.LAST_NAME, CLIENTS.FIRST_NAME, CLIENTS.MIDDLE_NAME, ",
+        "  COALESCE(PACKETS.NAME, SERVICES.NAME, '') AS ITEM_NAME",
+        " FROM CLIENT_SERVICE",
+        " JOIN CLIENTS ON CLIENTS.ID = CLIENT_SERVICE.ID_CLIENT",
+        " LEFT JOIN PACKETS ON PACKETS.ID = CLIENT_SERVICE.ID_PACKET",
+        "   AND CLIENT_SERVICE.ID_SERVICE = 0",
+        " LEFT JOIN SERVICES ON SERVICES.ID = CLIENT_SERVICE.ID_SERVICE",
+        "   AND CLIENT_SERVICE.ID_PACKET = 0",
+        " WHERE ((CLIENT_SERVICE.ID_SERVICE = 0 AND CLIENT_SERVICE.ID_PACKET > 0)",
+        "     OR (CLIENT_SERVICE.ID_SERVICE > 0 AND CLIENT_SERVICE.ID_PACKET = 0))",
+    };
+    if (!AFilter.IsEmpty())
+        lines << AFilter.Sql;
+    return lines;
+}
+
+TSaleList TDModule::GetSaleList(const TSqlFilter &AFilter)
+{
+    TSaleList result;
+    FSql.Select(SaleListStatement(AFilter), AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
+                [&](const TSqlRow &row) { result << ReadSale(row); });
+    // Ordered here for the reason GetPaymentList gives.
+    std::stable_sort(result.begin(), result.end(), [](const TSale &A, const TSale &B) {
+        return A.SaleTime != B.SaleTime ? A.SaleTime < B.SaleTime : A.Id < B.Id;
+    });
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TMoney.h"
+#include "TSqlFilter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class TDModule;
+class TGroupedGrid;
+class TMessageService;
+
+// What the payments list and the sales journal share: a filter group whose "Фильтр" applies
+// every box that is set and whose "Все" empties them, a read-only grid refreshed under the
+// filter in force, and under it the number of listed rows and their sum. Each window says how
+// its boxes make a filter and how its rows are read.
+class TJournalWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~TJournalWindow() override;
+
+    // Reads the rows anew under the filter in force and focuses the first one. On a database
+    // error the grid keeps its rows and the error is shown.
+    void RefreshTable();
+    const TSqlFilter &FilterSQL() const { return FFilterSQL; }
+    // "Записей: N   Сумма: S" of the rows listed now.
+    QString TotalsText() const;
+
+protected:
+    TJournalWindow(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent);
+
+    // Binds the parts of the window's form; called once from the window's constructor.
+    void SetUpJournal(TGroupedGrid *AGrid, QLabel *ATotals, QPushButton *AFilter,
+                      QPushButton *AAll);
+
+    // The filter of the boxes as they are; nothing (after a message) when a box holds text that
+    // is no value.
+    virtual std::optional<TSqlFilter> MakeFilter() = 0;
+    // Empties every box of the filter group.
+    virtual void ClearBoxes() = 0;
+    // Reads the rows under AFilter into the window's model (may throw).
+    virtual void ReadRows(const TSqlFilter &AFilter) = 0;
+    // The number of rows and the sum of their amounts.
+    virtual int RowCount() const = 0;
+    virtual TMoney Total() const = 0;
+
+    void showEvent(QShowEvent *AEvent) override;
+
+    TDModule &FDModule;
+    TMessageService &FMessages;
+
+private:
+    void ApplyFilter();
+    void ClearFilter();
+
+    TGroupedGrid *FGrid = nullptr;
+    QLabel *FTotals = nullptr;
+    TSqlFilter FFilterSQL;
+    bool FShown = false;
+};

@@ -1,0 +1,47 @@
+#include "TPaymentsTableModel.h"
+
+#include "TCellText.h"
+
+TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
+    : TRecordTableModel({QStringLiteral("ID платежа"), QStringLiteral("Время"),
+                         QStringLiteral("ID клиента"), QStringLiteral("ФИО клиента"),
+                         QStringLiteral("Сумма"), QStringLiteral("Примечания")},
+                        AParent)
+{}
+
+TMoney TPaymentsTableModel::Total() const
+{
+    TMoney total;
+    for (const TPayment &payment : FRows)
+        total += payment.Summa;
+    return total;
+}
+
+QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole) {
+        if (AColumn == ColId || AColumn == ColClientId || AColumn == ColSumma)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (ARole != Qt::DisplayRole && ARole != SortRole)
+        return {};
+    const bool sort = ARole == SortRole;
+    switch (AColumn) {
+    case ColId:
+        return APayment.Id;
+    case ColPaymentTime:
+        return sort ? QVariant(APayment.PayTime) : QVariant(TCellText::DateTime(APayment.PayTime));
+    case ColClientId:
+        return APayment.ClientId;
+    case ColName:
+        return APayment.ClientName.left(NameLength);
+    case ColSumma:
+        return sort ? QVariant(APayment.Summa.Kopecks())
+                    : QVariant(TCellText::Money(APayment.Summa));
+    case ColComments:
+        return APayment.Comments.left(CommentsLength);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,54 @@
+#include "TSalesTableModel.h"
+
+#include "TCellText.h"
+
+TSalesTableModel::TSalesTableModel(QObject *AParent)
+    : TRecordTableModel({QStringLiteral("Время"), QStringLiteral("ID клиента"),
+                         QStringLiteral("ФИО клиента"), QStringLiteral("Наименование"),
+                         QStringLiteral("Вид"), QStringLiteral("Цена"),
+                         QStringLiteral("Примечания")},
+                        AParent)
+{}
+
+QString TSalesTableModel::KindText(bool AIsPacket)
+{
+    return AIsPacket ? QStringLiteral("Пакет услуг") : QStringLiteral("Услуга");
+}
+
+TMoney TSalesTableModel::Total() const
+{
+    TMoney total;
+    for (const TSale &sale : FRows)
+        total += sale.Price;
+    return total;
+}
+
+QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole) {
+        if (AColumn == ColClientId || AColumn == ColPrice)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (ARole != Qt::DisplayRole && ARole != SortRole)
+        return {};
+    const bool sort = ARole == SortRole;
+    switch (AColumn) {
+    case ColSaleTime:
+        return sort ? QVariant(ASale.SaleTime) : QVariant(TCellText::DateTime(ASale.SaleTime));
+    case ColClientId:
+        return ASale.ClientId;
+    case ColName:
+        return ASale.ClientName.left(NameLength);
+    case ColItemName:
+        return ASale.ItemName;
+    case ColKind:
+        return KindText(ASale.IsPacket);
+    case ColPrice:
+        return sort ? QVariant(ASale.Price.Kopecks()) : QVariant(TCellText::Money(ASale.Price));
+    case ColComments:
+        return ASale.Comments.left(CommentsLength);
+    default:
+        return {};
+    }
+}
