@@ -3,24 +3,31 @@
 #include "TClientCard.h"
 #include "TDModule.h"
 #include "TDatabaseCreator.h"
+#include "TDatabaseFile.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
+#include "TFileErrors.h"
+#include "TZipArchive.h"
 #include "TServiceUseFilter.h"
 #include "TServiceUseWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
+#include <cerrno>
 #include <exception>
 #include <memory>
+#include <unistd.h>
 
 // The database tool: creates a database from the schema script, fills it with sample data,
-// writes clients' pass cards as PDF and the service-use report as an .xlsx workbook.
+// writes clients' pass cards as PDF and the service-use report as an .xlsx workbook, and
+// restores a database from a daily archive.
 namespace {
 
 int Usage(QTextStream &AErr)
@@ -32,7 +39,8 @@ int Usage(QTextStream &AErr)
             "                                        пропуска клиентов с номерами ID в PDF\n"
             "  tarvelion-db report PATH [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--client N]"
             " --xlsx FILE\n"
-            "                                        отчет о пользовании услугами в книгу .xlsx\n";
+            "                                        отчет о пользовании услугами в книгу .xlsx\n"
+            "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n";
     return 2;
 }
 
@@ -78,6 +86,51 @@ int Demo(const QString &APath, const QStringList &AOptions, QTextStream &AOut, Q
     }
     AOut << "demo_clients=" << options.Clients << " seconds=" << qRound(timer.elapsed() / 1000.0)
          << "\n";
+    return 0;
+}
+
+int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QTextStream &AErr)
+{
+    auto fail = [&AErr](const QString &AText) {
+        AErr << "Ошибка: " << AText << "\n";
+        return 1;
+    };
+    const QFileInfo target(APath);
+    if (target.exists() || target.isSymLink())
+        return fail(QStringLiteral("файл %1 уже существует; он не перезаписывается, укажите "
+                                   "новое имя файла")
+                        .arg(APath));
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("папка не существует: %1").arg(target.absolutePath()));
+    if (!QFileInfo(AArchive).isFile())
+        return fail(QStringLiteral("архив не найден: %1").arg(AArchive));
+
+    // Unpacked beside the target under a name of its own, and named as asked only when the
+    // engine found nothing wrong in it.
+    const QString partial = target.absoluteFilePath()
+                            + QStringLiteral(".restore-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(partial);
+    TZipArchive::TOptions options;
+    options.Filter = TDatabaseFile::ClearBackupLock;
+    try {
+        TZipArchive::ExtractSingleFile(AArchive, QStringLiteral("database.fdb"), partial, options);
+    } catch (const TZipError &error) {
+        return fail(QStringLiteral("архив %1 не распакован: %2").arg(AArchive, error.Message()));
+    }
+    QString error;
+    if (!TDatabaseFile::Validate(partial, &error)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("в архиве нет исправной базы данных:\n%1").arg(error));
+    }
+    // link() never replaces a file that appeared meanwhile.
+    const QByteArray from = QFile::encodeName(partial);
+    if (link(from.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int code = errno;
+        unlink(from.constData());
+        return fail(QStringLiteral("файл %1 не создан: %2").arg(APath, FileErrorText(code)));
+    }
+    unlink(from.constData());
+    AOut << "Восстановлена база данных " << APath << " из архива " << AArchive << "\n";
     return 0;
 }
 
@@ -241,5 +294,7 @@ int main(int argc, char *argv[])
         return Cards(path, args.mid(2), out, err);
     if (command == QLatin1String("report"))
         return Report(path, args.mid(2), out, err);
+    if (command == QLatin1String("restore") && args.size() == 3)
+        return Restore(path, args.at(2), out, err);
     return Usage(err);
 }

@@ -11,6 +11,8 @@ bool TApplication::notify(QObject *AReceiver, QEvent *AEvent)
 {
     try {
         return QApplication::notify(AReceiver, AEvent);
+    } catch (const TConnectionLost &) {
+        // Already told when the connection was found gone.
     } catch (const TDbError &e) {
         if (FMessages)
             FMessages->Error(e.Message());
@@ -19,4 +21,15 @@ bool TApplication::notify(QObject *AReceiver, QEvent *AEvent)
             FMessages->Error(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void TApplication::RequestQuit(int ASignal)
+{
+    FQuitSignal = ASignal;
+    if (FOnQuit)
+        FOnQuit();
+    // Every window closes (a modal dialog as if cancelled), then every event loop ends, also
+    // the nested ones of dialogs and message boxes; the loops started later end at once.
+    closeAllWindows();
+    exit(0);
 }

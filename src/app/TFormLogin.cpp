@@ -20,11 +20,23 @@ TFormLogin::~TFormLogin() = default;
 
 bool TFormLogin::Execute()
 {
-    ui->editPassword->clear();
+    ClearPassword();
     ui->editLogin->setFocus();
-    if (exec() != QDialog::Accepted)
+    const bool confirmed = exec() == QDialog::Accepted;
+    // Exactly as typed: logins and passwords may carry blanks on purpose. The password leaves
+    // the field (and its undo history) before it is checked.
+    QString password = ui->editPassword->text();
+    ClearPassword();
+    if (!confirmed)
         return false;
-    // Exactly as typed: logins and passwords may carry blanks on purpose.
-    CurrentUser = FDModule.LoginUser(ui->editLogin->text(), ui->editPassword->text());
+    const TUser user = FDModule.LoginUser(ui->editLogin->text(), password);
+    password.fill(QChar(' '));
+    CurrentUser = user;
     return true;
+}
+
+void TFormLogin::ClearPassword()
+{
+    // setText, unlike clear, also empties the undo history that would keep the password.
+    ui->editPassword->setText(QString());
 }

@@ -25,6 +25,8 @@ public:
     bool Execute();
 
 private:
+    void ClearPassword();
+
     std::unique_ptr<Ui::TFormLogin> ui;
     TDModule &FDModule;
 };

@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -153,7 +154,10 @@ void TFormMain::LoadConfig(const QString &AProgramPath)
     ConfigData.XMLConfigFileName = QStringLiteral("config.xml");
     ConfigData.XMLConfigFilePath = ConfigData.ProgramPath;
     RunGuarded([this] {
-        LoadXMLConfig(ConfigData.XMLConfigFilePath + ConfigData.XMLConfigFileName, FXMLDocumentCfg);
+        const QString warning = LoadXMLConfig(
+            ConfigData.XMLConfigFilePath + ConfigData.XMLConfigFileName, FXMLDocumentCfg);
+        if (!warning.isEmpty())
+            FMessages.Warning(warning);
     });
 }
 
@@ -321,6 +325,36 @@ void TFormMain::CreateStatusBar()
     second->setFrameShadow(QFrame::Sunken);
     ui->StatusBarMain->addWidget(FStatusUser);
     ui->StatusBarMain->addWidget(second);
+    // Shown only while the day's archive is written in the background.
+    FBackupBar = new QProgressBar(ui->StatusBarMain);
+    FBackupBar->setObjectName(QStringLiteral("StatusBackupProgress"));
+    FBackupBar->setRange(0, 100);
+    FBackupBar->setFixedWidth(200);
+    FBackupBar->setFormat(QStringLiteral("Архив БД: %p%"));
+    FBackupBar->hide();
+    ui->StatusBarMain->addPermanentWidget(FBackupBar);
+}
+
+void TFormMain::SetDModule(TDModule *ADModule)
+{
+    if (FDModule)
+        disconnect(FDModule, nullptr, this, nullptr);
+    FDModule = ADModule;
+    if (!FDModule)
+        return;
+    connect(FDModule, &TDModule::ConnectionLost, this, [this](const QString &AReason) {
+        FMessages.ErrorWithDetails(
+            QStringLiteral("Нет связи с базой данных!\nОперация не выполнена, данные не "
+                           "сохранены.\nЗакройте программу и запустите её снова."),
+            AReason);
+    });
+    connect(FDModule, &TDModule::BackupProgress, this, [this](int AProgress) {
+        FBackupBar->setValue(AProgress);
+        FBackupBar->show();
+    });
+    connect(FDModule, &TDModule::BackupFinished, FBackupBar, &QWidget::hide);
+    FBackupBar->setValue(0);
+    FBackupBar->setVisible(FDModule->IsBackupRunning());
 }
 
 void TFormMain::ConnectActions()
@@ -393,6 +427,8 @@ void TFormMain::RunGuarded(const std::function<void()> &AHandler)
 {
     try {
         AHandler();
+    } catch (const TConnectionLost &) {
+        // Already told when the connection was found gone.
     } catch (const std::exception &e) {
         FMessages.Error(ErrorText(e));
     }
@@ -452,6 +488,8 @@ void TFormMain::ActionUserLoginExecute()
         bool confirmed = false;
         try {
             confirmed = FFormLogin->Execute();
+        } catch (const TConnectionLost &) {
+            continue;
         } catch (const std::exception &e) {
             // The lookup could not run: say why and ask again, so the program never stays
             // open with nobody logged in.

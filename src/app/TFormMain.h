@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QProgressBar;
 class TDModule;
 class TFormClient;
 class TFormClientIn;
@@ -48,7 +49,8 @@ public:
     ~TFormMain() override;
 
     // The data module comes into being after the main window, so it is handed over later.
-    void SetDModule(TDModule *ADModule) { FDModule = ADModule; }
+    // Its lost connection and the progress of the day's archive are shown from then on.
+    void SetDModule(TDModule *ADModule);
     TDModule *DModule() const { return FDModule; }
     TMessageService &Messages() const { return FMessages; }
 
@@ -144,6 +146,7 @@ private:
     QDomDocument FXMLDocumentCfg;
     QLabel *FLabelClientSelected = nullptr;
     QLabel *FStatusUser = nullptr;
+    QProgressBar *FBackupBar = nullptr;
     QList<QAction *> FActionManagerMain;
     QHash<QAction *, TListWindow> FListWindows;
     QList<QWidget *> FDialogs;

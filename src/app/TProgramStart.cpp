@@ -24,6 +24,11 @@ public:
         FSplash.hide();
         FTarget.Error(AText);
     }
+    void ErrorWithDetails(const QString &AText, const QString &ADetails) override
+    {
+        FSplash.hide();
+        FTarget.ErrorWithDetails(AText, ADetails);
+    }
     void Warning(const QString &AText) override
     {
         FSplash.hide();

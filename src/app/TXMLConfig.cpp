@@ -1,11 +1,18 @@
 #include "TXMLConfig.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
+
+constexpr qint64 MaxConfigSize = 1024 * 1024;
 
 const char ConfigSkeleton[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
                               "<config>\r\n"
@@ -37,15 +44,35 @@ bool ParseConfig(const QByteArray &ABytes, QDomDocument &ADocument)
 
 } // namespace
 
-void LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument)
+QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument)
 {
-    if (!QFile::exists(AFileName))
-        WriteSkeleton(AFileName);
-
     ADocument.clear();
+    const QByteArray path = QFile::encodeName(AFileName);
+    struct stat info
+    {
+    };
+    if (stat(path.constData(), &info) != 0) {
+        if (errno == ENOENT && !QFileInfo(AFileName).isSymLink())
+            WriteSkeleton(AFileName);
+        if (stat(path.constData(), &info) != 0)
+            return {};
+    }
+    // Neither a device, a pipe or a folder, nor a huge file is read: the program would wait
+    // for ever or fill its memory. The file itself is left as it is.
+    const QString name = QDir::toNativeSeparators(AFileName);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("Файл настроек %1 не прочитан: это не обычный файл.").arg(name);
+    if (info.st_size > MaxConfigSize)
+        return QStringLiteral("Файл настроек %1 не прочитан: он больше 1 МБ.").arg(name);
+
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (!ParseConfig(file.readAll(), ADocument))
+        return {};
+    // The file may have grown since it was looked at.
+    const QByteArray bytes = file.read(MaxConfigSize + 1);
+    if (bytes.size() > MaxConfigSize)
+        return QStringLiteral("Файл настроек %1 не прочитан: он больше 1 МБ.").arg(name);
+    if (!ParseConfig(bytes, ADocument))
         ADocument.clear();
+    return {};
 }

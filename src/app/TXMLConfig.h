@@ -18,4 +18,6 @@ public:
 // Writes the configuration skeleton when AFileName does not exist (an existing file is never
 // changed), then loads the file into ADocument. A file that cannot be read as XML leaves
 // ADocument empty without a word; a skeleton that cannot be written throws TConfigWriteError.
-void LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument);
+// A file that is not a regular one, or is larger than 1 MB, is not read: the result is then the
+// warning to show (empty otherwise).
+QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument);

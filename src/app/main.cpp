@@ -1,8 +1,10 @@
 #include "TApplication.h"
+#include "TDModule.h"
 #include "TEngineEnvironment.h"
 #include "TFormMain.h"
 #include "TMessageBoxService.h"
 #include "TProgramStart.h"
+#include "TShutdownSignals.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -21,12 +23,24 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         TApplication::installTranslator(&qtTranslator);
 
+    // Before the first connection, so the engine leaves these signals to the program.
+    TShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &TShutdownSignals::Received, &app,
+                     &TApplication::RequestQuit);
+
     // The start-up messages are centred on the screen; later ones on the main window.
     TMessageBoxService messages;
     app.SetMessageService(&messages);
 
+    // The windows are destroyed before the data module, which closes the database last.
     TProgramStart start(TProgramOptions{&messages, QString(), {}});
+    app.SetOnQuit([&start] {
+        if (start.DModule())
+            start.DModule()->RequestStop();
+    });
     start.Create();
+    if (app.QuitSignal() != 0)
+        return 0;
     messages.SetParent(start.FormMain());
     start.Show();
     return app.exec();

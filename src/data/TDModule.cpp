@@ -21,10 +21,15 @@ TDModule::TDModule(QObject *AParent)
     : QObject(AParent)
     , FConnectionName(NextConnectionName())
     , FSql(FConnectionName)
-{}
+{
+    FSql.SetConnectionLostHandler([this](const QString &AReason) { emit ConnectionLost(AReason); });
+}
 
 TDModule::~TDModule()
 {
+    // An archive under way is given up: it is made again at the next start.
+    FBackupCancel = true;
+    WaitForBackup();
     CloseDatabase();
 }
 
@@ -60,8 +65,12 @@ bool TDModule::IsConnected() const
     return FSql.IsOpen();
 }
 
-void TDModule::ShowError(const QString &AText)
+void TDModule::ShowError(const QString &AText, const QString &ADetails)
 {
-    if (FMessages)
+    if (!FMessages)
+        return;
+    if (ADetails.isEmpty())
         FMessages->Error(AText);
+    else
+        FMessages->ErrorWithDetails(AText, ADetails);
 }

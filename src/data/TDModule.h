@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
 
+class QThread;
 class TMessageService;
 struct TServiceUseFilter;
 
@@ -27,8 +30,12 @@ public:
 
     // --- Start-up, connection, options, backup, action log -------------------------------
 
-    // Start-up: data folder, backup, connection with retries, schema version, operators.
+    // Start-up: data folder, connection with retries, schema version, operators, and then the
+    // day's backup, which goes on in the background (see ArxivData).
     void DataModuleCreate(QObject *Sender = nullptr);
+    // Asks a start-up still waiting for the database to give up, and a backup under way to stop
+    // (it leaves no archive); for the end of the program.
+    void RequestStop();
 
     // Injected services. The pause is used before every connection attempt (5000 ms);
     // tests pass one that does not sleep.
@@ -38,6 +45,18 @@ public:
     void SetConnectProgress(std::function<void(int AAttempt)> AProgress)
     {
         FConnectProgress = std::move(AProgress);
+    }
+    // Waits before a login that follows five failed ones in a row (the growing delay); tests
+    // pass one that records instead of waiting.
+    void SetLoginDelay(std::function<void(int AMilliseconds)> ADelay)
+    {
+        FLoginDelay = std::move(ADelay);
+    }
+    // Called on the archive's thread before it copies the database (tests hold it there to
+    // write meanwhile).
+    void SetBeforeArchiveCopy(std::function<void()> AHook)
+    {
+        FBeforeArchiveCopy = std::move(AHook);
     }
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
@@ -54,9 +73,18 @@ public:
     bool SetOption(const QString &AName, const QString &AValue);
     int GetDBVersion();
     int UpdateDBStructure(int ADBVer);
+    // The day's backup: at the first start of a day, a ZIP archive of the database file in the
+    // folder "backup" beside the program (beside the database when the program's folder cannot
+    // be written). The copy is taken under the engine's backup lock on a thread of its own, so
+    // the database stays in use meanwhile; old archives are removed only once today's is there.
     void ArxivData();
-    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2,
-                    TMoney AParamMoney);
+    // Whether the day's archive is still being written.
+    bool IsBackupRunning() const { return FBackupThread != nullptr; }
+    // Waits until the archive under way is complete (or failed), and finishes it.
+    void WaitForBackup();
+    // The folder of the archives chosen by the last backup; empty when there was none.
+    QString BackupFolder() const { return FBackupFolder; }
+    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2, TMoney AParamMoney);
 
     // --- Operators and login -------------------------------------------------------------
 
@@ -154,8 +182,31 @@ public:
     // The statement runner of this module's connection (tests and tools use it directly).
     const TSqlRunner &Sql() const { return FSql; }
 
+signals:
+    // A statement found the connection to the database gone: nothing of the operation was
+    // stored. AReason is the engine's text.
+    void ConnectionLost(const QString &AReason);
+    // The day's archive is being written: AProgress percent of the database copied.
+    void BackupProgress(int AProgress);
+    // The day's archive is complete (AOk) or failed; a failure was also shown as a warning.
+    void BackupFinished(bool AOk);
+
 private:
-    void ShowError(const QString &AText);
+    struct TRotation
+    {
+        QString Folder;
+        QString Archive;
+        QString Partial;
+        QStringList Obsolete;
+    };
+
+    void ShowError(const QString &AText, const QString &ADetails = QString());
+    void ShowBackupWarning(const QString &AArchive, const QString &AReason);
+    bool ConnectWithRetries();
+    bool PrepareBackupFolder(QString *AFolder, QString *AReason) const;
+    TRotation PlanRotation(const QString &AFolder) const;
+    void EndBackupLock();
+    void CompleteBackup();
     // Runs an operator write in one transaction; false with FLastUserError set when it failed.
     bool RunUserWrite(const std::function<void()> &AWrite);
 
@@ -167,6 +218,16 @@ private:
     std::function<void(int)> FPause;
     std::function<void(int)> FConnectProgress;
     std::function<QDateTime()> FClock;
+    std::function<void(int)> FLoginDelay;
+    std::function<void()> FBeforeArchiveCopy;
+    int FFailedLogins = 0;
+    bool FStopRequested = false;
+    QString FBackupFolder;
+    TRotation FRotation;
+    QThread *FBackupThread = nullptr;
+    QString FBackupError;
+    std::atomic<bool> FBackupCancel{false};
+    std::atomic<int> FBackupProgress{-1};
 };
 
 // "30 дн.", "1 год", or "-" for periods without a count shown.

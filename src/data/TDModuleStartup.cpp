@@ -1,15 +1,24 @@
 #include "TDModule.h"
 
+#include "TDatabaseFile.h"
 #include "TDbError.h"
 #include "TSchemaMigration.h"
+#include "TFileErrors.h"
+#include "TMessageService.h"
 #include "TZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Start-up, options, schema version, backup and action log.
 
@@ -42,32 +51,10 @@ void TDModule::DataModuleCreate(QObject *Sender)
                       .arg(QDir::toNativeSeparators(FFullDBFileName)));
         return;
     }
-
-    // A failed backup ends the start-up before the connection, with its own text.
-    try {
-        ArxivData();
-    } catch (const std::exception &error) {
-        ShowError(ExceptionText(error));
+    if (!ConnectWithRetries())
         return;
-    }
 
-    // Another program may still hold the file: wait before every attempt, the first one too.
-    bool connected = false;
-    for (int attempt = 1; attempt <= ConnectAttempts && !connected; ++attempt) {
-        if (FConnectProgress)
-            FConnectProgress(attempt);
-        if (FPause)
-            FPause(ConnectPauseMs);
-        connected = OpenDatabase(FFullDBFileName);
-    }
-    if (!connected) {
-        CloseDatabase();
-        ShowError(
-            QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n"
-                           "Обратитесь к системному администратору."));
-        return;
-    }
-
+    bool checked = true;
     try {
         const int version = GetDBVersion();
         if (version < TSchemaMigration::CurrentVersion)
@@ -75,6 +62,7 @@ void TDModule::DataModuleCreate(QObject *Sender)
         CheckUserTable();
     } catch (const std::exception &error) {
         ShowError(ExceptionText(error));
+        checked = false;
     }
     // Merges the rows that the day's check-ins added to the service-use counts; the figures stay
     // right without it, so a failure is not shown.
@@ -82,6 +70,75 @@ void TDModule::DataModuleCreate(QObject *Sender)
         CompactServiceUseCounts();
     } catch (const std::exception &) {
     }
+    // The archive is made only of a database that opens, after the connection (so a failed
+    // start never rotates good archives away), and in the background.
+    if (checked)
+        ArxivData();
+}
+
+void TDModule::RequestStop()
+{
+    FStopRequested = true;
+    FBackupCancel = true;
+}
+
+bool TDModule::ConnectWithRetries()
+{
+    // Another program may still hold the file: wait before every attempt, the first one too.
+    // Waiting cannot mend a file that is no database, is damaged or may not be written: that
+    // is said at once.
+    TDatabaseFile::TDiagnosis diagnosis;
+    for (int attempt = 1; attempt <= ConnectAttempts && !FStopRequested; ++attempt) {
+        if (FConnectProgress)
+            FConnectProgress(attempt);
+        if (FPause)
+            FPause(ConnectPauseMs);
+        if (FStopRequested)
+            break;
+        if (OpenDatabase(FFullDBFileName))
+            return true;
+        diagnosis = TDatabaseFile::Diagnose(FFullDBFileName);
+        const auto failure = diagnosis.Failure;
+        if (failure == TDatabaseFile::TOpenFailure::NotDatabase
+            || failure == TDatabaseFile::TOpenFailure::Damaged
+            || failure == TDatabaseFile::TOpenFailure::ReadOnly)
+            break;
+    }
+    CloseDatabase();
+    if (FStopRequested)
+        return false;
+
+    const QString advice = QStringLiteral("Обратитесь к системному администратору.");
+    QString head;
+    QString tail = advice;
+    bool namesFile = true;
+    switch (diagnosis.Failure) {
+    case TDatabaseFile::TOpenFailure::NotDatabase:
+        head = QStringLiteral("E1002: Файл не является базой данных!");
+        break;
+    case TDatabaseFile::TOpenFailure::Damaged:
+        head = QStringLiteral("E1003: Файл БД повреждён!");
+        tail = QStringLiteral("Восстановите базу данных из архива. ") + advice;
+        break;
+    case TDatabaseFile::TOpenFailure::ReadOnly:
+        head = QStringLiteral("E1004: Файл БД доступен только для чтения!");
+        break;
+    case TDatabaseFile::TOpenFailure::Busy:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
+                              "База данных уже открыта другой копией программы");
+        namesFile = false;
+        break;
+    default:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
+        namesFile = false;
+        break;
+    }
+    QStringList lines{head, QStringLiteral("Работа не возможна!")};
+    if (namesFile)
+        lines << QDir::toNativeSeparators(FFullDBFileName);
+    lines << tail;
+    ShowError(lines.join(QChar('\n')), diagnosis.EngineText);
+    return false;
 }
 
 QString TDModule::GetOption(const QString &AName)
@@ -135,56 +192,220 @@ int TDModule::UpdateDBStructure(int ADBVer)
     return TSchemaMigration::Migrate(FSql, ADBVer);
 }
 
-void TDModule::ArxivData()
+bool TDModule::PrepareBackupFolder(QString *AFolder, QString *AReason) const
 {
-    // Without a known program folder there is no place for backups.
-    if (ConfigData.ProgramPath.isEmpty())
-        return;
-    const QString folder = QDir::cleanPath(ConfigData.ProgramPath) + QStringLiteral("/backup");
-    if (!QDir().mkpath(folder))
-        return;
-    const QDir dir(folder);
+    // The folder beside the program; when that one cannot be made, the one beside the database.
+    QStringList candidates;
+    if (!ConfigData.ProgramPath.isEmpty())
+        candidates << QDir::cleanPath(ConfigData.ProgramPath) + QStringLiteral("/backup");
+    candidates << QFileInfo(FFullDBFileName).absolutePath() + QStringLiteral("/backup");
+    int error = 0;
+    for (const QString &folder : std::as_const(candidates)) {
+        const QByteArray path = QFile::encodeName(folder);
+        if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            continue;
+        }
+        struct stat info
+        {
+        };
+        if (stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            error = ENOTDIR;
+            continue;
+        }
+        // The archives hold personal data and password hashes: the owner's eyes only.
+        if (info.st_uid == geteuid() && (info.st_mode & 077) != 0)
+            chmod(path.constData(), 0700);
+        *AFolder = folder;
+        return true;
+    }
+    *AReason = QStringLiteral("не удалось создать папку %1: %2")
+                   .arg(QDir::toNativeSeparators(candidates.constLast()), FileErrorText(error));
+    return false;
+}
 
+TDModule::TRotation TDModule::PlanRotation(const QString &AFolder) const
+{
+    TRotation plan;
+    plan.Folder = AFolder;
+    const QDate today = Now().date();
+    const QString day = today.toString(QStringLiteral("yyMMdd"));
+    const QDir dir(AFolder);
+    plan.Archive = dir.filePath(QStringLiteral("ARX_DB_%1.ZIP").arg(day));
+    // Written under a name of its own first: a leftover of an interrupted start is removed by
+    // the next one, and the archive name appears only for a complete archive.
+    plan.Partial = dir.filePath(QStringLiteral("ARX_%1.tmp").arg(day));
+
+    static const QRegularExpression partial(QStringLiteral("^ARX_\\d{6}\\.tmp(\\..+)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression archive(
+        QStringLiteral("^ARX_DB_(\\d\\d)(\\d\\d)(\\d\\d)\\.ZIP$"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList names;
     const QFileInfoList entries
         = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        // QFile::remove does not remove folders: they stay, as a failed deletion does.
-        if (entry.fileName().size() < ArchiveNameLength)
+        const QString name = entry.fileName();
+        if (partial.match(name).hasMatch() && !entry.isDir()) {
             QFile::remove(entry.filePath());
-        else
-            names << entry.fileName();
+            continue;
+        }
+        // QFile::remove does not remove folders: they stay, as a failed deletion does.
+        if (name.size() < ArchiveNameLength) {
+            QFile::remove(entry.filePath());
+            continue;
+        }
+        // Only archives take a place among the kept ones; an archive dated after today (a clock
+        // set wrong) is kept aside and never pushes today's out.
+        const QRegularExpressionMatch match = archive.match(name);
+        if (!match.hasMatch() || entry.isDir())
+            continue;
+        const QDate date(2000 + match.captured(1).toInt(), match.captured(2).toInt(),
+                         match.captured(3).toInt());
+        if (date.isValid() && date > today)
+            continue;
+        names << name;
     }
     std::sort(names.begin(), names.end(), [](const QString &ALeft, const QString &ARight) {
         const int order = ALeft.compare(ARight, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : ALeft < ARight;
     });
     while (names.size() > 2)
-        QFile::remove(dir.filePath(names.takeFirst()));
+        plan.Obsolete << dir.filePath(names.takeFirst());
+    return plan;
+}
 
-    const QString day = Now().date().toString(QStringLiteral("yyMMdd"));
-    const QString archive = dir.filePath(QStringLiteral("ARX_DB_%1.ZIP").arg(day));
-    if (QFileInfo::exists(archive))
-        return;
-    // Written under a short name first: a leftover of an interrupted start is removed by the
-    // next one, and the archive name appears only for a complete archive.
-    const QString partial = dir.filePath(QStringLiteral("ARX_%1.tmp").arg(day));
-    QFile::remove(partial);
-    QString reason;
+void TDModule::ArxivData()
+{
+    FBackupFolder.clear();
     try {
-        TZipArchive::WriteSingleFile(partial, FFullDBFileName,
-                                     QFileInfo(FFullDBFileName).fileName());
-        if (!QFile::rename(partial, archive))
-            reason = QStringLiteral("файл архива не переименован");
+        EndBackupLock();
+    } catch (const std::exception &) {
+        // Tried again before the next archive, where a failure is reported.
+    }
+    QString folder;
+    QString reason;
+    if (!PrepareBackupFolder(&folder, &reason)) {
+        ShowBackupWarning(QString(), reason);
+        return;
+    }
+    FBackupFolder = folder;
+    FRotation = PlanRotation(folder);
+    if (QFileInfo::exists(FRotation.Archive)) {
+        for (const QString &name : std::as_const(FRotation.Obsolete))
+            QFile::remove(name);
+        return;
+    }
+    // Whether the archive can be written is known before the database is locked and read.
+    const QByteArray partial = QFile::encodeName(FRotation.Partial);
+    const int probe = open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        ShowBackupWarning(FRotation.Archive, FileErrorText(errno));
+        return;
+    }
+    close(probe);
+    unlink(partial.constData());
+
+    // The engine writes nothing into the file while its backup lock is held (changes wait
+    // beside it), so the copy is consistent while the program works on.
+    try {
+        EndBackupLock();
+        FSql.Exec({QStringLiteral("ALTER DATABASE BEGIN BACKUP")}, {});
     } catch (const std::exception &error) {
-        reason = ExceptionText(error);
+        ShowBackupWarning(FRotation.Archive, ExceptionText(error));
+        return;
     }
+    FBackupCancel = FStopRequested;
+    FBackupProgress = -1;
+    FBackupError.clear();
+    // The thread only reads the database file and writes the archive; it never uses the
+    // connection, which stays on this thread.
+    const QString source = FFullDBFileName;
+    const QString target = FRotation.Partial;
+    const QString entryName = QFileInfo(FFullDBFileName).fileName();
+    FBackupThread = QThread::create([this, source, target, entryName] {
+        if (FBeforeArchiveCopy)
+            FBeforeArchiveCopy();
+        TZipArchive::TOptions options;
+        options.Cancel = &FBackupCancel;
+        options.Filter = TDatabaseFile::ClearBackupLock;
+        options.Progress = [this](qint64 ADone, qint64 ATotal) {
+            const int percent = ATotal > 0 ? int(ADone * 100 / ATotal) : 100;
+            if (FBackupProgress.exchange(percent) != percent)
+                QMetaObject::invokeMethod(
+                    this, [this, percent] { emit BackupProgress(percent); }, Qt::QueuedConnection);
+        };
+        try {
+            TZipArchive::WriteSingleFile(target, source, entryName, options);
+        } catch (const TZipError &error) {
+            FBackupError = error.Message();
+        } catch (const std::exception &error) {
+            FBackupError = QString::fromUtf8(error.what());
+        }
+    });
+    connect(FBackupThread, &QThread::finished, this, &TDModule::CompleteBackup,
+            Qt::QueuedConnection);
+    FBackupThread->start();
+}
+
+void TDModule::EndBackupLock()
+{
+    // A lock left by a start that ended abruptly is lifted first; the engine then merges what
+    // was written meanwhile.
+    int state = 0;
+    FSql.Select({QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")}, {},
+                [&](const TSqlRow &ARow) { state = ARow.Int("MON$BACKUP_STATE"); });
+    if (state != 0)
+        FSql.Exec({QStringLiteral("ALTER DATABASE END BACKUP")}, {});
+}
+
+void TDModule::WaitForBackup()
+{
+    if (FBackupThread) {
+        FBackupThread->wait();
+        CompleteBackup();
+    }
+}
+
+void TDModule::CompleteBackup()
+{
+    if (!FBackupThread)
+        return;
+    FBackupThread->wait();
+    delete FBackupThread;
+    FBackupThread = nullptr;
+
+    QString reason = FBackupError;
+    try {
+        EndBackupLock();
+    } catch (const std::exception &error) {
+        if (reason.isEmpty())
+            reason = ExceptionText(error);
+    }
+    if (reason.isEmpty() && !QFile::rename(FRotation.Partial, FRotation.Archive))
+        reason
+            = QFileInfo::exists(FRotation.Archive) ? FileErrorText(EEXIST) : FileErrorText(EACCES);
     if (!reason.isEmpty()) {
-        QFile::remove(partial);
-        throw std::runtime_error(QStringLiteral("Не удалось создать архив БД %1:\n%2")
-                                     .arg(QDir::toNativeSeparators(archive), reason)
-                                     .toStdString());
+        QFile::remove(FRotation.Partial);
+        if (!FBackupCancel)
+            ShowBackupWarning(FRotation.Archive, reason);
+        emit BackupFinished(false);
+        return;
     }
+    for (const QString &name : std::as_const(FRotation.Obsolete))
+        QFile::remove(name);
+    emit BackupFinished(true);
+}
+
+void TDModule::ShowBackupWarning(const QString &AArchive, const QString &AReason)
+{
+    if (!FMessages)
+        return;
+    const QString what = AArchive.isEmpty() ? QStringLiteral("Не удалось создать архив БД:")
+                                            : QStringLiteral("Не удалось создать архив БД %1:")
+                                                  .arg(QDir::toNativeSeparators(AArchive));
+    FMessages->Warning(what + QChar('\n') + AReason
+                       + QStringLiteral("\nРабота продолжается без нового архива."));
 }
 
 void TDModule::AddToDBLog(PClient, int, int, int, TMoney) {}

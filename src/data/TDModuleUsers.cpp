@@ -4,6 +4,11 @@
 #include "TPasswordHash.h"
 #include "TColumnLengths.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
 // Operators, roles and login.
 
 namespace {
@@ -27,6 +32,17 @@ TUser ReadUser(const TSqlRow &ARow)
     if (ARow.Has("LAST_LOGIN"))
         user.LastLogin = ARow.DateTime("LAST_LOGIN");
     return user;
+}
+
+constexpr int FreeLoginAttempts = 5;
+constexpr int MaxLoginDelayMs = 30000;
+
+// Waits with the windows kept painted; input stays blocked.
+void WaitWithEvents(int AMilliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(AMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 constexpr int AdministratorRole = 1;
@@ -113,6 +129,16 @@ QString EnvironmentOr(const char *AName, const QString &ADefault)
 
 TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
 {
+    // Guessing is slowed down: after five failed logins in a row, each try waits longer.
+    if (FFailedLogins >= FreeLoginAttempts) {
+        const int delay
+            = std::min(MaxLoginDelayMs, 1000 << std::min(FFailedLogins - FreeLoginAttempts, 5));
+        if (FLoginDelay)
+            FLoginDelay(delay);
+        else
+            WaitWithEvents(delay);
+    }
+    const QString &dummyHash = TPasswordHash::DummyHash();
     struct TCandidate
     {
         TUser User;
@@ -138,23 +164,29 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
                     user.Email = ARow.Str("EMAIL");
                     candidates << TCandidate{user, ARow.Str("PASSWORD")};
                 });
-    // Verified after the read, so that no transaction stays open while hashing.
+    // Verified after the read, so that no transaction stays open while hashing. A login that
+    // names nobody is checked against a hash all the same: the time taken does not tell
+    // which logins exist.
+    TUser found;
+    if (candidates.isEmpty())
+        TPasswordHash::Verify(dummyHash, APassword);
     for (const TCandidate &candidate : candidates) {
         if (!TPasswordHash::Verify(candidate.Hash, APassword))
             continue;
-        TUser user = candidate.User;
+        found = candidate.User;
         // The moment is a record for the administrator; failing to store it does not stop the
         // operator from working.
         const QDateTime now = Now();
         try {
             FSql.Exec({QStringLiteral("UPDATE USERS SET LAST_LOGIN = :time_ WHERE ID = :userId_")},
-                      {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), user.Id}});
-            user.LastLogin = now;
+                      {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), found.Id}});
+            found.LastLogin = now;
         } catch (const TDbError &) {
         }
-        return user;
+        break;
     }
-    return {};
+    FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
+    return found;
 }
 
 void TDModule::CheckUserTable()

@@ -1,5 +1,7 @@
 #include "TDatabaseCreator.h"
 
+#include "TEngineStatus.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,12 +16,7 @@ namespace {
 
 QString StatusText(const ISC_STATUS *AStatus)
 {
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *vector = AStatus;
-    while (fb_interpret(buffer, sizeof buffer, &vector))
-        parts << QString::fromLocal8Bit(buffer);
-    return parts.join(QLatin1String("; "));
+    return EngineStatusText(AStatus, QStringLiteral("; "));
 }
 
 QString Quoted(const QString &AText)
@@ -39,8 +36,9 @@ QStringList SplitScript(const QString &AScript)
     QString terminator = QStringLiteral(";");
     QString current;
     const QStringList lines = AScript.split(QChar('\n'));
-    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*(\\S+)\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(
+        QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*(\\S+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     auto flush = [&](QString text) {
         text = text.trimmed();
         if (text.isEmpty())

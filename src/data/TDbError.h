@@ -18,6 +18,14 @@ private:
     QString FMessage;
 };
 
+// The connection to the database is gone (the engine dropped it): nothing was stored. The data
+// module has already told the program (TDModule::ConnectionLost), so it is not shown again.
+class TConnectionLost : public TDbError
+{
+public:
+    using TDbError::TDbError;
+};
+
 // The text of any exception as the operator is shown it.
 inline QString ExceptionText(const std::exception &AError)
 {

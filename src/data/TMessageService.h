@@ -11,6 +11,11 @@ public:
 
     // An error box with a single Cancel button.
     virtual void Error(const QString &AText) = 0;
+    // An error box whose details (the engine's own text, say) are shown on request.
+    virtual void ErrorWithDetails(const QString &AText, const QString &ADetails)
+    {
+        Error(AText + QStringLiteral("\n\n") + ADetails);
+    }
     // A warning box with a single Cancel button.
     virtual void Warning(const QString &AText) = 0;
     // An information box with an OK button.

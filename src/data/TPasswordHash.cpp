@@ -41,3 +41,18 @@ bool TPasswordHash::Verify(const QString &AHash, const QString &APassword)
                                     static_cast<unsigned long long>(password.size()))
            == 0;
 }
+
+const QString &TPasswordHash::DummyHash()
+{
+    // A hash of a random password nobody knows, made like every other hash.
+    static const QString hash = [] {
+        if (!SodiumReady())
+            return QString();
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        char text[sizeof secret * 2 + 1];
+        sodium_bin2hex(text, sizeof text, secret, sizeof secret);
+        return Hash(QString::fromLatin1(text));
+    }();
+    return hash;
+}

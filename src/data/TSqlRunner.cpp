@@ -168,7 +168,7 @@ void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
     AQuery.setForwardOnly(true);
     if (!AQuery.prepare(sql))
-        throw TDbError(ErrorText(AQuery.lastError()));
+        Fail(AQuery.lastError());
     for (const auto &param : AParams)
         AQuery.bindValue(QChar(':') + param.first, ToSql(param.second));
 }
@@ -179,7 +179,7 @@ void TSqlRunner::Select(const QStringList &ALines, const TSqlParams &AParams,
     QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
     Prepare(query, ALines, AParams);
     if (!query.exec())
-        throw TDbError(ErrorText(query.lastError()));
+        Fail(query.lastError());
     QHash<QString, int> columns;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
@@ -191,7 +191,7 @@ void TSqlRunner::Select(const QStringList &ALines, const TSqlParams &AParams,
     while (query.next())
         AOnRow(row);
     if (query.lastError().isValid())
-        throw TDbError(ErrorText(query.lastError()));
+        Fail(query.lastError());
 }
 
 int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
@@ -199,7 +199,7 @@ int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
     QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
     Prepare(query, ALines, AParams);
     if (!query.exec())
-        throw TDbError(ErrorText(query.lastError()));
+        Fail(query.lastError());
     return query.numRowsAffected();
 }
 
@@ -217,13 +217,29 @@ int TSqlRunner::InsertReturningId(const QStringList &ALines, const TSqlParams &A
     QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
     Prepare(query, ALines, AParams);
     if (!query.exec())
-        throw TDbError(ErrorText(query.lastError()));
+        Fail(query.lastError());
     if (!query.next())
         throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
     const int id = query.value(0).toInt();
     if (id <= 0)
         throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
     return id;
+}
+
+void TSqlRunner::Fail(const QSqlError &AError) const
+{
+    // Only a failed statement asks whether the connection still answers.
+    bool alive = false;
+    {
+        QSqlQuery probe(QSqlDatabase::database(FConnectionName, false));
+        alive = probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && probe.next();
+    }
+    if (alive)
+        throw TDbError(ErrorText(AError));
+    const QString reason = ErrorText(AError);
+    if (FConnectionLost)
+        FConnectionLost(reason);
+    throw TConnectionLost(QStringLiteral("Нет связи с базой данных.\n") + reason);
 }
 
 void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
@@ -249,7 +265,7 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
     if (!db.isOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
     if (!db.transaction())
-        throw TDbError(ErrorText(db.lastError()));
+        Fail(db.lastError());
     ++FTransactionDepth;
     try {
         ABody();
@@ -260,9 +276,9 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
     }
     --FTransactionDepth;
     if (!db.commit()) {
-        const QString text = ErrorText(db.lastError());
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw TDbError(text);
+        Fail(error);
     }
 }
 

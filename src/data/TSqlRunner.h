@@ -58,6 +58,12 @@ public:
 
     QString ConnectionName() const { return FConnectionName; }
     bool IsOpen() const;
+    // Told (with the engine's text) whenever a statement finds the connection gone; the
+    // statement then throws TConnectionLost.
+    void SetConnectionLostHandler(std::function<void(const QString &AReason)> AHandler)
+    {
+        FConnectionLost = std::move(AHandler);
+    }
 
     // Runs a read and hands each row to AOnRow in the order returned.
     void Select(const QStringList &ALines, const TSqlParams &AParams,
@@ -84,7 +90,11 @@ public:
 
 private:
     void Prepare(QSqlQuery &AQuery, const QStringList &ALines, const TSqlParams &AParams) const;
+    // Throws the error of a failed statement: TConnectionLost when the connection no longer
+    // answers, else TDbError.
+    [[noreturn]] void Fail(const QSqlError &AError) const;
 
     QString FConnectionName;
+    std::function<void(const QString &)> FConnectionLost;
     mutable int FTransactionDepth = 0;
 };

@@ -17,6 +17,13 @@ void TMessageBoxService::Error(const QString &AText)
     QMessageBox::critical(FParent, Title(), AText, QMessageBox::Cancel);
 }
 
+void TMessageBoxService::ErrorWithDetails(const QString &AText, const QString &ADetails)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), AText, QMessageBox::Cancel, FParent);
+    box.setDetailedText(ADetails);
+    box.exec();
+}
+
 void TMessageBoxService::Warning(const QString &AText)
 {
     QMessageBox::warning(FParent, Title(), AText, QMessageBox::Cancel);

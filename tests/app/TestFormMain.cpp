@@ -10,7 +10,9 @@
 #include "TUserRows.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,6 +27,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +110,8 @@ private slots:
     void configFile_data();
     void configFile();
     void configFileUnwritable();
+    void configFileSetAside_data();
+    void configFileSetAside();
     void clientActions_data();
     void clientActions();
     void refreshCurrentClient();
@@ -118,6 +124,7 @@ private slots:
     void loginLoop();
     void loginCancelClosesWindow();
     void loginLookupFailureAsksAgain();
+    void loginKeepsNoPassword();
     void listWindowBroughtToFront();
     void actionErrorShownAndProgramGoesOn();
     void editActionsOnFocusedField();
@@ -193,6 +200,53 @@ void TestFormMain::configFileUnwritable()
     QVERIFY(messages.Texts().constFirst().contains(QStringLiteral("config.xml")));
     QVERIFY(!QFile::exists(missing + QStringLiteral("/config.xml")));
     QCOMPARE(formMain.windowTitle(), QStringLiteral("Управление фитнес-центром"));
+}
+
+void TestFormMain::configFileSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("larger than 1 MB") << "large"
+                                      << "он больше 1 МБ.";
+    QTest::newRow("named pipe") << "pipe"
+                                << "это не обычный файл.";
+    QTest::newRow("folder") << "folder"
+                            << "это не обычный файл.";
+}
+
+// A config.xml that could hang the start or fill the memory is not read, only named.
+void TestFormMain::configFileSetAside()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TMessageRecorder messages;
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("config.xml"));
+    if (kind == QLatin1String("large")) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<config>");
+        file.write(QByteArray(1024 * 1024, ' '));
+        file.write("</config>");
+    } else if (kind == QLatin1String("pipe")) {
+        // Nobody writes into it: reading it would wait for ever.
+        QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkpath(fileName));
+    }
+    const qint64 size = QFileInfo(fileName).size();
+
+    TFormMain formMain(messages, folder.path());
+
+    QCOMPARE(
+        messages.Texts(),
+        QStringList{
+            QStringLiteral("Файл настроек %1 не прочитан: ").arg(QDir::toNativeSeparators(fileName))
+            + reason});
+    QCOMPARE(messages.Count(QStringLiteral("warning")), 1);
+    QVERIFY(formMain.XMLDocumentCfg().isNull());
+    // Set aside as it is.
+    QCOMPARE(QFileInfo(fileName).size(), size);
 }
 
 void TestFormMain::clientActions_data()
@@ -534,6 +588,25 @@ void TestFormMain::loginLookupFailureAsksAgain()
     QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
     QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
     QVERIFY(!shell.FormMain->isVisible());
+}
+
+// The password leaves the dialog as soon as it was checked, wrong or right, and the field's
+// undo history does not keep it either.
+void TestFormMain::loginKeepsNoPassword()
+{
+    TShell shell;
+    QVERIFY(shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), 1) > 0);
+    auto *password = shell.FormMain->FormLogin()->findChild<QLineEdit *>("editPassword");
+    TLoginScript script(shell.FormMain->FormLogin(),
+                        {{QStringLiteral("vera"), QStringLiteral("wrong")},
+                         {QString(), QStringLiteral("Secret 1")}});
+
+    shell.Action("ActionUserLogin")->trigger();
+
+    QVERIFY(CurrentUser.Id > 0);
+    QVERIFY(password->text().isEmpty());
+    QVERIFY(!password->isUndoAvailable());
+    QVERIFY(!password->isRedoAvailable());
 }
 
 void TestFormMain::listWindowBroughtToFront()

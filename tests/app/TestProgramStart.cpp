@@ -39,6 +39,11 @@ public:
         SplashVisible << (Start && Start->Splash() && Start->Splash()->isVisible());
         TMessageRecorder::Error(AText);
     }
+    void ErrorWithDetails(const QString &AText, const QString &ADetails) override
+    {
+        SplashVisible << (Start && Start->Splash() && Start->Splash()->isVisible());
+        TMessageRecorder::ErrorWithDetails(AText, ADetails);
+    }
 };
 
 } // namespace
@@ -107,9 +112,10 @@ void TestProgramStart::creationOrder_data()
                               << "" << true;
     QTest::newRow("no database file") << QByteArray("nothing") << 0 << ""
                                       << "E1000" << false;
-    QTest::newRow("cannot connect")
-        << QByteArray("garbage") << 5 << "Подключение к базе данных…\nПопытка 5 из 5"
-        << "E1001" << false;
+    // Waiting cannot mend a file that is no database: said after the first attempt.
+    QTest::newRow("not a database")
+        << QByteArray("garbage") << 1 << "Подключение к базе данных…\nПопытка 1 из 5"
+        << "E1002" << false;
 }
 
 void TestProgramStart::creationOrder()
@@ -152,10 +158,10 @@ void TestProgramStart::creationOrder()
         QVERIFY(pause.ConfigWritten);
         QVERIFY(pause.SplashVisible);
     }
-    if (pauses > 0) {
+    if (pauses > 0)
         QCOMPARE(seen.constLast().SplashText, lastSplash);
-        QVERIFY(QDir(programDir.filePath(QStringLiteral("backup"))).exists());
-    }
+    // The day's archive is made only of a database that opened.
+    QCOMPARE(QDir(programDir.filePath(QStringLiteral("backup"))).exists(), connected);
     QVERIFY(!start.Splash()->isVisible());
     QCOMPARE(start.DModule()->IsConnected(), connected);
     if (message.isEmpty()) {

@@ -3,15 +3,10 @@
 #include "TTestMain.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
-
-namespace {
-
-const QString E1001 = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
-                                     "Работа не возможна!\n"
-                                     "Обратитесь к системному администратору.");
-
-} // namespace
 
 // The start-up of the data module: data folder, connection attempts, schema version, operators.
 class TestStartup : public QObject
@@ -52,19 +47,95 @@ private slots:
         QVERIFY(!dm.IsConnected());
     }
 
-    void fiveFailingAttempts()
+    // Waiting can cure only a database held by another copy of the program: five attempts,
+    // then E1001 naming the cause. A file that is no database, is damaged or may not be
+    // written is named at once. The engine's own text goes into the details.
+    void openFailures_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("text");
+        const QString advice = QStringLiteral("Обратитесь к системному администратору.");
+        QTest::newRow("random bytes")
+            << "random" << 1
+            << "E1002: Файл не является базой данных!\nРабота не возможна!\n%1\n" + advice;
+        QTest::newRow("empty file")
+            << "empty" << 1
+            << "E1002: Файл не является базой данных!\nРабота не возможна!\n%1\n" + advice;
+        QTest::newRow("damaged database") << "damaged" << 1
+                                          << "E1003: Файл БД повреждён!\nРабота не возможна!\n%1\n"
+                                             "Восстановите базу данных из архива. "
+                                                 + advice;
+        QTest::newRow("read-only file")
+            << "read-only" << 1
+            << "E1004: Файл БД доступен только для чтения!\nРабота не возможна!\n%1\n" + advice;
+        QTest::newRow("open in another program")
+            << "busy" << 5
+            << "E1001: Не возможно подключиться к файлу БД!\n"
+               "База данных уже открыта другой копией программы\nРабота не возможна!\n"
+                   + advice;
+    }
+    void openFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, attempts);
+        QFETCH(QString, text);
         TStartFixture start;
-        QVERIFY(start.PlaceFile("not a database\n"));
+        QString error;
+        QProcess holder;
+        if (file == QLatin1String("random")) {
+            QByteArray bytes(100000, '\0');
+            QRandomGenerator random(18);
+            for (char &byte : bytes)
+                byte = char(random.bounded(256));
+            QVERIFY(start.PlaceFile(bytes));
+        } else if (file == QLatin1String("empty")) {
+            QVERIFY(start.PlaceFile(QByteArray()));
+        } else {
+            QVERIFY2(start.PlaceDatabase(&error), qPrintable(error));
+        }
+        if (file == QLatin1String("damaged")) {
+            // Pages after the header overwritten, as by a failing disk.
+            QFile database(start.DatabasePath());
+            QVERIFY(database.open(QIODevice::ReadWrite));
+            database.seek(16);
+            const QByteArray size = database.read(2);
+            const int pageSize = uchar(size[0]) | (uchar(size[1]) << 8);
+            QVERIFY(pageSize >= 1024);
+            database.seek(pageSize);
+            database.write(QByteArray(pageSize * 10, 'Z'));
+        } else if (file == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(start.DatabasePath(), QFile::ReadOwner));
+        } else if (file == QLatin1String("busy")) {
+            // The engine's own console program holds the database open in another process.
+            const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+            QVERIFY2(!isql.isEmpty(), "isql-fb (firebird3.0-utils) is needed");
+            holder.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"),
+                                QStringLiteral("SYSDBA"), start.DatabasePath()});
+            QVERIFY(holder.waitForStarted());
+            holder.write("SELECT 'is' || 'open' FROM RDB$DATABASE;\n");
+            QByteArray output;
+            QTRY_VERIFY_WITH_TIMEOUT((output += holder.readAllStandardOutput()).contains("isopen"),
+                                     20000);
+        }
         TDModule dm;
         start.Prepare(dm);
         dm.DataModuleCreate();
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            holder.waitForFinished();
+        }
 
-        QCOMPARE(start.Pauses, QList<int>(5, 5000));
-        QCOMPARE(start.Attempts, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(start.Attempts.size(), attempts);
+        QCOMPARE(start.Pauses, QList<int>(attempts, 5000));
         QCOMPARE(start.Messages.Count("error"), 1);
-        QCOMPARE(start.Messages.Texts(), QStringList{E1001});
+        QCOMPARE(start.Messages.Texts(),
+                 QStringList{text.contains(QStringLiteral("%1"))
+                                 ? text.arg(QDir::toNativeSeparators(start.DatabasePath()))
+                                 : text});
+        QVERIFY(!start.Messages.Messages().constFirst().Details.isEmpty());
         QVERIFY(!dm.IsConnected());
+        QVERIFY(!QFileInfo::exists(start.BackupFolder()));
     }
 
     void firstAttemptSucceeds()

@@ -1,5 +1,6 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TPasswordHash.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
@@ -228,6 +229,8 @@ private slots:
         if (!FLoginDm) {
             FLoginDb = std::make_unique<TTestDatabase>();
             FLoginDm = std::make_unique<TDModule>();
+            // The rows fail one after another; the growing delay is tested on its own.
+            FLoginDm->SetLoginDelay([](int) {});
             QVERIFY2(FLoginDb->Open(*FLoginDm), qPrintable(FLoginDb->Error()));
             TUserRows::ActAsAdministrator(*FLoginDm);
             const QList<TUser> users{MakeUser("ivan", "Pa ss1"), MakeUser("olga", "pw", false),
@@ -257,6 +260,49 @@ private slots:
             QVERIFY(user.Comments.isEmpty());
         }
     }
+    // After five failed logins in a row each further try waits longer; a success starts the
+    // count again.
+    void loginDelayGrows()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QList<int> delays;
+        dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+        TUser user = MakeUser("vera", "Secret 1");
+        QVERIFY(dm.AddUser(&user) > 0);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(dm.LoginUser("vera", "guess").Id, 0);
+        QVERIFY(delays.isEmpty());
+        QCOMPARE(dm.LoginUser("nobody", "guess").Id, 0);
+        QCOMPARE(dm.LoginUser("vera", "guess").Id, 0);
+        QCOMPARE(delays, (QList<int>{1000, 2000}));
+        QVERIFY(dm.LoginUser("vera", "Secret 1").Id > 0);
+        QCOMPARE(delays, (QList<int>{1000, 2000, 4000}));
+        QCOMPARE(delays.size(), 3);
+        // Counted from the success on: the sixth failure waits again, and the waits stop
+        // growing at 30 s.
+        for (int i = 0; i < 10; ++i)
+            dm.LoginUser("vera", "guess");
+        QCOMPARE(delays.mid(3), (QList<int>{1000, 2000, 4000, 8000, 16000}));
+        dm.LoginUser("vera", "guess");
+        QCOMPARE(delays.constLast(), 30000);
+    }
+
+    // An unknown login is checked against a hash that costs what a real one costs, so the
+    // answer does not tell which logins exist (the times are measured by BenchStartup).
+    void unknownLoginIsCheckedLikeAWrongPassword()
+    {
+        const QString real = TPasswordHash::Hash("some password");
+        const QString &dummy = TPasswordHash::DummyHash();
+        QVERIFY(!dummy.isEmpty());
+        // "$argon2id$v=19$m=...,t=...,p=...$": the algorithm and its costs.
+        QCOMPARE(dummy.section(QChar('$'), 1, 3), real.section(QChar('$'), 1, 3));
+        QCOMPARE(&TPasswordHash::DummyHash(), &dummy);
+        QVERIFY(!TPasswordHash::Verify(dummy, ""));
+        QVERIFY(!TPasswordHash::Verify(dummy, "some password"));
+    }
+
     void cleanupTestCase()
     {
         FLoginDm.reset();

@@ -147,6 +147,35 @@ private slots:
         QCOMPARE(s.F.Rows->CountRows("PAYMENTS"), 0);
     }
 
+    // The database goes away under the running program: saving a payment says so, and nothing
+    // is written.
+    void paymentWithTheConnectionGone()
+    {
+        TShell s;
+        QVERIFY(s.Open());
+        const int client = s.F.Rows->AddClient("Платящая", TMoney(), "Мария");
+        s.ChooseInList(client);
+        {
+            TDModule other;
+            QVERIFY(s.F.Db.Open(other));
+            other.Sql().Exec(
+                {"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"}, {});
+        }
+        TFormPayment *payment = s.FormMain->FormPayment();
+        QVERIFY(s.Run("ActionPaymentNew", payment, [&] {
+            payment->findChild<TMoneyEdit *>("editSumma")->setText("1500");
+            TFrontDeskFixture::Click(payment, "buttonSave");
+        }));
+        QCOMPARE(s.F.Messages.Count("error"), 1);
+        QVERIFY2(s.F.Messages.Texts().constFirst().startsWith(
+                     QStringLiteral("Нет связи с базой данных!")),
+                 qPrintable(s.F.Messages.Texts().join("; ")));
+        TDModule other;
+        QVERIFY(s.F.Db.Open(other));
+        QCOMPARE(TSalesFixture(other).CountRows("PAYMENTS"), 0);
+        QCOMPARE(TSalesFixture(other).Deposit(client), TMoney());
+    }
+
     void aDayAtTheFrontDesk()
     {
         TShell s;

@@ -15,20 +15,28 @@ public:
     {
         QString Kind; // "error", "warning", "information", "confirm"
         QString Text;
+        QString Details;
     };
 
-    void Error(const QString &AText) override { FMessages << TMessage{QStringLiteral("error"), AText}; }
+    void Error(const QString &AText) override
+    {
+        FMessages << TMessage{QStringLiteral("error"), AText, QString()};
+    }
+    void ErrorWithDetails(const QString &AText, const QString &ADetails) override
+    {
+        FMessages << TMessage{QStringLiteral("error"), AText, ADetails};
+    }
     void Warning(const QString &AText) override
     {
-        FMessages << TMessage{QStringLiteral("warning"), AText};
+        FMessages << TMessage{QStringLiteral("warning"), AText, QString()};
     }
     void Information(const QString &AText) override
     {
-        FMessages << TMessage{QStringLiteral("information"), AText};
+        FMessages << TMessage{QStringLiteral("information"), AText, QString()};
     }
     bool Confirm(const QString &AText) override
     {
-        FMessages << TMessage{QStringLiteral("confirm"), AText};
+        FMessages << TMessage{QStringLiteral("confirm"), AText, QString()};
         return FAnswers.isEmpty() ? true : FAnswers.takeFirst();
     }
 
