@@ -26,8 +26,8 @@ TSale ReadSale(const TSqlRow &ARow)
 
 QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
 {
-    // A packet purchase is its packet row (ID_SERVICE 0). The service rows written with it are
-    // part of the same sale; until they carry a link to that row they are listed as well.
+    // A packet purchase is its packet row (ID_SERVICE 0). The service rows written with it carry
+    // the link to that row and are part of the same sale, so they are neither listed nor summed.
     QStringList lines = {
         "SELECT CLIENT_SERVICE.ID, CLIENT_SERVICE.CREATED_TIME, CLIENT_SERVICE.ID_CLIENT, ",
         "  CLIENT_SERVICE.ID_SERVICE, CLIENT_SERVICE.ID_PACKET, CLIENT_SERVICE.SUMMA, ",
@@ -40,7 +40,8 @@ QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
         " LEFT JOIN SERVICES ON SERVICES.ID = CLIENT_SERVICE.ID_SERVICE",
         "   AND CLIENT_SERVICE.ID_PACKET = 0",
         " WHERE ((CLIENT_SERVICE.ID_SERVICE = 0 AND CLIENT_SERVICE.ID_PACKET > 0)",
-        "     OR (CLIENT_SERVICE.ID_SERVICE > 0 AND CLIENT_SERVICE.ID_PACKET = 0))",
+        "     OR (CLIENT_SERVICE.ID_SERVICE > 0 AND CLIENT_SERVICE.ID_PACKET = 0",
+        "         AND CLIENT_SERVICE.ID_PACKET_PURCHASE IS NULL))",
     };
     if (!AFilter.IsEmpty())
         lines << AFilter.Sql;

@@ -153,9 +153,8 @@ private slots:
         const int petrova = fx.AddClient("Петрова", TMoney::FromKopecks(1000000), "Анна");
         const int pool = fx.AddService("Бассейн", TMoney::FromKopecks(70000), 8);
         const int gym = fx.AddService("Тренажёры", TMoney::FromKopecks(90050), 12);
-        // Without services: the rows a packet's services get are told from services sold alone
-        // only once they carry the link to their packet purchase.
-        const int packetId = fx.AddPacket("Всё включено", TMoney::FromKopecks(123450), {});
+        // The rows the packet's services get belong to the packet's sale.
+        const int packetId = fx.AddPacket("Всё включено", TMoney::FromKopecks(123450), {pool, gym});
 
         const QDateTime day1(QDate(2026, 3, 1), QTime(10, 0));
         const QDateTime day2(QDate(2026, 3, 2), QTime(23, 59, 59, 500));
