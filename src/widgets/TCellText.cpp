@@ -1,5 +1,7 @@
 #include "TCellText.h"
 
+#include "TDisplayFormat.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -7,24 +9,17 @@ namespace TCellText {
 
 QString Money(TMoney AValue)
 {
-    QString text = AValue.ToString();
-    // "600.00" -> "600", "12.50" -> "12.5": no trailing zeros, as a plain number is written.
-    while (text.endsWith(QChar('0')))
-        text.chop(1);
-    if (text.endsWith(QChar('.')))
-        text.chop(1);
-    text.replace(QChar('.'), QChar(','));
-    return text;
+    return TDisplayFormat::MoneyNumber(AValue);
 }
 
 QString Date(const QDate &ADate)
 {
-    return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return TDisplayFormat::Date(ADate);
 }
 
 QString DateTime(const QDateTime &AMoment)
 {
-    return AMoment.isValid() ? AMoment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+    return TDisplayFormat::DateTime(AMoment);
 }
 
 void LimitText(QPlainTextEdit *AEdit, int AMaxLength)

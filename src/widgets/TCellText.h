@@ -12,11 +12,11 @@ class QPlainTextEdit;
 // multi-line text boxes, shared by the windows of every area.
 namespace TCellText {
 
-// Money as a plain number: "600", "12,5", "-0,29".
+// Money as a plain number with two decimals: "600,00", "12,50", "-0,29".
 QString Money(TMoney AValue);
 // A date as day.month.year; an empty date stays empty.
 QString Date(const QDate &ADate);
-// A moment as date and time; an empty moment stays empty.
+// A moment as date, hours and minutes; an empty moment stays empty.
 QString DateTime(const QDateTime &AMoment);
 // Keeps the text of AEdit within AMaxLength characters, as a line edit's limit does: what goes
 // beyond is cut and the cursor stays where it was.

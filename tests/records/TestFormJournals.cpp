@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(headers, (QStringList{"ID платежа", "Время", "ID клиента", "ФИО клиента",
                                        "Сумма", "Примечания"}));
         QVERIFY(EmptyTextShown(&window));
-        QCOMPARE(Totals(&window), QStringLiteral("Записей: 0   Сумма: 0"));
+        QCOMPARE(Totals(&window), QStringLiteral("Записей: 0   Сумма: 0,00"));
         QVERIFY(Child<TDateBox>(&window, "dateFrom")->IsEmpty());
         QVERIFY(Child<TDateBox>(&window, "dateTo")->IsEmpty());
     }
@@ -163,27 +163,27 @@ private slots:
         const QDate mar1(2026, 3, 1), mar31(2026, 3, 31);
         QTest::newRow("period, end day inclusive")
             << mar1 << mar31 << "" << "" << "" << QStringList{"p1", "p2"}
-            << "Записей: 2   Сумма: 1250,5";
+            << "Записей: 2   Сумма: 1250,50";
         QTest::newRow("start only") << mar31 << none << "" << "" << "" << QStringList{"p2", "p3"}
-                                    << "Записей: 2   Сумма: 1250,5";
+                                    << "Записей: 2   Сумма: 1250,50";
         QTest::newRow("amount") << none << none << "1000,00" << "" << ""
-                                << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2000";
+                                << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2000,00";
         QTest::newRow("client number") << none << none << "" << "obrien" << ""
-                                       << QStringList{"p2"} << "Записей: 1   Сумма: 250,5";
+                                       << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
         QTest::newRow("number of nobody") << none << none << "" << "987654" << "" << QStringList{}
-                                          << "Записей: 0   Сумма: 0";
+                                          << "Записей: 0   Сумма: 0,00";
         QTest::newRow("name with an apostrophe")
             << none << none << "" << "" << "o'BRIEN" << QStringList{"p2"}
-            << "Записей: 1   Сумма: 250,5";
+            << "Записей: 1   Сумма: 250,50";
         QTest::newRow("percent sign") << none << none << "" << "" << "%" << QStringList{"p3"}
-                                      << "Записей: 1   Сумма: 1000";
+                                      << "Записей: 1   Сумма: 1000,00";
         QTest::newRow("first name") << none << none << "" << "" << "пётр" << QStringList{"p1"}
-                                    << "Записей: 1   Сумма: 1000";
+                                    << "Записей: 1   Сумма: 1000,00";
         QTest::newRow("every box") << mar1 << mar31 << "1000" << "ivanov" << "Иванов"
-                                   << QStringList{"p1"} << "Записей: 1   Сумма: 1000";
+                                   << QStringList{"p1"} << "Записей: 1   Сумма: 1000,00";
         QTest::newRow("boxes that exclude each other")
             << mar1 << mar31 << "1000" << "obrien" << "" << QStringList{}
-            << "Записей: 0   Сумма: 0";
+            << "Записей: 0   Сумма: 0,00";
     }
     void paymentFilters()
     {
@@ -202,7 +202,7 @@ private slots:
         window.show();
         QCOMPARE(Column(window.Model(), TPaymentsTableModel::ColComments),
                  (QStringList{"p1", "p2", "p3"}));
-        QCOMPARE(Totals(&window), QStringLiteral("Записей: 3   Сумма: 2250,5"));
+        QCOMPARE(Totals(&window), QStringLiteral("Записей: 3   Сумма: 2250,50"));
 
         Child<TDateBox>(&window, "dateFrom")->SetValue(from);
         Child<TDateBox>(&window, "dateTo")->SetValue(to);
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(window.Model()->index(0, TPaymentsTableModel::ColComments).data().toString(),
                  QString(250, QChar('c')));
         QCOMPARE(window.Model()->index(0, TPaymentsTableModel::ColPaymentTime).data().toString(),
-                 QStringLiteral("02.03.2026 10:15:30"));
+                 QStringLiteral("02.03.2026 10:15"));
     }
 
     void paymentSavedWhileTheListIsOpen()
@@ -279,7 +279,7 @@ private slots:
         const TPayment &row = payments->Model()->Rows().constLast();
         QCOMPARE(row.ClientId, client);
         QCOMPARE(row.Summa, TMoney::FromKopecks(150000));
-        QCOMPARE(Totals(payments), QStringLiteral("Записей: 1   Сумма: 1500"));
+        QCOMPARE(Totals(payments), QStringLiteral("Записей: 1   Сумма: 1500,00"));
     }
 
     void salesJournalAfterPurchases()
@@ -316,20 +316,20 @@ private slots:
                  (QStringList{"Бассейн", "Пакет Всё"}));
         QCOMPARE(Column(model, TSalesTableModel::ColKind),
                  (QStringList{"Услуга", "Пакет услуг"}));
-        QCOMPARE(Column(model, TSalesTableModel::ColPrice), (QStringList{"400", "500"}));
+        QCOMPARE(Column(model, TSalesTableModel::ColPrice), (QStringList{"400,00", "500,00"}));
         QCOMPARE(Column(model, TSalesTableModel::ColClientId),
                  (QStringList{QString::number(client), QString::number(client)}));
         QCOMPARE(Column(model, TSalesTableModel::ColName),
                  (QStringList{"Покупатель Анна Павловна", "Покупатель Анна Павловна"}));
         QCOMPARE(Column(model, TSalesTableModel::ColSaleTime),
-                 (QStringList{"02.03.2026 10:15:30", "02.03.2026 10:15:30"}));
-        QCOMPARE(Totals(orders), QStringLiteral("Записей: 2   Сумма: 900"));
+                 (QStringList{"02.03.2026 10:15", "02.03.2026 10:15"}));
+        QCOMPARE(Totals(orders), QStringLiteral("Записей: 2   Сумма: 900,00"));
 
         // The filter group: item name, client name, client number, period.
         Type(Child<QLineEdit>(orders, "editItemName"), "пакет");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(Column(model, TSalesTableModel::ColItemName), QStringList{"Пакет Всё"});
-        QCOMPARE(Totals(orders), QStringLiteral("Записей: 1   Сумма: 500"));
+        QCOMPARE(Totals(orders), QStringLiteral("Записей: 1   Сумма: 500,00"));
         Type(Child<QLineEdit>(orders, "editItemName"), "тренаж");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QVERIFY(EmptyTextShown(orders));
@@ -345,7 +345,7 @@ private slots:
         Child<TDateBox>(orders, "dateTo")->Clear();
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(model->rowCount(), 0);
-        QCOMPARE(Totals(orders), QStringLiteral("Записей: 0   Сумма: 0"));
+        QCOMPARE(Totals(orders), QStringLiteral("Записей: 0   Сумма: 0,00"));
         QCOMPARE(s.F.Messages.Count("error") + s.F.Messages.Count("warning"), 0);
     }
 };

@@ -164,7 +164,7 @@ private slots:
                  QStringLiteral("Администратор"));
         QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColLogin).toString(), QStringLiteral("vera"));
         QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColLastLogin).toString(),
-                 QStringLiteral("02.04.2026 09:15:30"));
+                 QStringLiteral("02.04.2026 09:15"));
         QVERIFY(f.Cell(f.PetrId, TUsersTableModel::ColLastLogin).toString().isEmpty());
         QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColIsActive, Qt::CheckStateRole).toInt(),
                  int(Qt::Checked));
