@@ -24,6 +24,9 @@ class TFormClientServices;
 class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
+class TFormPacket;
+class TFormRoom;
+class TFormService;
 class TFormServiceSelect;
 class TMessageService;
 class TNavigationPane;
@@ -56,6 +59,9 @@ public:
     const QList<QWidget *> &Dialogs() const { return FDialogs; }
     TFormLogin *FormLogin() const { return FFormLogin; }
     TFormClient *FormClient() const { return FFormClient; }
+    TFormRoom *FormRoom() const { return FFormRoom; }
+    TFormService *FormService() const { return FFormService; }
+    TFormPacket *FormPacket() const { return FFormPacket; }
     TFormPayment *FormPayment() const { return FFormPayment; }
     TFormServiceSelect *FormServiceSelect() const { return FFormServiceSelect; }
     TFormClientServices *FormClientServices() const { return FFormClientServices; }
@@ -145,6 +151,9 @@ private:
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     TFormClient *FFormClient = nullptr;
+    TFormRoom *FFormRoom = nullptr;
+    TFormService *FFormService = nullptr;
+    TFormPacket *FFormPacket = nullptr;
     TFormPayment *FFormPayment = nullptr;
     TFormServiceSelect *FFormServiceSelect = nullptr;
     TFormClientServices *FFormClientServices = nullptr;

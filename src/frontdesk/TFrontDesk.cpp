@@ -1,23 +1,17 @@
 #include "TFrontDesk.h"
 
+#include "TEditorFields.h"
+
 #include <QHeaderView>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 namespace TFrontDesk {
 
 QString MoneyCell(TMoney AValue)
 {
-    QString text = AValue.ToString();
-    // "600.00" -> "600", "12.50" -> "12.5": no trailing zeros, as a plain number is written.
-    while (text.endsWith(QChar('0')))
-        text.chop(1);
-    if (text.endsWith(QChar('.')))
-        text.chop(1);
-    text.replace(QChar('.'), QChar(','));
-    return text;
+    return AValue.ToPlainString();
 }
 
 QString DateCell(const QDate &ADate)
@@ -37,17 +31,7 @@ QDateTime Moment(const QDate &ADate, const QTime &ATime)
 
 void LimitText(QPlainTextEdit *AEdit, int AMaxLength)
 {
-    QObject::connect(AEdit, &QPlainTextEdit::textChanged, AEdit, [AEdit, AMaxLength] {
-        const QString text = AEdit->toPlainText();
-        if (text.size() <= AMaxLength)
-            return;
-        QTextCursor cursor = AEdit->textCursor();
-        const int position = qMin(cursor.position(), AMaxLength);
-        AEdit->setPlainText(text.left(AMaxLength));
-        cursor = AEdit->textCursor();
-        cursor.setPosition(position);
-        AEdit->setTextCursor(cursor);
-    });
+    TEditorFields::LimitText(AEdit, AMaxLength);
 }
 
 void PaintPanel(QWidget *AWidget)

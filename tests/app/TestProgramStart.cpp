@@ -137,7 +137,8 @@ void TestProgramStart::creationOrder()
     start.Create();
 
     QCOMPARE(start.CreationOrder(),
-             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
+             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormRoom", "TFormService",
+                          "TFormPacket", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
                           "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);

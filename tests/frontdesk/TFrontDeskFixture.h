@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

@@ -1,0 +1,58 @@
+#include "TListModel.h"
+
+TListModelBase::TListModelBase(QList<TListColumn> AColumns, QObject *AParent)
+    : QAbstractTableModel(AParent)
+    , FColumns(std::move(AColumns))
+{
+}
+
+int TListModelBase::FindRow(int AId) const
+{
+    const int count = rowCount();
+    for (int i = 0; i < count; ++i) {
+        if (RowId(i) == AId)
+            return i;
+    }
+    return -1;
+}
+
+int TListModelBase::columnCount(const QModelIndex &AParent) const
+{
+    return AParent.isValid() ? 0 : int(FColumns.size());
+}
+
+QVariant TListModelBase::data(const QModelIndex &AIndex, int ARole) const
+{
+    if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TListColumn::TKind kind = FColumns.at(AIndex.column()).Kind;
+    switch (ARole) {
+    case Qt::DisplayRole:
+        return kind == TListColumn::Check ? QVariant() : Value(AIndex.row(), AIndex.column());
+    case Qt::CheckStateRole:
+        if (kind != TListColumn::Check)
+            return {};
+        return Value(AIndex.row(), AIndex.column()).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (kind == TListColumn::Number)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case IdRole:
+        return RowId(AIndex.row());
+    default:
+        return {};
+    }
+}
+
+QVariant TListModelBase::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0
+        || ASection >= FColumns.size())
+        return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
+    return FColumns.at(ASection).Caption;
+}
+
+void TListModelBase::RowChanged(int ARow)
+{
+    emit dataChanged(index(ARow, 0), index(ARow, columnCount() - 1));
+}
