@@ -46,17 +46,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        err << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        err << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, err))
         return 1;
-    }
     TBenchMessages messages;
     dm.SetMessageService(&messages);
     dm.Sql().Select({"SELECT COUNT(*) AS N FROM CLIENT_ACTION", " WHERE OUT_TIME IS NULL"}, {},

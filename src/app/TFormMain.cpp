@@ -2,7 +2,6 @@
 #include "ui_TFormMain.h"
 
 #include "TDModule.h"
-#include "TDbError.h"
 #include "TFormClient.h"
 #include "TFormClientIn.h"
 #include "TFormClientOut.h"
@@ -64,13 +63,6 @@ void EnsureIconTheme()
     QIcon::setThemeSearchPaths(paths);
     if (!QIcon::hasThemeIcon(probe))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-QString ErrorText(const std::exception &AError)
-{
-    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
-        return dbError->Message();
-    return QString::fromUtf8(AError.what());
 }
 
 bool IsAdministrator(const TUser &AUser)
@@ -403,11 +395,7 @@ void TFormMain::ConnectActions()
 
 void TFormMain::RunGuarded(const std::function<void()> &AHandler)
 {
-    try {
-        AHandler();
-    } catch (const std::exception &e) {
-        FMessages.Error(ErrorText(e));
-    }
+    FMessages.Guard(AHandler);
 }
 
 void TFormMain::SetNewCurrentClient(const TClient &AClient)
@@ -467,7 +455,7 @@ void TFormMain::ActionUserLoginExecute()
         } catch (const std::exception &e) {
             // The lookup could not run: say why and ask again, so the program never stays
             // open with nobody logged in.
-            FMessages.Error(ErrorText(e));
+            FMessages.Error(TMessageService::ErrorText(e));
             continue;
         }
         if (!confirmed) {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 // Every message box of the program goes through this service, so tests can record and answer
 // what would have been shown without blocking.
 class TMessageService
@@ -17,4 +20,9 @@ public:
     virtual void Information(const QString &AText) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Confirm(const QString &AText) = 0;
+
+    // Runs AWork; an error that escapes it is shown in the error box. False when one did.
+    bool Guard(const std::function<void()> &AWork);
+    // The text the error box shows for AError.
+    static QString ErrorText(const std::exception &AError);
 };

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QMenu>
 
-#include <exception>
 
 TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
                            QWidget *AParent)
@@ -90,17 +89,6 @@ void TFormClients::showEvent(QShowEvent *AEvent)
     RefreshTable();
 }
 
-bool TFormClients::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void TFormClients::ApplyFilter()
 {
     FFilterSQL = TClientFilter::Make(ui->editText->text(), ui->comboActivity->currentIndex());
@@ -122,7 +110,7 @@ void TFormClients::RefreshTable()
         = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex()));
     TClientListRows rows;
     // Read before the grid is touched, so a failed read leaves the rows shown.
-    if (!Guarded([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
+    if (!FMessages.Guard([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
         return;
     FModel->SetRows(std::move(rows), FDModule.Now().date());
     TGridView *view = ui->gridClients->View();
@@ -140,7 +128,7 @@ void TFormClients::OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton ABut
     if (!source.isValid())
         return; // a group row names no client
     const int clientId = FModel->Rows().at(source.row()).Id;
-    if (!Guarded([&] { CurrentClient = FDModule.GetClientById(clientId); }))
+    if (!FMessages.Guard([&] { CurrentClient = FDModule.GetClientById(clientId); }))
         return;
     FSelectedId = source.row();
     emit CurrentClientChanged();
@@ -154,7 +142,7 @@ void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
     if (!source.isValid())
         return;
     const int clientId = FModel->Rows().at(source.row()).Id;
-    Guarded([&] {
+    FMessages.Guard([&] {
         if (!FFormClient.Execute(clientId))
             return;
         const TClient client = FDModule.GetClientById(clientId);
@@ -169,5 +157,5 @@ void TFormClients::ShowDetails()
     if (CurrentClient.Id <= 0)
         return;
     // The row is not updated afterwards: the list shows what the last refresh read.
-    Guarded([&] { FFormClient.Execute(CurrentClient.Id); });
+    FMessages.Guard([&] { FFormClient.Execute(CurrentClient.Id); });
 }

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -57,8 +56,6 @@ private:
                        const QPoint &AGlobalPos);
     void OnDoubleClicked(const QModelIndex &AIndex);
     void ShowDetails();
-    // Runs AWork; a database error is shown in the error box and the window goes on.
-    bool Guarded(const std::function<void()> &AWork);
 
     std::unique_ptr<Ui::TFormClients> ui;
     TDModule &FDModule;

@@ -6,6 +6,7 @@
 #include "TDModule.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
+#include "TPeriodFields.h"
 
 #include <QSet>
 
@@ -19,10 +20,9 @@ TFormPacket::TFormPacket(TDModule &ADModule, TMessageService &AMessages, QWidget
     setFixedSize(size());
     ui->editName->setMaxLength(TColumnLength::Name);
     TEditorFields::LimitText(ui->memoComments, TColumnLength::Text);
-    TEditorFields::SetUpDateEdit(ui->dateStart);
-    TEditorFields::SetUpDateEdit(ui->dateStop);
-    TEditorFields::SetUpTimeEdit(ui->timeStart);
-    TEditorFields::SetUpTimeEdit(ui->timeStop);
+    FPeriod = {ui->spinPeriod, ui->comboPeriodType, ui->dateStart,
+               ui->dateStop,   ui->timeStart,       ui->timeStop};
+    FPeriod.SetUp();
     ui->listServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Период"), tr("Зал")});
     ui->listServices->SetKeyColumnsVisible(false);
     ui->listServices->setColumnWidth(0, 30);
@@ -39,11 +39,7 @@ bool TFormPacket::Execute(int AItemId)
     FillServices();
     if (AItemId <= 0) {
         FPacket = TPacket();
-        FPacket.StartDate = QDate(2010, 1, 1);
-        FPacket.StopDate = QDate(2030, 1, 1);
-        FPacket.StartTime = QTime(0, 0);
-        FPacket.StopTime = QTime(0, 0);
-        FPacket.PeriodType = -1;
+        TPeriodFields::SetNewDefaults(FPacket);
     } else {
         FPacket = FDModule.GetPacketById(AItemId);
         if (FPacket.Id == 0) {
@@ -80,17 +76,7 @@ void TFormPacket::FillFields()
 {
     ui->editName->setText(FPacket.Name);
     ui->editPrice->SetValue(FPacket.Price);
-    ui->spinPeriod->setValue(FPacket.Period);
-    ui->comboPeriodType->setCurrentIndex(
-        FPacket.PeriodType >= 0 && FPacket.PeriodType < ui->comboPeriodType->count()
-            ? FPacket.PeriodType
-            : -1);
-    ui->dateStart->setDate(FPacket.StartDate.isValid() ? FPacket.StartDate
-                                                       : ui->dateStart->minimumDate());
-    ui->dateStop->setDate(FPacket.StopDate.isValid() ? FPacket.StopDate
-                                                     : ui->dateStop->minimumDate());
-    ui->timeStart->setTime(FPacket.StartTime.isValid() ? FPacket.StartTime : QTime(0, 0));
-    ui->timeStop->setTime(FPacket.StopTime.isValid() ? FPacket.StopTime : QTime(0, 0));
+    FPeriod.Fill(FPacket);
     ui->memoComments->setPlainText(FPacket.Comments);
     ui->checkActive->setChecked(FPacket.IsActive);
     QSet<int> included;
@@ -109,12 +95,7 @@ void TFormPacket::ReadFields()
     FPacket.Name = ui->editName->text();
     FPacket.Comments = ui->memoComments->toPlainText();
     FPacket.Price = ui->editPrice->Value();
-    FPacket.Period = ui->spinPeriod->value();
-    FPacket.PeriodType = ui->comboPeriodType->currentIndex();
-    FPacket.StartDate = ui->dateStart->date();
-    FPacket.StopDate = ui->dateStop->date();
-    FPacket.StartTime = ui->timeStart->time();
-    FPacket.StopTime = ui->timeStop->time();
+    FPeriod.Read(FPacket);
     FPacket.IsActive = ui->checkActive->isChecked();
     FPacket.Services.clear();
     const TCheckTreeList *list = ui->listServices;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TPeriodFields.h"
 #include "TRecords.h"
 
 #include <QDialog>
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<Ui::TFormPacket> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
+    TPeriodFields FPeriod;
     TPacket FPacket;
     TServiceList FServiceList;
 };

@@ -6,6 +6,9 @@
 #include "TDModule.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
+#include "TPeriodFields.h"
+
+#include <algorithm>
 
 TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
@@ -17,10 +20,9 @@ TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidg
     setFixedSize(size());
     ui->editName->setMaxLength(TColumnLength::Name);
     TEditorFields::LimitText(ui->memoComments, TColumnLength::Text);
-    TEditorFields::SetUpDateEdit(ui->dateStart);
-    TEditorFields::SetUpDateEdit(ui->dateStop);
-    TEditorFields::SetUpTimeEdit(ui->timeStart);
-    TEditorFields::SetUpTimeEdit(ui->timeStop);
+    FPeriod = {ui->spinPeriod, ui->comboPeriodType, ui->dateStart,
+               ui->dateStop,   ui->timeStart,       ui->timeStop};
+    FPeriod.SetUp();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -31,11 +33,7 @@ bool TFormService::Execute(int AItemId)
 {
     if (AItemId < 1) {
         FService = TService();
-        FService.StartDate = QDate(2010, 1, 1);
-        FService.StopDate = QDate(2030, 1, 1);
-        FService.StartTime = QTime(0, 0);
-        FService.StopTime = QTime(0, 0);
-        FService.PeriodType = -1;
+        TPeriodFields::SetNewDefaults(FService);
     } else {
         FService = FDModule.GetServiceById(AItemId);
         if (FService.Id == 0) {
@@ -77,18 +75,7 @@ void TFormService::FillFields()
 {
     ui->editName->setText(FService.Name);
     ui->editPrice->SetValue(FService.Price);
-    ui->spinPeriod->setValue(FService.Period);
-    ui->comboPeriodType->setCurrentIndex(
-        FService.PeriodType >= 0 && FService.PeriodType < ui->comboPeriodType->count()
-            ? FService.PeriodType
-            : -1);
-    // A date or time never stored shows the first one the field takes.
-    ui->dateStart->setDate(FService.StartDate.isValid() ? FService.StartDate
-                                                        : ui->dateStart->minimumDate());
-    ui->dateStop->setDate(FService.StopDate.isValid() ? FService.StopDate
-                                                      : ui->dateStop->minimumDate());
-    ui->timeStart->setTime(FService.StartTime.isValid() ? FService.StartTime : QTime(0, 0));
-    ui->timeStop->setTime(FService.StopTime.isValid() ? FService.StopTime : QTime(0, 0));
+    FPeriod.Fill(FService);
     ui->memoComments->setPlainText(FService.Comments);
     ui->checkActive->setChecked(FService.IsActive);
     ui->checkInPacketOnly->setChecked(FService.InPacketOnly);
@@ -103,14 +90,9 @@ void TFormService::ReadFields()
     FService.Name = ui->editName->text();
     FService.Comments = ui->memoComments->toPlainText();
     FService.Price = ui->editPrice->Value();
-    FService.Period = ui->spinPeriod->value();
+    FPeriod.Read(FService);
     FService.CountInit = ui->spinCount->value();
     FService.Volume = ui->spinVolume->value();
-    FService.PeriodType = ui->comboPeriodType->currentIndex();
-    FService.StartDate = ui->dateStart->date();
-    FService.StopDate = ui->dateStop->date();
-    FService.StartTime = ui->timeStart->time();
-    FService.StopTime = ui->timeStop->time();
     FService.RoomId = ui->comboRoom->currentData().toInt();
     FService.IsActive = ui->checkActive->isChecked();
     FService.InPacketOnly = ui->checkInPacketOnly->isChecked();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TPeriodFields.h"
 #include "TRecords.h"
 
 #include <QDialog>
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<Ui::TFormService> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
+    TPeriodFields FPeriod;
     TService FService;
     TRoomList FRooms;
 };

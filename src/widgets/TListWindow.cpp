@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QHeaderView>
 
-#include <exception>
 
 TListWindow::TListWindow(TMessageService &AMessages, QWidget *AParent)
     : QWidget(AParent)
@@ -70,17 +69,6 @@ void TListWindow::showEvent(QShowEvent *AEvent)
     RefreshTable();
 }
 
-bool TListWindow::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 int TListWindow::FocusedId() const
 {
     const QModelIndex index = ui->gridList->currentIndex();
@@ -104,7 +92,7 @@ void TListWindow::DeleteFocused()
     const int id = FocusedId();
     if (!FMessages.Confirm(DeleteQuestion(index)))
         return;
-    if (Guarded([&] { DeleteItem(id); }))
+    if (FMessages.Guard([&] { DeleteItem(id); }))
         RefreshTable();
 }
 
@@ -113,7 +101,7 @@ void TListWindow::OnDoubleClicked(const QModelIndex &AIndex)
     if (!FEditEnabled || !AIndex.isValid())
         return;
     const int id = AIndex.siblingAtColumn(0).data(TListModelBase::IdRole).toInt();
-    Guarded([&] { EditItem(id); });
+    FMessages.Guard([&] { EditItem(id); });
 }
 
 void TListWindow::FocusFirstRow()

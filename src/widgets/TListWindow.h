@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TMessageService.h"
+
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -11,7 +12,6 @@ class TListWindow;
 class QAbstractItemModel;
 class QAction;
 class TGridView;
-class TMessageService;
 
 // The list window of the catalogue and the administration (an MDI child): a top band with a
 // button bound to a main-window action and, where the list has it, "Удалить"; below it a
@@ -61,15 +61,13 @@ protected:
     virtual void DeleteItem(int AId);
     virtual void EditItem(int AId);
 
-    // Runs AWork; a database error is shown in the error box. False when it failed.
-    bool Guarded(const std::function<void()> &AWork);
     // Reads the rows with ARead and, only when that worked, puts them into AModel: a failed
     // read leaves the rows shown.
     template<class TModel, class TRead>
     void Reload(TModel *AModel, TRead ARead)
     {
         decltype(ARead()) rows;
-        if (Guarded([&] { rows = ARead(); }))
+        if (FMessages.Guard([&] { rows = ARead(); }))
             AModel->SetRows(std::move(rows));
     }
 

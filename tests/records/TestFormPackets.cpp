@@ -1,4 +1,4 @@
-#include "../frontdesk/TFrontDeskFixture.h"
+#include "TCatalogFixture.h"
 #include "TFormPacket.h"
 #include "TFormPackets.h"
 #include "TGridView.h"
@@ -22,23 +22,8 @@ class TestFormPackets : public QObject
     Q_OBJECT
 
 private:
-    struct TFixture : TFrontDeskFixture
+    struct TFixture : TCatalogFixture<TFormPacket, TFormPackets>
     {
-        std::unique_ptr<TFormPacket> Editor;
-        std::unique_ptr<TFormPackets> Form;
-
-        bool Start()
-        {
-            if (!Open())
-                return false;
-            Editor = std::make_unique<TFormPacket>(Dm, Messages);
-            return true;
-        }
-        void Show()
-        {
-            Form = std::make_unique<TFormPackets>(Dm, Messages, *Editor);
-            Form->show();
-        }
         TPacketTreeModel *Model() const { return Form->Model(); }
         QModelIndex PacketRow(int APacketId) const
         {
@@ -91,10 +76,7 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список пакетов услуг"));
-        QStringList captions;
-        for (int i = 0; i < TPacketTreeModel::ColumnCount; ++i)
-            captions << f.Model()->headerData(i, Qt::Horizontal).toString();
-        QCOMPARE(captions, (QStringList{"", "Название", "Стоимость", "Период", "Начало",
+        QCOMPARE(f.Captions(), (QStringList{"", "Название", "Стоимость", "Период", "Начало",
                                         "Окончание", "ID"}));
         QVERIFY(f.Form->Grid()->isColumnHidden(TPacketTreeModel::ColId));
         QCOMPARE(f.Column({}, TPacketTreeModel::ColName), (QStringList{"Все включено", "Пустой"}));
@@ -140,13 +122,7 @@ private slots:
 
         // The double click opens the packet the row belongs to.
         f.Form->Grid()->expandAll();
-        QVERIFY(f.Run(
-            f.Editor.get(),
-            [&] {
-                TGuiInput::DoubleClickCell(f.Form->Grid(), serviceRow);
-                return true;
-            },
-            [&] {
+        QVERIFY(f.EditInList(serviceRow, [&] {
                 QCOMPARE(f.Editor->findChild<QLineEdit *>("editName")->text(),
                          QStringLiteral("Свой"));
                 f.Click(f.Editor.get(), "buttonClose");
@@ -155,8 +131,7 @@ private slots:
         const QModelIndex again = f.Model()->index(0, TPacketTreeModel::ColName, f.PacketRow(own));
         f.Form->Grid()->setCurrentIndex(again);
         QCOMPARE(f.Form->FocusedId(), own);
-        f.Messages.SetNextAnswer(yes);
-        QTest::mouseClick(f.Form->findChild<QPushButton *>("buttonDelete"), Qt::LeftButton);
+        f.ClickDelete(yes);
         QCOMPARE(f.Messages.Texts(), QStringList{"Вы хотите удалить пакет услуг «Свой»?"});
         QCOMPARE(f.Column({}, TPacketTreeModel::ColName),
                  yes ? QStringList{"Чужой"} : (QStringList{"Свой", "Чужой"}));
@@ -169,11 +144,11 @@ private slots:
         TFixture f;
         QVERIFY(f.Start());
         f.Show();
-        QTest::mouseClick(f.Form->findChild<QPushButton *>("buttonDelete"), Qt::LeftButton);
+        f.ClickDelete(true);
         QVERIFY(f.Messages.Messages().isEmpty()); // an empty list asks nothing
         f.Rows->AddPacket("Один", TMoney(), {});
         f.Form->RefreshTable();
-        QTest::mouseClick(f.Form->findChild<QPushButton *>("buttonDelete"), Qt::LeftButton);
+        f.ClickDelete(true);
         QCOMPARE(f.Messages.Texts(), QStringList{"Вы хотите удалить выбранный элемент?"});
         QVERIFY(f.Form->Grid()->IsEmptyTextShown());
     }
@@ -194,13 +169,7 @@ private slots:
         f.Show();
         f.Form->Grid()->expand(f.PacketRow(id));
         bool stored = false;
-        QVERIFY(f.Run(
-            f.Editor.get(),
-            [&] {
-                TGuiInput::DoubleClickCell(f.Form->Grid(), f.PacketRow(id));
-                return true;
-            },
-            [&] {
+        QVERIFY(f.EditInList(f.PacketRow(id), [&] {
                 QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Пакет услуг"));
                 QCOMPARE(TFrontDeskFixture::Column(f.Checklist(), 1),
                          (QStringList{"Бокс", "Йога", "Сауна"}));
@@ -229,11 +198,11 @@ private slots:
         QVERIFY(f.Start());
         const int swim = f.Rows->AddService("Плавание", TMoney());
         const int earlier = f.Rows->AddPacket("Прежний", TMoney(), {swim});
-        QVERIFY(f.Run(f.Editor.get(), [&] { return f.Editor->Execute(earlier); },
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(earlier); },
                       [&] { f.Click(f.Editor.get(), "buttonClose"); }));
         bool stored = false;
-        QVERIFY(f.Run(
-            f.Editor.get(), [&] { return f.Editor->Execute(0); },
+        QVERIFY(f.Edit(
+            [&] { return f.Editor->Execute(0); },
             [&] {
                 QVERIFY(f.Editor->findChild<QLineEdit *>("editName")->text().isEmpty());
                 QCOMPARE(f.Editor->findChild<TMoneyEdit *>("editPrice")->Value(), TMoney());

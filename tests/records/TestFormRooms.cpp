@@ -1,6 +1,6 @@
 #include "TFormRoom.h"
 #include "TFormRooms.h"
-#include "../frontdesk/TFrontDeskFixture.h"
+#include "TCatalogFixture.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 #include "TTestMain.h"
@@ -19,18 +19,8 @@ class TestFormRooms : public QObject
     Q_OBJECT
 
 private:
-    struct TFixture : TFrontDeskFixture
+    struct TFixture : TCatalogFixture<TFormRoom, TFormRooms>
     {
-        std::unique_ptr<TFormRoom> Editor;
-        std::unique_ptr<TFormRooms> Form;
-
-        bool Start()
-        {
-            if (!Open())
-                return false;
-            Editor = std::make_unique<TFormRoom>(Dm, Messages);
-            return true;
-        }
         int AddRoom(const QString &AName, int AVolume, bool AActive,
                     const QString &AComments = QString())
         {
@@ -40,11 +30,6 @@ private:
             room.IsActive = AActive;
             room.Comments = AComments;
             return Dm.AddRoom(&room);
-        }
-        void Show()
-        {
-            Form = std::make_unique<TFormRooms>(Dm, Messages, *Editor);
-            Form->show();
         }
         TGridView *View() const { return Form->Grid(); }
         QModelIndex Index(int ARoomId, int AColumn = TFormRooms::ColName) const
@@ -61,17 +46,6 @@ private:
             for (const TRoom &room : Form->Model()->Rows())
                 ids << room.Id;
             return ids;
-        }
-        // Double clicks the room's row; AWhileShown acts on the editor. False when it never showed.
-        bool EditInList(int ARoomId, const std::function<void()> &AWhileShown)
-        {
-            return Run(
-                Editor.get(),
-                [&] {
-                    TGuiInput::DoubleClickCell(View(), Index(ARoomId));
-                    return true;
-                },
-                AWhileShown);
         }
         // A client inside now, with a visit holding services in the given rooms.
         int CheckIn(const QString &AName, const QList<int> &ARoomIds)
@@ -107,10 +81,7 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Спортивные залы и объекты"));
-        QStringList captions;
-        for (int i = 0; i < f.Form->Model()->columnCount(); ++i)
-            captions << f.Form->Model()->headerData(i, Qt::Horizontal).toString();
-        QCOMPARE(captions, (QStringList{"ID", "Название", "Вместимость", "Занято сейчас", "Активен",
+        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Вместимость", "Занято сейчас", "Активен",
                                         "Описание"}));
         // By name; the deleted room is not listed.
         QCOMPARE(f.Ids(), (QList<int>{box, yoga}));
@@ -153,8 +124,7 @@ private slots:
         const int second = f.AddRoom(QStringLiteral("Бассейн"), 30, true);
         f.Show();
         f.View()->setCurrentIndex(f.Index(second));
-        f.Messages.SetNextAnswer(yes);
-        QTest::mouseClick(f.Form->findChild<QPushButton *>("buttonDelete"), Qt::LeftButton);
+        f.ClickDelete(yes);
 
         QCOMPARE(f.Messages.Messages().size(), 1);
         QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("confirm"));
@@ -171,12 +141,11 @@ private slots:
         QVERIFY(f.Start());
         // The editor showed another room before: nothing of it stays.
         const int old = f.AddRoom(QStringLiteral("Старый"), 3, false, QStringLiteral("заметка"));
-        QVERIFY(f.Run(
-            f.Editor.get(), [&] { return f.Editor->Execute(old); },
-            [&] { f.Click(f.Editor.get(), "buttonClose"); }));
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(old); },
+                       [&] { f.Click(f.Editor.get(), "buttonClose"); }));
         bool stored = false;
-        QVERIFY(f.Run(
-            f.Editor.get(), [&] { return f.Editor->Execute(0); },
+        QVERIFY(f.Edit(
+            [&] { return f.Editor->Execute(0); },
             [&] {
                 QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Спортзал или объект"));
                 QCOMPARE(f.Editor->size(), QSize(456, 303));
@@ -208,7 +177,7 @@ private slots:
         QCOMPARE(f.Cell(second, TFormRooms::ColVolumeNow).toInt(), 1);
         // Written behind the list's back: shown only after a reload.
         f.Dm.Sql().Exec({"UPDATE ROOMS SET NAME = 'Изменён' WHERE ID = :id_"}, {{"id_", first}});
-        QVERIFY(f.EditInList(second, [&] {
+        QVERIFY(f.EditInList(f.Index(second), [&] {
             auto *name = f.Editor->findChild<QLineEdit *>("editName");
             QCOMPARE(name->text(), QStringLiteral("Бассейн"));
             name->selectAll();
@@ -228,7 +197,7 @@ private slots:
         QCOMPARE(f.Dm.GetRoomById(second).Name, QStringLiteral("Малый бассейн"));
 
         // Closing the editor changes nothing.
-        QVERIFY(f.EditInList(second, [&] {
+        QVERIFY(f.EditInList(f.Index(second), [&] {
             f.Editor->findChild<QLineEdit *>("editName")->setText(QStringLiteral("Другое"));
             f.Click(f.Editor.get(), "buttonClose");
         }));

@@ -1,4 +1,4 @@
-#include "../frontdesk/TFrontDeskFixture.h"
+#include "TCatalogFixture.h"
 #include "TFormService.h"
 #include "TFormServices.h"
 #include "TGridView.h"
@@ -21,18 +21,8 @@ class TestFormServices : public QObject
     Q_OBJECT
 
 private:
-    struct TFixture : TFrontDeskFixture
+    struct TFixture : TCatalogFixture<TFormService, TFormServices>
     {
-        std::unique_ptr<TFormService> Editor;
-        std::unique_ptr<TFormServices> Form;
-
-        bool Start()
-        {
-            if (!Open())
-                return false;
-            Editor = std::make_unique<TFormService>(Dm, Messages);
-            return true;
-        }
         int AddRoom(const QString &AName, bool AActive = true)
         {
             TRoom room;
@@ -59,26 +49,11 @@ private:
             return service;
         }
         int AddService(TService AService) { return Dm.AddService(&AService); }
-        void Show()
-        {
-            Form = std::make_unique<TFormServices>(Dm, Messages, *Editor);
-            Form->show();
-        }
         QModelIndex Index(int AId, int AColumn = TFormServices::ColName) const
         {
             return Form->Model()->index(Form->Model()->FindRow(AId), AColumn);
         }
         QString Cell(int AId, int AColumn) const { return Index(AId, AColumn).data().toString(); }
-        // Opens the editor on AId through AOpen, and acts on it while it shows.
-        bool Edit(const std::function<bool()> &AOpen, const std::function<void()> &AWhileShown,
-                  bool *AStored = nullptr)
-        {
-            return Run(Editor.get(), AOpen, AWhileShown, AStored);
-        }
-        template<class T> T *Field(const char *AName) const
-        {
-            return Editor->findChild<T *>(QLatin1String(AName));
-        }
     };
 
 private slots:
@@ -99,10 +74,7 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список услуг"));
-        QStringList captions;
-        for (int i = 0; i < f.Form->Model()->columnCount(); ++i)
-            captions << f.Form->Model()->headerData(i, Qt::Horizontal).toString();
-        QCOMPARE(captions, (QStringList{"ID", "Название", "Стоимость", "Активен", "Колич.",
+        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Стоимость", "Активен", "Колич.",
                                         "Дата начала", "Время начала", "Период", "Тип периода",
                                         "Дата окончания", "Время окончания", "Зал", "Вместимость",
                                         "Описание"}));
@@ -255,12 +227,7 @@ private slots:
         f.Show();
         f.Dm.Sql().Exec({"UPDATE SERVICES SET NAME = 'Изменена' WHERE ID = :id_"}, {{"id_", first}});
         f.Form->Grid()->setCurrentIndex(f.Index(second));
-        QVERIFY(f.Edit(
-            [&] {
-                TGuiInput::DoubleClickCell(f.Form->Grid(), f.Index(second));
-                return true;
-            },
-            [&] {
+        QVERIFY(f.EditInList(f.Index(second), [&] {
                 f.Field<QLineEdit>("editName")->setText(QStringLiteral("Кикбоксинг"));
                 f.Field<TMoneyEdit>("editPrice")->SetValue(TMoney::FromKopecks(50000));
                 f.Field<QComboBox>("comboRoom")->setCurrentIndex(1);
@@ -296,8 +263,7 @@ private slots:
         const int doomed = f.AddService(TFixture::Service(QStringLiteral("Бокс")));
         f.Show();
         f.Form->Grid()->setCurrentIndex(f.Index(doomed));
-        f.Messages.SetNextAnswer(yes);
-        QTest::mouseClick(f.Form->findChild<QPushButton *>("buttonDelete"), Qt::LeftButton);
+        f.ClickDelete(yes);
         QCOMPARE(f.Messages.Texts(), QStringList{"Вы хотите удалить выбранный элемент?"});
         QCOMPARE(f.Form->Model()->rowCount(), yes ? 1 : 2);
         QCOMPARE(f.Dm.GetServiceList(false).size(), yes ? 1 : 2);
