@@ -1,0 +1,86 @@
+#include "TDModule.h"
+
+#include "TCatalogRows.h"
+
+// What a client has bought and may still use: service rows and packet purchases.
+
+TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
+{
+    QStringList lines = {
+        "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
+        " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
+        " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED ",
+        " FROM SERVICES, CLIENT_SERVICE",
+        " WHERE (CLIENT_SERVICE.ID_SERVICE = SERVICES.ID) ",
+        "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
+        "   AND (CLIENT_SERVICE.ID_PACKET = 0) ",
+    };
+    if (AActiveOnly) {
+        lines << "   AND (SERVICES.IS_ACTIVE > 0)"
+              << "   AND ((CLIENT_SERVICE.STOP_TIME > 'NOW')"
+              << "     OR (CLIENT_SERVICE.STOP_TIME IS NULL))"
+              << "   AND ((CLIENT_SERVICE.COUNT_INIT = 0)"
+              << "     OR (CLIENT_SERVICE.COUNT_INIT > CLIENT_SERVICE.COUNT_USED))";
+    }
+    lines << " ORDER BY NAME";
+
+    // An explicit transaction costs the engine one commit; the driver's own for a lone read costs
+    // more where every write reaches the disk at once.
+    TServiceList result;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
+            TService service = ReadCatalogService(row);
+            service.Volume = row.Int("VOLUME");
+            service.CountInit = row.Int("USER_COUNT_INIT");
+            service.CountUsed = row.Int("USER_COUNT_USED");
+            service.RoomId = row.Int("ID_ROOM");
+            service.ClientLinkId = row.Int("ID_LINK");
+            result << service;
+        });
+    });
+    return result;
+}
+
+TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
+{
+    QStringList lines = {
+        "SELECT *",
+        " FROM PACKETS, CLIENT_SERVICE",
+        " WHERE (CLIENT_SERVICE.ID_PACKET = PACKETS.ID) ",
+        "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
+        "   AND (CLIENT_SERVICE.ID_SERVICE = 0) ",
+    };
+    if (AActiveOnly) {
+        lines << "   AND (PACKETS.IS_ACTIVE > 0)"
+              << "   AND ((CLIENT_SERVICE.STOP_TIME > 'NOW')"
+              << "     OR (CLIENT_SERVICE.STOP_TIME IS NULL))";
+    }
+    lines << " ORDER BY NAME";
+
+    // PACKETS comes first in the row, so ID, COMMENTS, START_TIME and STOP_TIME read the
+    // packet's columns, not those of the purchase. The packets and their services are read in
+    // one transaction: one consistent view, and one commit instead of one per packet.
+    TPacketList result;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select(lines, {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
+            TPacket packet = ReadPacket(row);
+            result << packet;
+        });
+
+        for (TPacket &packet : result) {
+            const QStringList serviceLines = {
+                "SELECT SERVICES.*",
+                " FROM PACKET_SERVICES, SERVICES",
+                " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
+                "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",
+            };
+            FSql.Select(serviceLines, {}, [&](const TSqlRow &row) {
+                TService service = ReadCatalogService(row);
+                service.CountInit = row.Int("COUNT_INIT");
+                service.CountUsed = row.Int("COUNT_USED");
+                packet.Services << service;
+            });
+        }
+    });
+    return result;
+}

@@ -1,0 +1,92 @@
+#include "TDModule.h"
+
+#include "TSalesHelpers.h"
+
+// Payments into a client's deposit and their reads. A payment and its credit to the deposit are
+// written in one transaction.
+
+using namespace TSales;
+
+namespace {
+
+TPayment ReadPayment(const TSqlRow &ARow)
+{
+    TPayment payment;
+    payment.Id = ARow.Int("ID");
+    payment.ClientId = ARow.Int("ID_CLIENT");
+    payment.ClientName
+        = PersonName(ARow.Str("LAST_NAME"), ARow.Str("FIRST_NAME"), ARow.Str("MIDDLE_NAME"));
+    payment.Summa = ARow.Money("SUMMA");
+    payment.PayTime = ARow.DateTime("CREATED_TIME");
+    payment.ManagerId = ARow.Int("CREATED_BY");
+    payment.Comments = ARow.Str("COMMENTS");
+    return payment;
+}
+
+const QStringList SelectPayments = {
+    "SELECT PAYMENTS.*, CLIENTS.FIRST_NAME, ",
+    "  CLIENTS.LAST_NAME, CLIENTS.MIDDLE_NAME ",
+    " FROM PAYMENTS, CLIENTS",
+};
+
+} // namespace
+
+int TDModule::AddPayment(PPayment APayment)
+{
+    if (!APayment)
+        return 0;
+    const QDateTime now = Now();
+    AddToDBLog(&CurrentClient, LogPayment, 0, 0, APayment->Summa);
+    int paymentId = 0;
+    const bool ok = FSql.Transaction([&] {
+        const int id = FSql.InsertReturningId(
+            {"INSERT INTO PAYMENTS ", "(ID_CLIENT, SUMMA, CREATED_BY, ", " COMMENTS, CREATED_TIME)",
+             "VALUES (:clientId_, :summa_, :managerId_, ", " :comment_, :created_time_)",
+             "RETURNING ID"},
+            {{"clientId_", APayment->ClientId},
+             {"summa_", APayment->Summa.ToSqlValue()},
+             {"managerId_", CurrentUser.Id},
+             {"comment_", APayment->Comments},
+             {"created_time_", now}});
+        ChangeDeposit(FSql, CreditDeposit, APayment->ClientId, APayment->Summa);
+        paymentId = id;
+    });
+    return ok ? paymentId : 0;
+}
+
+bool TDModule::UpdatePayment(PPayment)
+{
+    // A payment is never changed once written.
+    return false;
+}
+
+TPayment TDModule::GetPaymentById(int APaymentId)
+{
+    TPayment result;
+    bool found = false;
+    FSql.Select(SelectPayments
+                    + QStringList{" WHERE (PAYMENTS.ID=" + QString::number(APaymentId) + ") ",
+                                  "   AND (PAYMENTS.ID_CLIENT = CLIENTS.ID) "},
+                {}, [&](const TSqlRow &row) {
+                    if (found)
+                        return;
+                    found = true;
+                    result = ReadPayment(row);
+                });
+    return result;
+}
+
+TPaymentList TDModule::GetPaymentList(const TSqlFilter &AFilter)
+{
+    QStringList lines = SelectPayments;
+    lines << " WHERE (PAYMENTS.ID_CLIENT = CLIENTS.ID) ";
+    if (!AFilter.IsEmpty())
+        lines << FilterLine(AFilter);
+    // Only the payment's CREATED_TIME is in the select list, so it is the one that orders.
+    lines << " ORDER BY CREATED_TIME";
+
+    TPaymentList result;
+    FSql.Select(lines, AFilter.IsEmpty() ? TSqlParams() : AFilter.Values,
+                [&](const TSqlRow &row) { result << ReadPayment(row); });
+    return result;
+}
