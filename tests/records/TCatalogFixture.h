@@ -42,14 +42,15 @@ struct TCatalogFixture : TFrontDeskFixture
         return Run(Editor.get(), AOpen, AWhileShown, AStored);
     }
     // Double clicks the list's row at AIndex; AWhileShown acts on the editor it opens.
-    bool EditInList(const QModelIndex &AIndex, const std::function<void()> &AWhileShown)
+    bool EditInList(const QModelIndex &AIndex, const std::function<void()> &AWhileShown,
+                    bool *AStored = nullptr)
     {
         return Edit(
             [&] {
                 TGuiInput::DoubleClickCell(Form->Grid(), AIndex);
                 return true;
             },
-            AWhileShown);
+            AWhileShown, AStored);
     }
     // "Удалить", with the answer to its question.
     void ClickDelete(bool AYes)
