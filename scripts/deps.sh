@@ -8,8 +8,9 @@ RUNTIME_PACKAGES=(
     firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
     libzip-dev libzint-dev libxlsxwriter-dev libsodium-dev
     adwaita-icon-theme
+    fonts-liberation fonts-wine
 )
-TEST_PACKAGES=(xvfb xauth)
+TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils)
 
 ensure_packages() {
     local missing=()

@@ -1,20 +1,33 @@
+#include "TCardFonts.h"
+#include "TCardPages.h"
+#include "TClientCard.h"
+#include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
-// The database tool: creates a database from the schema script and fills it with sample data.
+#include <exception>
+#include <memory>
+
+// The database tool: creates a database from the schema script, fills it with sample data and
+// writes clients' pass cards as PDF.
 namespace {
 
 int Usage(QTextStream &AErr)
 {
     AErr << "Использование:\n"
             "  tarvelion-db create PATH              создать базу данных\n"
-            "  tarvelion-db demo PATH [--clients N]  заполнить базу примерами\n";
+            "  tarvelion-db demo PATH [--clients N]  заполнить базу примерами\n"
+            "  tarvelion-db cards PATH ID... --pdf FILE\n"
+            "                                        пропуска клиентов с номерами ID в PDF\n";
     return 2;
 }
 
@@ -63,15 +76,87 @@ int Demo(const QString &APath, const QStringList &AOptions, QTextStream &AOut, Q
     return 0;
 }
 
+int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+{
+    QList<int> ids;
+    QString pdf;
+    for (qsizetype i = 0; i < AOptions.size(); ++i) {
+        if (AOptions.at(i) == QLatin1String("--pdf") && i + 1 < AOptions.size() && pdf.isEmpty()) {
+            pdf = AOptions.at(++i);
+            continue;
+        }
+        bool ok = false;
+        const int id = AOptions.at(i).toInt(&ok);
+        if (!ok || id <= 0) {
+            AErr << "Ошибка: номер клиента должен быть целым числом больше 0: " << AOptions.at(i)
+                 << "\n";
+            return Usage(AErr);
+        }
+        ids << id;
+    }
+    if (ids.isEmpty() || pdf.isEmpty()) {
+        AErr << "Ошибка: ожидаются номера клиентов и --pdf FILE\n";
+        return Usage(AErr);
+    }
+    // The engine would take a missing file for a server's database name.
+    if (!QFileInfo(APath).isFile()) {
+        AErr << "Ошибка: база данных " << QDir::toNativeSeparators(APath) << " не найдена\n";
+        return 1;
+    }
+    TDModule module;
+    if (!module.OpenDatabase(APath)) {
+        AErr << "Ошибка: база данных " << QDir::toNativeSeparators(APath) << " не открыта\n";
+        return 1;
+    }
+    TClientList clients;
+    try {
+        for (const int id : ids) {
+            const TClient client = module.GetClientById(id);
+            if (client.Id <= 0) {
+                AErr << "Ошибка: клиент " << id << " не найден\n";
+                return 1;
+            }
+            clients << client;
+        }
+    } catch (const std::exception &e) {
+        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+
+    PrepareCardFonts();
+    TClientCard card;
+    QList<TPreparedCard> cards;
+    QString error;
+    if (!card.LoadTemplate(&error) || !card.Prepare(clients, module.Now().date(), &cards, &error)) {
+        AErr << "Ошибка: " << error << "\n";
+        return 1;
+    }
+    const TCardPages pages(cards);
+    if (!pages.SavePdf(pdf, &error)) {
+        AErr << "Ошибка: файл " << QDir::toNativeSeparators(pdf) << " не записан: " << error
+             << "\n";
+        return 1;
+    }
+    AOut << "cards=" << cards.size() << " pages=" << pages.PageCount() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     PrepareEngineEnvironment();
-    QCoreApplication app(argc, argv);
+    // Cards are drawn, which needs the GUI part of Qt; a console tool never shows a window, so
+    // it draws offscreen unless told otherwise.
+    const bool drawing = argc > 1 && qstrcmp(argv[1], "cards") == 0;
+    if (drawing && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app
+        = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                  : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = app->arguments().mid(1);
     if (args.size() < 2)
         return Usage(err);
     const QString command = args.at(0);
@@ -80,5 +165,7 @@ int main(int argc, char *argv[])
         return Create(path, out, err);
     if (command == QLatin1String("demo"))
         return Demo(path, args.mid(2), out, err);
+    if (command == QLatin1String("cards"))
+        return Cards(path, args.mid(2), out, err);
     return Usage(err);
 }

@@ -17,6 +17,7 @@
 #include "TFormServices.h"
 #include "TFormLogin.h"
 #include "TFormPayment.h"
+#include "TFormPrint.h"
 #include "TFormServiceSelect.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
@@ -177,6 +178,8 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormClientPayments;
     FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
     FDialogs << FFormClientIn;
+    FFormPrint = new TFormPrint(*FDModule, FMessages, this);
+    FDialogs << FFormPrint;
     FFormClientOut = new TFormClientOut(*FDModule, FMessages, this);
     FDialogs << FFormClientOut;
     FFormLogin = new TFormLogin(*FDModule, this);
@@ -210,6 +213,13 @@ void TFormMain::RegisterListWindows()
                     FFormClientServices->Execute(&CurrentClient);
             });
         });
+        connect(window, &TFormClients::ClientCardsRequested, this,
+                [this](const TClientList &AClients) {
+                    RunGuarded([&] {
+                        if (FFormPrint)
+                            FFormPrint->ShowCards(AClients);
+                    });
+                });
         return window;
     });
     RegisterListWindow<TFormRooms>(ui->ActionRoomsList, [this] {
@@ -519,7 +529,8 @@ void TFormMain::ActionClientPrintCardExecute()
         FMessages.Warning(QStringLiteral("Клиент не выбран!"));
         return;
     }
-    // The pass card window joins here.
+    if (FFormPrint)
+        FFormPrint->ShowCard(CurrentClient);
 }
 
 QWidget *TFormMain::OpenListWindow(QAction *AAction)

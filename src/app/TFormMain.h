@@ -25,6 +25,7 @@ class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
 class TFormPacket;
+class TFormPrint;
 class TFormRoom;
 class TFormService;
 class TFormServiceSelect;
@@ -69,6 +70,7 @@ public:
     TFormClientPayments *FormClientPayments() const { return FFormClientPayments; }
     TFormClientIn *FormClientIn() const { return FFormClientIn; }
     TFormClientOut *FormClientOut() const { return FFormClientOut; }
+    TFormPrint *FormPrint() const { return FFormPrint; }
 
     // Shows AClient (already stored in CurrentClient) and sets the client actions to match.
     void SetNewCurrentClient(const TClient &AClient);
@@ -161,6 +163,7 @@ private:
     TFormClientPayments *FFormClientPayments = nullptr;
     TFormClientIn *FFormClientIn = nullptr;
     TFormClientOut *FFormClientOut = nullptr;
+    TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
 };

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 
+#include <algorithm>
 
 TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
                            QWidget *AParent)
@@ -40,6 +41,9 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     view->header()->resizeSection(TClientsTableModel::ColStatusStr, 100);
     view->header()->resizeSection(TClientsTableModel::ColSumma, 100);
     view->header()->resizeSection(TClientsTableModel::ColLastEntryTimeStr, 150);
+    // Several rows can be chosen to print their pass cards at once; a click still makes the
+    // clicked client current.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("menuClient"));
@@ -47,6 +51,8 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     FMenu->addAction(ui->actionVisits);
     FMenu->addAction(ui->actionPayments);
     FMenu->addAction(ui->actionServices);
+    FMenu->addSeparator();
+    FMenu->addAction(ui->actionPrintCards);
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormClients::ClearFilter);
@@ -65,6 +71,7 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
         if (CurrentClient.Id > 0)
             emit ClientServicesRequested();
     });
+    connect(ui->actionPrintCards, &QAction::triggered, this, &TFormClients::PrintCards);
 }
 
 TFormClients::~TFormClients() = default;
@@ -158,4 +165,41 @@ void TFormClients::ShowDetails()
         return;
     // The row is not updated afterwards: the list shows what the last refresh read.
     FMessages.Guard([&] { FFormClient.Execute(CurrentClient.Id); });
+}
+
+QList<int> TFormClients::SelectedClientIds() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->gridClients->View()->selectionModel()->selectedRows()) {
+        const QModelIndex source = ui->gridClients->ToSource(index);
+        if (source.isValid()) // a group row names no client
+            rows << source.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const int row : std::as_const(rows))
+        ids << FModel->Rows().at(row).Id;
+    return ids;
+}
+
+void TFormClients::PrintCards()
+{
+    QList<int> ids = SelectedClientIds();
+    if (ids.isEmpty() && CurrentClient.Id > 0)
+        ids << CurrentClient.Id;
+    TClientList clients;
+    // Read anew: a client deleted since the list was loaded gets no card.
+    if (!FMessages.Guard([&] {
+            for (const int id : std::as_const(ids)) {
+                const TClient client = FDModule.GetClientById(id);
+                if (client.Id > 0)
+                    clients << client;
+            }
+        }))
+        return;
+    if (clients.isEmpty()) {
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+        return;
+    }
+    emit ClientCardsRequested(clients);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TRecords.h"
 #include "TSqlFilter.h"
 
 #include <QWidget>
@@ -37,6 +38,8 @@ public:
     int SelectedId() const { return FSelectedId; }
     TClientsTableModel *Model() const { return FModel; }
     QMenu *ContextMenu() const { return FMenu; }
+    // The clients of the selected rows, in the order in which the rows were loaded.
+    QList<int> SelectedClientIds() const;
 
 signals:
     // CurrentClient was read anew after a click on a row.
@@ -45,6 +48,8 @@ signals:
     void ClientVisitsRequested();
     void ClientPaymentsRequested();
     void ClientServicesRequested();
+    // The pass cards of the selected clients, read anew.
+    void ClientCardsRequested(const TClientList &AClients);
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -56,6 +61,7 @@ private:
                        const QPoint &AGlobalPos);
     void OnDoubleClicked(const QModelIndex &AIndex);
     void ShowDetails();
+    void PrintCards();
 
     std::unique_ptr<Ui::TFormClients> ui;
     TDModule &FDModule;

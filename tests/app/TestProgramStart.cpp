@@ -140,7 +140,8 @@ void TestProgramStart::creationOrder()
              (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormRoom", "TFormService",
                           "TFormPacket", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
-                          "TFormClientPayments", "TFormClientIn", "TFormClientOut", "TFormLogin"}));
+                          "TFormClientPayments", "TFormClientIn", "TFormPrint", "TFormClientOut",
+                          "TFormLogin"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);

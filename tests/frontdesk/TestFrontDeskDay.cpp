@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("visits") << 7 << "Визиты посетителя" << QSize(676, 488) << true;
         QTest::newRow("payments") << 8 << "Платежи клиента" << QSize(676, 488) << true;
         QTest::newRow("check-in") << 9 << "Вход клиента" << QSize(664, 476) << false;
-        QTest::newRow("check-out") << 10 << "Выход клиента" << QSize(646, 405) << false;
+        QTest::newRow("check-out") << 11 << "Выход клиента" << QSize(646, 405) << false;
     }
 
     void dialogsCaptionsAndSizes()

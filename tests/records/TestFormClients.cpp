@@ -352,7 +352,8 @@ private slots:
         QStringList items;
         for (QAction *action : f.Form->ContextMenu()->actions())
             items << action->text();
-        QCOMPARE(items, QStringList({"Сведения", "Посещения", "Платежи", "Услуги"}));
+        QCOMPARE(items, QStringList({"Сведения", "Посещения", "Платежи", "Услуги", "",
+                                     "Печать пропусков"}));
         QSignalSpy visits(f.Form.get(), &TFormClients::ClientVisitsRequested);
         f.Form->ContextMenu()->actions().at(1)->trigger();
         QCOMPARE(visits.count(), 1);

@@ -1,0 +1,80 @@
+#include "TBenchSupport.h"
+#include "TCardFonts.h"
+#include "TCardPages.h"
+#include "TClientCard.h"
+#include "TDModule.h"
+#include "TEngineEnvironment.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextStream>
+
+// Times the pass cards of a batch of clients: reading them, preparing the cards from the
+// template, and writing them as PDF, as "tarvelion-db cards" does.
+int main(int argc, char *argv[])
+{
+    PrepareEngineEnvironment();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QString error;
+    const QString path = BenchDatabasePath(&error);
+    if (path.isEmpty()) {
+        out << "no sample database: " << error << Qt::endl;
+        return 1;
+    }
+    TDModule dm;
+    if (!dm.OpenDatabase(path)) {
+        out << "cannot open " << path << Qt::endl;
+        return 1;
+    }
+    PrepareCardFonts();
+    TClientCard card;
+    if (!card.LoadTemplate(QStringLiteral(TARVELION_CARD_TEMPLATE), &error)) {
+        out << error << Qt::endl;
+        return 1;
+    }
+
+    constexpr int Cards = 200;
+    constexpr int Runs = 5;
+    QList<double> reads, prepares, writes;
+    qint64 bytes = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        TClientList clients;
+        for (int id = 1; id <= Cards; ++id)
+            clients << dm.GetClientById(id);
+        reads << timer.nsecsElapsed() / 1e6;
+
+        timer.restart();
+        QList<TPreparedCard> cards;
+        if (!card.Prepare(clients, dm.Now().date(), &cards, &error)) {
+            out << error << Qt::endl;
+            return 1;
+        }
+        prepares << timer.nsecsElapsed() / 1e6;
+
+        timer.restart();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!TCardPages(cards).WritePdf(buffer, &error)) {
+            out << error << Qt::endl;
+            return 1;
+        }
+        writes << timer.nsecsElapsed() / 1e6;
+        bytes = buffer.size();
+        out << "run " << run + 1 << ": read " << reads.last() << " ms, prepare " << prepares.last()
+            << " ms, pdf " << writes.last() << " ms" << Qt::endl;
+    }
+    out << "cards_read_ms=" << qRound(MedianMs(reads)) << Qt::endl;
+    out << "cards_prepare_ms=" << qRound(MedianMs(prepares)) << Qt::endl;
+    out << "cards_pdf_ms=" << qRound(MedianMs(writes)) << Qt::endl;
+    out << "cards_pdf_kb=" << bytes / 1024 << " cards=" << Cards
+        << " pages=" << (Cards + TCardPages::CardsPerSheet - 1) / TCardPages::CardsPerSheet
+        << Qt::endl;
+    return 0;
+}
