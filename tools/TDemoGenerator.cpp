@@ -858,7 +858,8 @@ QStringList BulkIndices(const TSqlRunner &ASql)
     return names;
 }
 
-const char *const VisitTriggers[] = {"CLIENT_ACTION_AI_VISIT", "CLIENT_ACTION_AUD_VISIT"};
+const char *const VisitTriggers[] = {"CLIENT_ACTION_AI_VISIT", "CLIENT_ACTION_AUD_VISIT",
+                                     "CLIENT_ACTION_AIUD_USE", "CLIENT_ACTION_SERVICE_AIUD_USE"};
 
 // Switches the visit triggers and the bulk indices off for the load and on again afterwards,
 // also when the load fails.
@@ -963,6 +964,9 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 });
                 progress(QStringLiteral("индексы"));
                 bulk.Restore();
+                // The triggers were off: the per-day service counts are made in one pass.
+                progress(QStringLiteral("счетчики услуг"));
+                dm.RebuildServiceUseCounts();
 
                 // Fresh selectivity for every index, so the planner sees the filled tables.
                 progress(QStringLiteral("статистика индексов"));

@@ -5,6 +5,8 @@
 #include "TDatabaseCreator.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
+#include "TServiceUseFilter.h"
+#include "TServiceUseWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +19,8 @@
 #include <exception>
 #include <memory>
 
-// The database tool: creates a database from the schema script, fills it with sample data and
-// writes clients' pass cards as PDF.
+// The database tool: creates a database from the schema script, fills it with sample data,
+// writes clients' pass cards as PDF and the service-use report as an .xlsx workbook.
 namespace {
 
 int Usage(QTextStream &AErr)
@@ -27,7 +29,10 @@ int Usage(QTextStream &AErr)
             "  tarvelion-db create PATH              создать базу данных\n"
             "  tarvelion-db demo PATH [--clients N]  заполнить базу примерами\n"
             "  tarvelion-db cards PATH ID... --pdf FILE\n"
-            "                                        пропуска клиентов с номерами ID в PDF\n";
+            "                                        пропуска клиентов с номерами ID в PDF\n"
+            "  tarvelion-db report PATH [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--client N]"
+            " --xlsx FILE\n"
+            "                                        отчет о пользовании услугами в книгу .xlsx\n";
     return 2;
 }
 
@@ -141,6 +146,73 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
     return 0;
 }
 
+// The service-use report as the report window exports it: the dates are inclusive, an absent one
+// leaves that side open.
+int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+{
+    TServiceUseFilter filter;
+    QString xlsx;
+    for (qsizetype i = 0; i < AOptions.size(); ++i) {
+        const QString option = AOptions.at(i);
+        if (i + 1 >= AOptions.size()) {
+            AErr << "Ошибка: нет значения для " << option << "\n";
+            return Usage(AErr);
+        }
+        const QString value = AOptions.at(++i);
+        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
+            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid()) {
+                AErr << "Ошибка: неверная дата " << option << " " << value
+                     << " (ожидается ГГГГ-ММ-ДД)\n";
+                return 2;
+            }
+            (option == QLatin1String("--from") ? filter.StartDate : filter.EndDate) = date;
+        } else if (option == QLatin1String("--client")) {
+            bool ok = false;
+            filter.ClientId = value.toInt(&ok);
+            if (!ok || filter.ClientId <= 0) {
+                AErr << "Ошибка: ожидается --client N с целым N больше 0\n";
+                return 2;
+            }
+        } else if (option == QLatin1String("--xlsx")) {
+            xlsx = value;
+        } else {
+            AErr << "Ошибка: неизвестный параметр " << option << "\n";
+            return Usage(AErr);
+        }
+    }
+    if (xlsx.isEmpty()) {
+        AErr << "Ошибка: не задан файл отчета --xlsx FILE\n";
+        return Usage(AErr);
+    }
+    if (!QFileInfo(APath).isFile()) {
+        AErr << "Ошибка: файл базы данных не найден: " << APath << "\n";
+        return 1;
+    }
+    TDModule dm;
+    if (!dm.OpenDatabase(APath)) {
+        AErr << "Ошибка: не удалось открыть базу данных: " << APath << "\n";
+        return 1;
+    }
+    TServiceUseReport report;
+    report.Today = dm.Now().date();
+    report.StartDate = filter.StartDate;
+    report.EndDate = filter.EndDate;
+    try {
+        report.Rows = dm.GetServiceUse(filter);
+    } catch (const std::exception &e) {
+        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    QString error;
+    if (!TServiceUseWorkbook::Write(xlsx, report, &error, true)) {
+        AErr << "Ошибка: отчет не записан: " << error << "\n";
+        return 1;
+    }
+    AOut << "Отчет записан: " << xlsx << " (услуг: " << report.Rows.size() << ")\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -167,5 +239,7 @@ int main(int argc, char *argv[])
         return Demo(path, args.mid(2), out, err);
     if (command == QLatin1String("cards"))
         return Cards(path, args.mid(2), out, err);
+    if (command == QLatin1String("report"))
+        return Report(path, args.mid(2), out, err);
     return Usage(err);
 }

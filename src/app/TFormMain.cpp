@@ -18,6 +18,7 @@
 #include "TFormLogin.h"
 #include "TFormPayment.h"
 #include "TFormPrint.h"
+#include "TFormReportService.h"
 #include "TFormServiceSelect.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
@@ -236,6 +237,9 @@ void TFormMain::RegisterListWindows()
         auto *window = new TFormPackets(*FDModule, FMessages, *FFormPacket);
         window->SetNewAction(ui->ActionPacketNew);
         return window;
+    });
+    RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
+        return new TFormReportService(*FDModule, FMessages);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 class TMessageService;
+struct TServiceUseFilter;
 
 // The one data-access object: owns the database connection and every statement of the system.
 // Writes report failure through their result (false, 0) and leave nothing half done; reads throw
@@ -129,6 +130,16 @@ public:
     bool UpdatePayment(PPayment APayment);
     TPayment GetPaymentById(int APaymentId);
     TPaymentList GetPaymentList(const TSqlFilter &AFilter = {});
+
+    // --- Service-use report ----------------------------------------------------------------
+
+    // One record per service used at least once under AFilter, by service Id: Id, Name (empty
+    // for a service deleted from the catalogue) and CountUsed.
+    TServiceList GetServiceUse(const TServiceUseFilter &AFilter);
+    // Counts the uses per day and service afresh from the visits (after a bulk load).
+    void RebuildServiceUseCounts();
+    // Merges the rows of each day and service into one; the number of groups merged.
+    int CompactServiceUseCounts();
 
     // The statement runner of this module's connection (tests and tools use it directly).
     const TSqlRunner &Sql() const { return FSql; }

@@ -82,6 +82,12 @@ void TDModule::DataModuleCreate(QObject *Sender)
     } catch (const std::exception &error) {
         ShowError(ExceptionText(error));
     }
+    // Merges the rows that the day's check-ins added to the service-use counts; the figures stay
+    // right without it, so a failure is not shown.
+    try {
+        CompactServiceUseCounts();
+    } catch (const std::exception &) {
+    }
 }
 
 QString TDModule::GetOption(const QString &AName)

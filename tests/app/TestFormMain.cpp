@@ -379,6 +379,14 @@ void TestFormMain::menus()
     QSignalSpy reportRuns(shell.Action("ActionReportService"), &QAction::triggered);
     reportItem->trigger();
     QCOMPARE(reportRuns.count(), 1);
+    // It opens the report window; closed again, no child window remains.
+    QMdiArea *mdi = shell.FormMain->MdiArea();
+    QCOMPARE(mdi->subWindowList().size(), 1);
+    QCOMPARE(mdi->subWindowList().first()->widget()->windowTitle(),
+             QStringLiteral("Отчет о пользовании услугами"));
+    QVERIFY(shell.FormMain->ListWindow(shell.Action("ActionReportService")));
+    mdi->closeAllSubWindows();
+    QTRY_VERIFY(!shell.FormMain->ListWindow(shell.Action("ActionReportService")));
     shell.Action("ActionReportService")->setEnabled(false);
     QVERIFY(!reportItem->isEnabled());
 

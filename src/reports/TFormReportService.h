@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TServiceUseFilter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFormReportService;
+}
+class QChartView;
+class QDateEdit;
+class QStandardItemModel;
+class TDModule;
+class TMessageService;
+class TServiceUseTableModel;
+
+// The service-use report, an MDI child: the filter, the grid of counts per service with a bar
+// chart beside it, and the export into an .xlsx workbook that opens in the desktop's
+// spreadsheet application.
+class TFormReportService : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Opens a written workbook; false when it could not be opened.
+    using TOpener = std::function<bool(const QString &AFileName)>;
+
+    TFormReportService(TDModule &ADModule, TMessageService &AMessages,
+                       QWidget *AParent = nullptr);
+    ~TFormReportService() override;
+
+    // Reloads the grid and the chart under the kept filter. On a database error they keep
+    // their content and the error is shown.
+    void RefreshTable();
+    // Writes the grid into a new workbook in the documents folder and opens it; 1 when the
+    // workbook was written and opened, 0 otherwise (a warning was shown).
+    int CreateExcelFile();
+
+    // Where workbooks are saved; the setting TARVELION_REPORTS_FOLDER, else the user's
+    // documents folder.
+    static QString DefaultDocumentsFolder();
+    void SetDocumentsFolder(const QString &AFolder) { FDocumentsFolder = AFolder; }
+    // How a written workbook is opened; the desktop's application for .xlsx files by default.
+    void SetOpener(TOpener AOpener) { FOpener = std::move(AOpener); }
+
+    // The date of a date box, or an invalid date while the box is empty (it shows no text then).
+    static QDate BoxDate(const QDateEdit *ABox);
+    static void ClearBox(QDateEdit *ABox);
+
+    const TServiceUseFilter &FilterSQL() const { return FFilterSQL; }
+    TServiceUseTableModel *Model() const { return FModel; }
+    QStandardItemModel *ServicesModel() const { return FServices; }
+    QChartView *ChartView() const { return FChartView; }
+    // The workbook of the last export that was written, or empty.
+    QString LastExportFile() const { return FLastExportFile; }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void ClearBoxes();
+    void FillServices();
+    void ApplyFilter();
+    void ClearFilter();
+    void UpdateChart();
+    QList<int> CheckedServiceIds() const;
+    QString NewExportFileName(const QString &AFolder) const;
+    // Runs AWork; a database error is shown in the error box and the window goes on.
+    bool Guarded(const std::function<void()> &AWork);
+
+    std::unique_ptr<Ui::TFormReportService> ui;
+    TDModule &FDModule;
+    TMessageService &FMessages;
+    TServiceUseTableModel *FModel = nullptr;
+    QStandardItemModel *FServices = nullptr;
+    QChartView *FChartView = nullptr;
+    TServiceUseFilter FFilterSQL;
+    QString FDocumentsFolder;
+    TOpener FOpener;
+    QString FLastExportFile;
+    bool FShown = false;
+};

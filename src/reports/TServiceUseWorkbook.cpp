@@ -1,0 +1,158 @@
+#include "TServiceUseWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int HeaderRow = 4; // row 5
+constexpr int FirstDataRow = 5; // row 6
+constexpr int ColNumber = 0, ColId = 1, ColName = 2, ColCount = 3;
+constexpr int ChartColumn = 5; // F, beside the table
+constexpr int RowsPerChartHeight = 12;
+const char *const SheetName = "Лист1";
+
+QByteArray Utf8(const QString &AText)
+{
+    return AText.toUtf8();
+}
+
+QString DateText(const QDate &ADate)
+{
+    return ADate.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Collects the first error of the libxlsxwriter calls.
+class TErrors
+{
+public:
+    void Check(lxw_error AError)
+    {
+        if (AError != LXW_NO_ERROR && FFirst == LXW_NO_ERROR)
+            FFirst = AError;
+    }
+    bool Failed() const { return FFirst != LXW_NO_ERROR; }
+    QString Text() const { return QString::fromUtf8(lxw_strerror(FFirst)); }
+
+private:
+    lxw_error FFirst = LXW_NO_ERROR;
+};
+
+void WriteText(lxw_worksheet *ASheet, int ARow, int ACol, const QString &AText, TErrors &AErrors)
+{
+    AErrors.Check(worksheet_write_string(ASheet, ARow, ACol, Utf8(AText).constData(), nullptr));
+}
+
+void AddChart(lxw_workbook *ABook, lxw_worksheet *ASheet, int ARows, TErrors &AErrors)
+{
+    lxw_chart *chart = workbook_add_chart(ABook, LXW_CHART_BAR);
+    if (!chart) {
+        AErrors.Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+    if (!series) {
+        AErrors.Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    const int last = FirstDataRow + ARows - 1;
+    chart_series_set_categories(series, SheetName, FirstDataRow, ColName, last, ColName);
+    chart_series_set_values(series, SheetName, FirstDataRow, ColCount, last, ColCount);
+    chart_series_set_name(series, Utf8(QStringLiteral("Количество")).constData());
+    chart_title_set_name(chart, Utf8(QStringLiteral("Количество использований")).constData());
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    // The first row on top, as in the table; the counts' axis stays at the bottom. (In a bar
+    // chart the categories are the vertical y axis.)
+    chart_axis_set_reverse(chart->y_axis);
+    chart_axis_set_crossing_max(chart->y_axis);
+    lxw_chart_options options{};
+    options.x_scale = 1.5;
+    options.y_scale = std::max(1.0, double(ARows) / RowsPerChartHeight);
+    AErrors.Check(worksheet_insert_chart_opt(ASheet, HeaderRow, ChartColumn, chart, &options));
+}
+
+} // namespace
+
+QString TServiceUseWorkbook::PeriodText(const QDate &AStart, const QDate &AEnd)
+{
+    const QString start
+        = AStart.isValid() ? DateText(AStart) : QStringLiteral("с начала использования");
+    const QString end = AEnd.isValid() ? DateText(AEnd) : QStringLiteral("по текущее время");
+    return QStringLiteral("Отчетный период: ") + start + QStringLiteral(" - ") + end;
+}
+
+bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseReport &AReport,
+                                QString *AError, bool AReplace)
+{
+    const auto fail = [AError](const QString &AText) {
+        if (AError)
+            *AError = AText;
+        return false;
+    };
+    if (!AReplace && QFileInfo::exists(AFileName))
+        return fail(QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
+    // Written under a passing name first and renamed when complete, so a failed export leaves
+    // no half-written workbook under the real name.
+    const QString partial = AFileName + QStringLiteral(".part");
+    QFile::remove(partial);
+
+    const QFileInfo target(AFileName);
+    const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
+    lxw_workbook_options bookOptions{};
+    bookOptions.tmpdir = const_cast<char *>(tmpDir.constData());
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(partial).constData(), &bookOptions);
+    if (!book)
+        return fail(QStringLiteral("Не удалось начать книгу"));
+    TErrors errors;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName);
+    if (!sheet) {
+        workbook_close(book);
+        QFile::remove(partial);
+        return fail(QStringLiteral("Не удалось добавить лист"));
+    }
+
+    errors.Check(worksheet_set_column(sheet, ColName, ColName, 100, nullptr));
+    WriteText(sheet, 0, ColName, QStringLiteral("Отчет о пользовании услугами"), errors);
+    WriteText(sheet, 1, ColName, QStringLiteral("Дата создания: ") + DateText(AReport.Today),
+              errors);
+    WriteText(sheet, 2, ColName, PeriodText(AReport.StartDate, AReport.EndDate), errors);
+    WriteText(sheet, HeaderRow, ColNumber, QStringLiteral("№"), errors);
+    WriteText(sheet, HeaderRow, ColId, QStringLiteral("ID"), errors);
+    WriteText(sheet, HeaderRow, ColName, QStringLiteral("Название услуги"), errors);
+    WriteText(sheet, HeaderRow, ColCount, QStringLiteral("Количество"), errors);
+    int row = FirstDataRow;
+    for (const TService &service : AReport.Rows) {
+        WriteText(sheet, row, ColNumber, QString::number(row - FirstDataRow + 1), errors);
+        errors.Check(worksheet_write_number(sheet, row, ColId, service.Id, nullptr));
+        WriteText(sheet, row, ColName, service.Name, errors);
+        errors.Check(worksheet_write_number(sheet, row, ColCount, service.CountUsed, nullptr));
+        ++row;
+    }
+    WriteText(sheet, row, ColName, QStringLiteral("Конец отчета"), errors);
+    if (!AReport.Rows.isEmpty())
+        AddChart(book, sheet, int(AReport.Rows.size()), errors);
+
+    // The book is written out when it is closed.
+    errors.Check(workbook_close(book));
+    if (errors.Failed()) {
+        QFile::remove(partial);
+        return fail(errors.Text());
+    }
+    // The old file goes only once the new one is complete.
+    if (AReplace && QFileInfo::exists(AFileName) && !QFile::remove(AFileName)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("Старый файл не удален: %1")
+                        .arg(QDir::toNativeSeparators(AFileName)));
+    }
+    if (!QFile::rename(partial, AFileName)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("Файл книги не переименован: %1")
+                        .arg(QDir::toNativeSeparators(AFileName)));
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TRecords.h"
+
+#include <QDate>
+#include <QString>
+
+// What the exported service-use report shows: the day it is made, the period as the date boxes
+// stand (an invalid date: that side is open) and the grid's rows in the grid's order.
+struct TServiceUseReport
+{
+    QDate Today;
+    QDate StartDate;
+    QDate EndDate;
+    TServiceList Rows;
+};
+
+// Writes the service-use report as an .xlsx workbook: the title lines in column C, the header
+// in row 5, one numbered row per service from row 6, "Конец отчета" after the last, and a bar
+// chart of the counts to the right of the table.
+class TServiceUseWorkbook
+{
+public:
+    // "Отчетный период: 01.01.2019 - по текущее время" and the like.
+    static QString PeriodText(const QDate &AStart, const QDate &AEnd);
+
+    // Writes the workbook to AFileName, which must not exist yet unless AReplace is set. The
+    // file appears complete or not at all; false with AError filled on failure.
+    static bool Write(const QString &AFileName, const TServiceUseReport &AReport, QString *AError,
+                      bool AReplace = false);
+};

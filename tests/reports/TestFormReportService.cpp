@@ -1,0 +1,419 @@
+#include "../data/TSalesFixture.h"
+
+#include "TDModule.h"
+#include "TFormReportService.h"
+#include "TGridView.h"
+#include "TMessageRecorder.h"
+#include "TServiceUseTableModel.h"
+#include "TServiceUseWorkbook.h"
+#include "TTestDatabase.h"
+#include "TTestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <memory>
+
+// The service-use report window on a real database: the filter boxes, the grid and its chart,
+// and the exported workbook read back from the file.
+class TestFormReportService : public QObject
+{
+    Q_OBJECT
+
+    static QDateTime Now() { return QDateTime(QDate(2026, 3, 10), QTime(14, 5, 31)); }
+
+    struct TFixture
+    {
+        TTestDatabase Db;
+        TDModule Dm;
+        TMessageRecorder Messages;
+        std::unique_ptr<TSalesFixture> Rows;
+        std::unique_ptr<TFormReportService> Form;
+        QTemporaryDir Documents;
+        QStringList Opened;
+        bool OpenerWorks = true;
+        int Ivanov = 0, Petrova = 0;
+        int Swim = 0, Gym = 0, Sauna = 0, Yoga = 0;
+
+        bool Open()
+        {
+            if (!Db.Open(Dm))
+                return false;
+            Dm.SetClock([] { return Now(); });
+            Rows = std::make_unique<TSalesFixture>(Dm);
+            Ivanov = Rows->AddClient("Иванов", {}, "Пётр");
+            Petrova = Rows->AddClient("Петрова", {}, "Анна");
+            Rows->AddClient("Сидоров", {}, "Олег");
+            Swim = Rows->AddService("Плавание", TMoney::FromKopecks(100));
+            Gym = Rows->AddService("Тренажёры", TMoney::FromKopecks(100), 0, false);
+            Sauna = Rows->AddService("Баня", TMoney::FromKopecks(100));
+            Yoga = Rows->AddService("Йога", TMoney::FromKopecks(100));
+            Dm.Sql().Exec({"UPDATE SERVICES SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", Sauna}});
+            Visit(Ivanov, "2026-01-31T23:30:00", {Swim, Gym});
+            Visit(Ivanov, "2026-02-01T08:00:00", {Swim});
+            Visit(Petrova, "2026-01-10T10:00:00", {Swim, Sauna});
+            return true;
+        }
+        void Visit(int AClientId, const char *AInTime, const QList<int> &AServices)
+        {
+            const QDateTime in = QDateTime::fromString(QLatin1String(AInTime), Qt::ISODate);
+            const int id = Dm.Sql().InsertReturningId(
+                {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, CREATED_TIME)",
+                 " VALUES (:c_, 1, :in_, :in_) RETURNING ID"},
+                {{"c_", AClientId}, {"in_", in}});
+            for (int service : AServices)
+                Dm.Sql().Exec({"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)",
+                               " VALUES (:c_, :s_, :a_)"},
+                              {{"c_", AClientId}, {"s_", service}, {"a_", id}});
+        }
+        void Show()
+        {
+            Form = std::make_unique<TFormReportService>(Dm, Messages);
+            Form->SetDocumentsFolder(Documents.path());
+            Form->SetOpener([this](const QString &AFileName) {
+                Opened << AFileName;
+                return OpenerWorks;
+            });
+            Form->show();
+        }
+        template<class T> T *Child(const char *AName) const
+        {
+            return Form->findChild<T *>(QLatin1String(AName));
+        }
+        QStringList Shown() const
+        {
+            QStringList rows;
+            for (const TService &s : Form->Model()->Rows())
+                rows << QStringLiteral("%1:%2:%3").arg(s.Id).arg(s.Name).arg(s.CountUsed);
+            return rows;
+        }
+        QString Row(int AServiceId, const QString &AName, int ACount) const
+        {
+            return QStringLiteral("%1:%2:%3").arg(AServiceId).arg(AName).arg(ACount);
+        }
+        void Tick(int AServiceId)
+        {
+            QStandardItemModel *services = Form->ServicesModel();
+            for (int row = 0; row < services->rowCount(); ++row) {
+                if (services->item(row)->data(Qt::UserRole).toInt() == AServiceId)
+                    services->item(row)->setCheckState(Qt::Checked);
+            }
+        }
+        void Click(const char *AButton) { QTest::mouseClick(Child<QPushButton>(AButton), Qt::LeftButton); }
+        QStringList FilesInDocuments() const
+        {
+            return QDir(Documents.path()).entryList(QDir::Files | QDir::Hidden);
+        }
+    };
+
+    // The cells of the first sheet of an .xlsx file, "C1" -> text, read from the XML inside.
+    static QMap<QString, QString> ReadCells(const QString &AFileName, QString *AColumnC = nullptr,
+                                            QStringList *AParts = nullptr)
+    {
+        QMap<QString, QString> cells;
+        int error = 0;
+        zip_t *zip = zip_open(QFile::encodeName(AFileName).constData(), ZIP_RDONLY, &error);
+        if (!zip)
+            return cells;
+        const auto read = [zip](const char *AName) {
+            QByteArray data;
+            zip_file_t *file = zip_fopen(zip, AName, 0);
+            if (!file)
+                return data;
+            char buffer[4096];
+            zip_int64_t n = 0;
+            while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+                data.append(buffer, n);
+            zip_fclose(file);
+            return data;
+        };
+        if (AParts) {
+            for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+                *AParts << QString::fromUtf8(zip_get_name(zip, i, 0));
+        }
+        QStringList strings;
+        QXmlStreamReader shared(read("xl/sharedStrings.xml"));
+        while (!shared.atEnd()) {
+            if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"t")
+                strings << shared.readElementText();
+        }
+        QXmlStreamReader sheet(read("xl/worksheets/sheet1.xml"));
+        QString ref, type;
+        while (!sheet.atEnd()) {
+            if (sheet.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (sheet.name() == u"col" && sheet.attributes().value("min") == u"3" && AColumnC)
+                *AColumnC = sheet.attributes().value("width").toString();
+            if (sheet.name() == u"c") {
+                ref = sheet.attributes().value("r").toString();
+                type = sheet.attributes().value("t").toString();
+            }
+            if (sheet.name() == u"v") {
+                const QString value = sheet.readElementText();
+                cells[ref] = type == u"s" ? strings.value(value.toInt()) : value;
+            }
+        }
+        zip_close(zip);
+        return cells;
+    }
+
+private slots:
+    void windowShowsAllUsesAndTheActiveServices()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("Отчет о пользовании услугами"));
+        QCOMPARE(f.Child<QGroupBox>("groupFilter")->title(), QStringLiteral(" Фильтрация "));
+        QStringList labels;
+        for (const char *name : {"labelDate", "labelDots", "labelService", "labelClientId",
+                                 "labelClientName"})
+            labels << f.Child<QLabel>(name)->text();
+        QCOMPARE(labels, (QStringList{"Дата:", "...", "Услуга:", "ID клиента:", "ФИО клиента: "}));
+        QCOMPARE(f.Child<QPushButton>("buttonFilter")->text(), QStringLiteral("Фильтр"));
+        QCOMPARE(f.Child<QPushButton>("buttonAll")->text(), QStringLiteral("Все"));
+        auto *exportButton = f.Child<QToolButton>("buttonExport");
+        QVERIFY(exportButton->text().isEmpty() || exportButton->toolButtonStyle() == Qt::ToolButtonIconOnly);
+        QCOMPARE(exportButton->width(), exportButton->height());
+
+        auto *view = f.Child<TGridView>("gridUse");
+        QStringList headers;
+        for (int c = 0; c < f.Form->Model()->columnCount(); ++c)
+            headers << f.Form->Model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"ID услуги", "Название", "Количество"}));
+        QAbstractItemModelTester tester(f.Form->Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // Every use so far; the inactive service by its name, the deleted one without.
+        QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 3), f.Row(f.Gym, "Тренажёры", 1),
+                                         f.Row(f.Sauna, "", 1)}));
+        QCOMPARE(view->currentIndex().row(), 0);
+        QVERIFY(!view->IsEmptyTextShown());
+
+        // The services box: the active services by name, none ticked, none current.
+        auto *combo = f.Child<QComboBox>("comboServices");
+        QStringList services;
+        for (int row = 0; row < f.Form->ServicesModel()->rowCount(); ++row) {
+            const QStandardItem *item = f.Form->ServicesModel()->item(row);
+            services << item->text();
+            QCOMPARE(item->checkState(), Qt::Unchecked);
+        }
+        QCOMPARE(services, (QStringList{"Йога", "Плавание"}));
+        QCOMPARE(combo->currentIndex(), -1);
+
+        // The chart shows the same counts, with the deleted service by its ID.
+        QChart *chart = f.Form->ChartView()->chart();
+        QCOMPARE(chart->series().size(), 1);
+        auto *series = qobject_cast<QHorizontalBarSeries *>(chart->series().first());
+        QVERIFY(series);
+        QBarSet *set = series->barSets().first();
+        QCOMPARE(set->count(), 3);
+        QCOMPARE((QList<qreal>{set->at(0), set->at(1), set->at(2)}), (QList<qreal>{3, 1, 1}));
+    }
+
+    void filterAndAll()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        auto *start = f.Child<QDateEdit>("dateStart");
+        auto *end = f.Child<QDateEdit>("dateEnd");
+        QCOMPARE(TFormReportService::BoxDate(start), QDate());
+
+        // The end day counts as a whole: the visit at 23:30 on 31 January is in.
+        start->setDate(QDate(2026, 1, 11));
+        end->setDate(QDate(2026, 1, 31));
+        f.Click("buttonFilter");
+        QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 1), f.Row(f.Gym, "Тренажёры", 1)}));
+        QCOMPARE(f.Form->FilterSQL().EndDate, QDate(2026, 1, 31));
+
+        // Boxes changed without "Фильтр" leave the kept filter alone.
+        f.Child<QLineEdit>("editClientName")->setText("ПЕТРОВ");
+        f.Form->RefreshTable();
+        QCOMPARE(f.Shown().size(), 2);
+
+        // The name in another letter case, a ticked service, the client number.
+        TFormReportService::ClearBox(start);
+        TFormReportService::ClearBox(end);
+        f.Tick(f.Swim);
+        f.Click("buttonFilter");
+        QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 1)}));
+        f.Child<QLineEdit>("editClientName")->clear();
+        f.Child<QSpinBox>("spinClientId")->setValue(f.Ivanov);
+        f.Click("buttonFilter");
+        QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 2)}));
+
+        // A client without visits: nothing found.
+        f.Child<QSpinBox>("spinClientId")->setValue(f.Ivanov + 2);
+        f.Click("buttonFilter");
+        QVERIFY(f.Shown().isEmpty());
+        QVERIFY(f.Child<TGridView>("gridUse")->IsEmptyTextShown());
+        QCOMPARE(f.Form->findChild<QLabel *>("labelEmptyText")->text(),
+                 QStringLiteral("<Данные не найдены>"));
+        QVERIFY(f.Form->ChartView()->chart()->series().isEmpty());
+
+        // "Все" empties every box, the ticks too, and shows everything again.
+        f.Click("buttonAll");
+        QCOMPARE(f.Shown().size(), 3);
+        QCOMPARE(f.Child<QSpinBox>("spinClientId")->value(), 0);
+        QVERIFY(f.Child<QLineEdit>("editClientName")->text().isEmpty());
+        QCOMPARE(TFormReportService::BoxDate(end), QDate());
+        QVERIFY(f.Form->FilterSQL().ServiceIds.isEmpty());
+        for (int row = 0; row < f.Form->ServicesModel()->rowCount(); ++row)
+            QCOMPARE(f.Form->ServicesModel()->item(row)->checkState(), Qt::Unchecked);
+        QCOMPARE(f.Child<QComboBox>("comboServices")->currentIndex(), -1);
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    void exportWritesTheCells_data()
+    {
+        QTest::addColumn<int>("clientKey"); // 0 all, 1 a client without visits
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("empty grid, open period")
+            << 1 << "" << "" << "Отчетный период: с начала использования - по текущее время";
+        QTest::newRow("three rows, period")
+            << 0 << "2026-01-01" << "2026-01-31" << "Отчетный период: 01.01.2026 - 31.01.2026";
+        QTest::newRow("three rows, start only")
+            << 0 << "2025-12-01" << "" << "Отчетный период: 01.12.2025 - по текущее время";
+    }
+    void exportWritesTheCells()
+    {
+        QFETCH(int, clientKey);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, period);
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        if (clientKey == 1) {
+            f.Child<QSpinBox>("spinClientId")->setValue(f.Petrova + 1);
+            f.Click("buttonFilter");
+        }
+        // The period line follows the boxes at export time, "Фильтр" or not.
+        if (!start.isEmpty())
+            f.Child<QDateEdit>("dateStart")->setDate(QDate::fromString(start, Qt::ISODate));
+        if (!end.isEmpty())
+            f.Child<QDateEdit>("dateEnd")->setDate(QDate::fromString(end, Qt::ISODate));
+
+        QTest::mouseClick(f.Child<QToolButton>("buttonExport"), Qt::LeftButton);
+        QVERIFY(f.Messages.Messages().isEmpty());
+        const QString file = QDir(f.Documents.path())
+                                 .filePath("Отчет о пользовании услугами 2026-03-10 14-05-31.xlsx");
+        QCOMPARE(f.FilesInDocuments(), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(f.Opened, QStringList{file});
+        QCOMPARE(f.Form->LastExportFile(), file);
+
+        QString widthC;
+        QStringList parts;
+        const QMap<QString, QString> cells = ReadCells(file, &widthC, &parts);
+        QMap<QString, QString> expected{{"C1", "Отчет о пользовании услугами"},
+                                        {"C2", "Дата создания: 10.03.2026"},
+                                        {"C3", period},
+                                        {"A5", "№"},
+                                        {"B5", "ID"},
+                                        {"C5", "Название услуги"},
+                                        {"D5", "Количество"}};
+        if (clientKey == 1) {
+            expected["C6"] = "Конец отчета";
+        } else {
+            const QList<QStringList> rows{{QString::number(f.Swim), "Плавание", "3"},
+                                          {QString::number(f.Gym), "Тренажёры", "1"},
+                                          {QString::number(f.Sauna), "", "1"}};
+            for (int n = 0; n < rows.size(); ++n) {
+                const QString r = QString::number(n + 6);
+                expected["A" + r] = QString::number(n + 1);
+                expected["B" + r] = rows[n][0];
+                if (!rows[n][1].isEmpty())
+                    expected["C" + r] = rows[n][1];
+                expected["D" + r] = rows[n][2];
+            }
+            expected["C9"] = "Конец отчета";
+        }
+        QCOMPARE(cells, expected);
+        QVERIFY2(widthC.startsWith("100"), qPrintable(widthC));
+        // The chart sits beside the table, from column F on, only when there are rows.
+        QCOMPARE(parts.contains("xl/charts/chart1.xml"), clientKey == 0);
+    }
+
+    void exportFailures()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        const QString failed = QStringLiteral("При создании документа Excel возникла ошибка!");
+
+        // No documents folder.
+        f.Form->SetDocumentsFolder(QDir(f.Documents.path()).filePath("нет такой папки"));
+        QCOMPARE(f.Form->CreateExcelFile(), 0);
+        QCOMPARE(f.Messages.Texts(), QStringList{failed});
+        QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("warning"));
+        QVERIFY(f.Opened.isEmpty());
+
+        // No application to open the workbook: it is kept, its path on the second line.
+        f.Messages.Clear();
+        f.Form->SetDocumentsFolder(f.Documents.path());
+        f.OpenerWorks = false;
+        QCOMPARE(f.Form->CreateExcelFile(), 0);
+        QCOMPARE(f.FilesInDocuments().size(), 1);
+        const QString kept = f.Form->LastExportFile();
+        QVERIFY(QFileInfo::exists(kept));
+        QCOMPARE(f.Messages.Texts(), QStringList{failed + '\n' + QDir::toNativeSeparators(kept)});
+
+        // A second export in the same second gets a name of its own.
+        f.OpenerWorks = true;
+        f.Messages.Clear();
+        QCOMPARE(f.Form->CreateExcelFile(), 1);
+        QCOMPARE(f.FilesInDocuments().size(), 2);
+        QVERIFY(f.Form->LastExportFile().endsWith(" (2).xlsx"));
+    }
+
+    // A workbook that cannot be written leaves nothing behind, not even its partial file.
+    void writeFailureLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        TServiceUseReport report;
+        report.Today = QDate(2026, 3, 10);
+        TService row;
+        row.Id = 1;
+        row.Name = "Плавание";
+        row.CountUsed = 2;
+        report.Rows = {row};
+        QString error;
+        const QString missing = QDir(dir.path()).filePath("нет/отчет.xlsx");
+        QVERIFY(!TServiceUseWorkbook::Write(missing, report, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+        // An existing file is never overwritten.
+        const QString existing = QDir(dir.path()).filePath("отчет.xlsx");
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        QVERIFY(!TServiceUseWorkbook::Write(existing, report, &error));
+        QCOMPARE(QFileInfo(existing).size(), 1);
+    }
+};
+
+TARVELION_TEST_MAIN(TestFormReportService)
+#include "TestFormReportService.moc"
