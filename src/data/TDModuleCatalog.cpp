@@ -96,7 +96,8 @@ void InsertPacketLink(const TSqlRunner &ASql, int APacketId, int AServiceId, con
 TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
 {
     TServiceList result;
-    ASql.Select({"SELECT SERVICES.*", " FROM PACKET_SERVICES, SERVICES",
+    ASql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
+                 " FROM PACKET_SERVICES, SERVICES",
                  " WHERE PACKET_SERVICES.ID_PACKET=" + IdText(APacketId),
                  "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
                 {}, [&](const TSqlRow &ARow) { result.append(ReadCatalogService(ARow)); });
@@ -124,6 +125,8 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
 
 int TDModule::AddRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return 0;
     try {
         return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                        "VALUES (:name_, :volume_, :comment_, :isActive_)",
@@ -136,6 +139,8 @@ int TDModule::AddRoom(PRoom ARoom)
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return false;
     try {
         TSqlParams params = RoomParams(*ARoom);
         params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
@@ -181,6 +186,8 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
 
 int TDModule::AddService(PService AService)
 {
+    if (!AService)
+        return 0;
     const QDateTime time = Now();
     try {
         return FSql.InsertReturningId(
@@ -199,6 +206,8 @@ int TDModule::AddService(PService AService)
 
 bool TDModule::UpdateService(PService AService)
 {
+    if (!AService)
+        return false;
     try {
         TSqlParams params = ServiceParams(*AService, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
@@ -226,7 +235,9 @@ TService TDModule::GetServiceById(int AServiceId)
 {
     TService result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM SERVICES", " WHERE ID=" + IdText(AServiceId)}, {},
+    FSql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
+                 " WHERE ID=" + IdText(AServiceId)},
+                {},
                 [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadService(ARow);
@@ -237,7 +248,7 @@ TService TDModule::GetServiceById(int AServiceId)
 TServiceList TDModule::GetServiceList(bool AActiveOnly)
 {
     TServiceList result;
-    QStringList lines{"SELECT *", " FROM SERVICES",
+    QStringList lines{"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
                       " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";
@@ -250,6 +261,8 @@ TServiceList TDModule::GetServiceList(bool AActiveOnly)
 
 int TDModule::AddPacket(PPacket APacket)
 {
+    if (!APacket)
+        return 0;
     const QDateTime time = Now();
     int id = 0;
     const bool stored = FSql.Transaction([&] {
@@ -270,6 +283,8 @@ int TDModule::AddPacket(PPacket APacket)
 
 bool TDModule::UpdatePacket(PPacket APacket)
 {
+    if (!APacket)
+        return false;
     return FSql.Transaction([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
@@ -297,7 +312,9 @@ TPacket TDModule::GetPacketById(int APacketId)
 {
     TPacket result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM PACKETS", " WHERE ID=" + IdText(APacketId)}, {},
+    FSql.Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
+                 " WHERE ID=" + IdText(APacketId)},
+                {},
                 [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadPacket(ARow);
@@ -310,7 +327,7 @@ TPacket TDModule::GetPacketById(int APacketId)
 TPacketList TDModule::GetPacketList(bool AActiveOnly)
 {
     TPacketList result;
-    QStringList lines{"SELECT *", " FROM PACKETS",
+    QStringList lines{"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
                       " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";

@@ -8,6 +8,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
         "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
+        " " + TSqlRunner::MoneyColumn("SERVICES.PRICE") + ", ",
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
         " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED ",
         " FROM SERVICES, CLIENT_SERVICE",
@@ -44,7 +45,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
-        "SELECT *",
+        "SELECT PACKETS.*, CLIENT_SERVICE.*, " + TSqlRunner::MoneyColumn("PACKETS.PRICE"),
         " FROM PACKETS, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_PACKET = PACKETS.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -69,7 +70,7 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
 
         for (TPacket &packet : result) {
             const QStringList serviceLines = {
-                "SELECT SERVICES.*",
+                "SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                 " FROM PACKET_SERVICES, SERVICES",
                 " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
                 "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",

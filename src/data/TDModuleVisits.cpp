@@ -49,6 +49,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
 
     int visitId = 0;
     const bool ok = FSql.Transaction([&] {
+        RequireRow(FSql, "CLIENTS", AClient->Id, QStringLiteral("Клиент %1 не найден"));
+        for (const TService &service : AServices)
+            RequireRow(FSql, "SERVICES", service.Id, QStringLiteral("Услуга %1 не найдена"));
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -101,7 +104,10 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
     if (visitId == 0)
         return false;
 
-    const QDateTime outTime = AOutTime.isValid() ? AOutTime : Now();
+    const QDateTime now = Now();
+    const QDateTime outTime = AOutTime.isValid() ? AOutTime : now;
+    if (outTime > now)
+        return false;
     try {
         const int changed
             = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
@@ -125,7 +131,8 @@ TVisitList TDModule::GetClientCurrentVisits(int AClientId)
                     [&](const TSqlRow &row) { result << ReadVisit(row, AClientId); });
 
         for (TVisit &visit : result) {
-            FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE",
+            FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE, "
+                             + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                          " FROM CLIENT_ACTION_SERVICE, SERVICES",
                          " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = :actionId_) ",
                          "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)"},
@@ -174,7 +181,7 @@ TVisitList TDModule::GetClientVisitListWithServices(int AClientId)
             byId.insert(result.at(i).Id, i);
         // One read for the services of all the visits, not one per visit.
         FSql.Select({"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
-                     "  SERVICES.NAME, SERVICES.PRICE",
+                     "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                      " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
                      " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
                      "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",

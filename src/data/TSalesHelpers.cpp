@@ -26,21 +26,31 @@ const QStringList ChargeDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA - :summa_ ",
     "WHERE ID = :clientId_",
+    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 const QStringList CreditDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA + :summa_ ",
     "WHERE ID = :clientId_",
+    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
                    TMoney AAmount)
 {
-    const int changed
-        = ASql.Exec(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}});
-    if (changed < 1)
+    bool found = false;
+    TMoney balance;
+    ASql.Select(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}},
+                [&](const TSqlRow &ARow) {
+                    found = !ARow.IsNull("SUMMA_KOPECKS");
+                    balance = ARow.Money("SUMMA");
+                });
+    if (!found)
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
+    // Beyond the range the balance could no longer be read back exactly.
+    if (!balance.IsStorable())
+        throw TDbError(QStringLiteral("Остаток на счёте клиента вышел бы за допустимые пределы"));
 }
 
 void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing)

@@ -84,6 +84,14 @@ bool TFormClientOut::Execute(PClient AClient)
     }
     if (inTime.isValid() && outTime < inTime)
         outTime = inTime;
+    // The fields hold whole minutes: an exit within the current minute is now, a later one is
+    // not known yet.
+    const QDateTime now = FDModule.Now();
+    if (outTime > TFrontDesk::Moment(now.date(), now.time())) {
+        FMessages.Warning(tr("Время выхода позже текущего времени (%1)").arg(InTimeText(now))
+                          + QChar('\n') + tr("Повторите операцию"));
+        return false;
+    }
 
     if (FDModule.StopVisit(AClient, FNewServiceList, FNewPacketList, ui->memoComment->toPlainText(),
                            outTime))

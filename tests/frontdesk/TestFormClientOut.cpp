@@ -125,6 +125,16 @@ private slots:
         QTest::newRow("later") << QDateTime(in.date(), QTime(14, 6))
                                << QDateTime(in.date(), QTime(14, 6))
                                << QStringList{"Выход клиента зарегистрирован"};
+        // The check-out window is used at 16:00:30.
+        QTest::newRow("the current minute") << QDateTime(in.date(), QTime(16, 0))
+                                            << QDateTime(in.date(), QTime(16, 0))
+                                            << QStringList{"Выход клиента зарегистрирован"};
+        QTest::newRow("a minute ahead") << QDateTime(in.date(), QTime(16, 1)) << QDateTime()
+                                        << QStringList{"Время выхода позже текущего времени "
+                                                       "(16:00 02.03.26)\nПовторите операцию"};
+        QTest::newRow("tomorrow") << QDateTime(QDate(2026, 3, 3), QTime(9, 0)) << QDateTime()
+                                  << QStringList{"Время выхода позже текущего времени "
+                                                 "(16:00 02.03.26)\nПовторите операцию"};
     }
 
     void exitTimeAgainstCheckIn()
@@ -135,6 +145,7 @@ private slots:
         TDesk d;
         QVERIFY(d.Open());
         d.CheckIn(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 40)), {d.Gym});
+        d.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(16, 0, 30));
         bool result = false;
         QVERIFY(d.Run(
             [&] {
