@@ -217,6 +217,7 @@ private slots:
         const int gym = fx.AddService("Атлетика", TMoney::FromKopecks(100));
         const int sauna = fx.AddService("Сауна", TMoney::FromKopecks(100));
         TPacket morning = fx.Packet(fx.AddPacket("Утро", TMoney::FromKopecks(500), {swim, gym}));
+        // The uses a packet gives come from the catalogue, not from the record handed in.
         morning.Services[0].CountInit = 4;
         const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
         // One purchase window's sale: a service alone, then the packet; later, within the same
@@ -255,7 +256,7 @@ private slots:
             const TService &swimming = packet.Services[0];
             QCOMPARE(swimming.Id, swim);
             QCOMPARE(swimming.ClientStartTime, start);
-            QCOMPARE(swimming.CountInit, 4);
+            QCOMPARE(swimming.CountInit, 8);
             QCOMPARE(swimming.CountUsed, packet.ClientLinkId == ids.at(4) ? 3 : 0);
             // Not bought with the packet: the catalogue's figures, no entitlement.
             QCOMPARE(packet.Services[2].Id, sauna);

@@ -270,7 +270,7 @@ private slots:
         QList<int> delays;
         dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
         TUser user = MakeUser("vera", "Secret 1");
-        QVERIFY(dm.AddUser(&user) > 0);
+        QVERIFY(TUserRows::Insert(dm, user) > 0);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(dm.LoginUser("vera", "guess").Id, 0);
         QVERIFY(delays.isEmpty());

@@ -79,12 +79,12 @@ private slots:
                          (QStringList{"", "Пакет", "500,00", "", "", "-", "02.03.2026", "",
                                       QString::number(packet), "2"}));
                 QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
-                // Under a packet: the client's counts (bought unlimited, used once), not the
-                // catalogue's 3 and 4.
+                // Under a packet: the client's counts (the catalogue's 3 uses the packet gave,
+                // used once), not the catalogue's 3 and 4.
                 QCOMPARE(Row(tree->topLevelItem(3)->child(0)),
-                         (QStringList{"", "Аэробика", "600,00", "0", "1", "-", "02.03.2026", "",
+                         (QStringList{"", "Аэробика", "600,00", "3", "1", "-", "02.03.2026", "",
                                       QString::number(packetAerobics.ClientLinkId), "0"}));
-                QCOMPARE(Row(tree->topLevelItem(0)).mid(3, 2), (QStringList{"0", "1"}));
+                QCOMPARE(Row(tree->topLevelItem(0)).mid(3, 2), (QStringList{"3", "1"}));
                 QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
                          qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
 
