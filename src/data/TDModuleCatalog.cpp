@@ -96,7 +96,8 @@ void InsertPacketLink(const TSqlRunner &ASql, int APacketId, int AServiceId, con
 TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
 {
     TServiceList result;
-    ASql.Select({"SELECT SERVICES.*", " FROM PACKET_SERVICES, SERVICES",
+    ASql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
+                 " FROM PACKET_SERVICES, SERVICES",
                  " WHERE PACKET_SERVICES.ID_PACKET=" + IdText(APacketId),
                  "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
                 {}, [&](const TSqlRow &ARow) { result.append(ReadCatalogService(ARow)); });
@@ -234,7 +235,9 @@ TService TDModule::GetServiceById(int AServiceId)
 {
     TService result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM SERVICES", " WHERE ID=" + IdText(AServiceId)}, {},
+    FSql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
+                 " WHERE ID=" + IdText(AServiceId)},
+                {},
                 [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadService(ARow);
@@ -245,7 +248,7 @@ TService TDModule::GetServiceById(int AServiceId)
 TServiceList TDModule::GetServiceList(bool AActiveOnly)
 {
     TServiceList result;
-    QStringList lines{"SELECT *", " FROM SERVICES",
+    QStringList lines{"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
                       " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";
@@ -309,7 +312,9 @@ TPacket TDModule::GetPacketById(int APacketId)
 {
     TPacket result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM PACKETS", " WHERE ID=" + IdText(APacketId)}, {},
+    FSql.Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
+                 " WHERE ID=" + IdText(APacketId)},
+                {},
                 [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadPacket(ARow);
@@ -322,7 +327,7 @@ TPacket TDModule::GetPacketById(int APacketId)
 TPacketList TDModule::GetPacketList(bool AActiveOnly)
 {
     TPacketList result;
-    QStringList lines{"SELECT *", " FROM PACKETS",
+    QStringList lines{"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
                       " WHERE ((IS_DELETED = 0)OR(IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";

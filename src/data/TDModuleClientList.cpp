@@ -22,7 +22,8 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
 {
     QStringList lines{
         QStringLiteral("SELECT ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, GENDER, BIRTHDAY, "),
-        QStringLiteral("  IS_ACTIVE, SUMMA, LAST_VISIT_TIME, "),
+        QStringLiteral("  IS_ACTIVE, SUMMA, ") + TSqlRunner::MoneyColumn("SUMMA")
+            + QStringLiteral(", LAST_VISIT_TIME, "),
         QStringLiteral(
             "  IIF(LAST_VISIT_CREATED IS NULL, 2, IIF(OPEN_VISITS > 0, 1, 0)) AS STATUS"),
         QStringLiteral(" FROM CLIENTS"),

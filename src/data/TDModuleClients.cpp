@@ -108,7 +108,8 @@ TClient TDModule::GetClientById(int AClientId)
 {
     TClient result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM CLIENTS", " WHERE IS_DELETED=0 ",
+    FSql.Select({"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS",
+                 " WHERE IS_DELETED=0 ",
                  "   AND ID=" + QString::number(AClientId)},
                 {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
@@ -120,7 +121,8 @@ TClient TDModule::GetClientById(int AClientId)
 TClientList TDModule::GetClientList(bool AActiveOnly, const TSqlFilter &AFilter)
 {
     TClientList result;
-    QStringList lines{"SELECT *", " FROM CLIENTS", " WHERE (IS_DELETED = 0) "};
+    QStringList lines{"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS",
+                      " WHERE (IS_DELETED = 0) "};
     if (AActiveOnly)
         lines << " AND (IS_ACTIVE > 0)";
     lines << AFilter.Sql;

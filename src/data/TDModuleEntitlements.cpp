@@ -9,6 +9,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
         "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
+        " " + TSqlRunner::MoneyColumn("SERVICES.PRICE") + ", ",
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
         " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED, ",
         " CLIENT_SERVICE.START_TIME AS USER_START_TIME ",
@@ -48,7 +49,8 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
         "SELECT PACKETS.*, CLIENT_SERVICE.ID AS ID_LINK, ",
-        " CLIENT_SERVICE.START_TIME AS USER_START_TIME ",
+        " CLIENT_SERVICE.START_TIME AS USER_START_TIME, ",
+        " " + TSqlRunner::MoneyColumn("PACKETS.PRICE"),
         " FROM PACKETS, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_PACKET = PACKETS.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -75,7 +77,7 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
 
         for (TPacket &packet : result) {
             const QStringList serviceLines = {
-                "SELECT SERVICES.*",
+                "SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                 " FROM PACKET_SERVICES, SERVICES",
                 " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
                 "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",

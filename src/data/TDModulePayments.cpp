@@ -26,7 +26,7 @@ TPayment ReadPayment(const TSqlRow &ARow)
 }
 
 const QStringList SelectPayments = {
-    "SELECT PAYMENTS.*, CLIENTS.FIRST_NAME, ",
+    "SELECT PAYMENTS.*, CLIENTS.FIRST_NAME, " + TSqlRunner::MoneyColumn("PAYMENTS.SUMMA") + ", ",
     "  CLIENTS.LAST_NAME, CLIENTS.MIDDLE_NAME ",
     " FROM PAYMENTS, CLIENTS",
 };

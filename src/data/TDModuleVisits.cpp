@@ -131,7 +131,8 @@ TVisitList TDModule::GetClientCurrentVisits(int AClientId)
                     [&](const TSqlRow &row) { result << ReadVisit(row, AClientId); });
 
         for (TVisit &visit : result) {
-            FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE",
+            FSql.Select({"SELECT CLIENT_ACTION_SERVICE.*, SERVICES.NAME, SERVICES.PRICE, "
+                             + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                          " FROM CLIENT_ACTION_SERVICE, SERVICES",
                          " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = :actionId_) ",
                          "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)"},
@@ -180,7 +181,7 @@ TVisitList TDModule::GetClientVisitListWithServices(int AClientId)
             byId.insert(result.at(i).Id, i);
         // One read for the services of all the visits, not one per visit.
         FSql.Select({"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
-                     "  SERVICES.NAME, SERVICES.PRICE",
+                     "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                      " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
                      " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
                      "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",

@@ -26,21 +26,35 @@ const QStringList ChargeDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA - :summa_ ",
     "WHERE ID = :clientId_",
+    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 const QStringList CreditDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA + :summa_ ",
     "WHERE ID = :clientId_",
+    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
                    TMoney AAmount)
 {
-    const int changed
-        = ASql.Exec(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}});
-    if (changed < 1)
+    bool found = false;
+    bool inRange = true;
+    ASql.Select(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}},
+                [&](const TSqlRow &ARow) {
+                    found = true;
+                    // The column itself holds more than the amounts the program can read back.
+                    try {
+                        ARow.Money("SUMMA");
+                    } catch (const TDbError &) {
+                        inRange = false;
+                    }
+                });
+    if (!found)
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
+    if (!inRange)
+        throw TDbError(QStringLiteral("Остаток на счёте клиента вышел бы за допустимые пределы"));
 }
 
 void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing)

@@ -17,16 +17,66 @@ QString ErrorText(const QSqlError &AError)
     return text.isEmpty() ? QStringLiteral("Ошибка базы данных") : text;
 }
 
-// Empty text is bound as empty text, not NULL; flags as 1/0; money as its value.
+// The name of the exact twin of a money column in a select list.
+constexpr char MoneySuffix[] = "_EXACT";
+
+bool IsMoney(const QVariant &AValue)
+{
+    return AValue.metaType() == QMetaType::fromType<TMoney>();
+}
+
+// Empty text is bound as empty text, not NULL; flags as 1/0; money as whole kopecks.
 QVariant ToSql(const QVariant &AValue)
 {
     if (AValue.metaType() == QMetaType::fromType<QString>() && AValue.toString().isNull())
         return QVariant(QString(QLatin1String("")));
     if (AValue.metaType() == QMetaType::fromType<bool>())
         return QVariant(AValue.toBool() ? 1 : 0);
-    if (AValue.metaType() == QMetaType::fromType<TMoney>())
-        return AValue.value<TMoney>().ToSqlValue();
+    if (IsMoney(AValue))
+        return QVariant(qlonglong(AValue.value<TMoney>().Kopecks()));
     return AValue;
+}
+
+// Calls AOnToken with the start and length of every ":name" outside quoted text.
+void ForEachToken(const QString &ASql, const std::function<void(qsizetype, qsizetype)> &AOnToken)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < ASql.size(); ++i) {
+        const QChar c = ASql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (c == ':' && i + 1 < ASql.size()
+            && (ASql.at(i + 1).isLetter() || ASql.at(i + 1) == '_')) {
+            qsizetype j = i + 1;
+            while (j < ASql.size() && (ASql.at(j).isLetterOrNumber() || ASql.at(j) == '_'))
+                ++j;
+            AOnToken(i, j - i);
+            i = j - 1;
+        }
+    }
+}
+
+// The statement with every money parameter scaled from kopecks in SQL.
+QString ScaleMoneyTokens(const QString &ASql, const QStringList &AMoneyNames)
+{
+    QString result;
+    qsizetype done = 0;
+    ForEachToken(ASql, [&](qsizetype AStart, qsizetype ALength) {
+        const QString token = ASql.mid(AStart, ALength);
+        if (!AMoneyNames.contains(token.mid(1)))
+            return;
+        result += ASql.mid(done, AStart - done);
+        result += QStringLiteral("(CAST(%1 AS BIGINT) * 0.01)").arg(token);
+        done = AStart + ALength;
+    });
+    return result + ASql.mid(done);
 }
 
 } // namespace
@@ -75,6 +125,16 @@ QString TSqlRow::Str(const char *AName) const
 
 TMoney TSqlRow::Money(const char *AName) const
 {
+    const QByteArray exact = QByteArray(AName) + MoneySuffix;
+    if (Has(exact.constData())) {
+        const QVariant v = FQuery.value(Index(exact.constData()));
+        if (v.isNull())
+            return TMoney();
+        TMoney result;
+        if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
+            throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
+        return result;
+    }
     const QVariant v = FQuery.value(Index(AName));
     return v.isNull() ? TMoney() : TMoney::FromDouble(v.toDouble());
 }
@@ -121,34 +181,24 @@ bool TSqlRunner::IsOpen() const
 QStringList TSqlRunner::Tokens(const QString &ASql)
 {
     QStringList tokens;
-    QChar quote;
-    for (qsizetype i = 0; i < ASql.size(); ++i) {
-        const QChar c = ASql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            continue;
-        }
-        if (c == ':' && i + 1 < ASql.size()
-            && (ASql.at(i + 1).isLetter() || ASql.at(i + 1) == '_')) {
-            qsizetype j = i + 1;
-            while (j < ASql.size() && (ASql.at(j).isLetterOrNumber() || ASql.at(j) == '_'))
-                ++j;
-            tokens << ASql.mid(i + 1, j - i - 1);
-            i = j - 1;
-        }
-    }
+    ForEachToken(ASql, [&](qsizetype AStart, qsizetype ALength) {
+        tokens << ASql.mid(AStart + 1, ALength - 1);
+    });
     return tokens;
+}
+
+QString TSqlRunner::MoneyColumn(const QString &AColumn)
+{
+    // As text: the kopecks of the largest amount (10^18 - 1) times 100 would overflow BIGINT.
+    const QString name = AColumn.section(QChar('.'), -1);
+    return QStringLiteral("CAST(%1 AS VARCHAR(24)) AS %2%3")
+        .arg(AColumn, name, QLatin1String(MoneySuffix));
 }
 
 void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
                          const TSqlParams &AParams) const
 {
-    const QString sql = Join(ALines);
+    QString sql = Join(ALines);
     // A name that differs from the token (case, colon, underscore) would bind NULL silently.
     QStringList tokens = Tokens(sql);
     tokens.removeDuplicates();
@@ -164,6 +214,20 @@ void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
                            .arg(sortedTokens.join(QLatin1String(", ")),
                                 sortedNames.join(QLatin1String(", "))));
     }
+    QStringList moneyNames;
+    for (const auto &param : AParams) {
+        if (!IsMoney(param.second))
+            continue;
+        const TMoney amount = param.second.value<TMoney>();
+        if (!amount.IsStorable())
+            throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов (не больше %2 по "
+                                          "абсолютной величине)")
+                               .arg(amount.ToDisplayString(),
+                                    TMoney::FromKopecks(TMoney::MaxKopecks).ToDisplayString()));
+        moneyNames << param.first;
+    }
+    if (!moneyNames.isEmpty())
+        sql = ScaleMoneyTokens(sql, moneyNames);
     if (!IsOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
     AQuery.setForwardOnly(true);

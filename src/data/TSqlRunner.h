@@ -36,6 +36,9 @@ public:
     qint64 Int64(const char *AName) const;
     bool Flag(const char *AName) const { return Int(AName) > 0; }
     QString Str(const char *AName) const;
+    // Exact when the statement also selects TSqlRunner::MoneyColumn(AName), and then an amount
+    // beyond the money columns' range is thrown as TDbError; else through a double, which loses
+    // kopecks beyond 2^53.
     TMoney Money(const char *AName) const;
     QDate Date(const char *AName) const;
     QTime Time(const char *AName) const;
@@ -51,6 +54,10 @@ private:
 // Runs the statements of the data module on one named connection. A statement is the list of
 // its lines, joined by line breaks. Every failure is thrown as TDbError; a read's query is
 // destroyed before Select returns, so it never keeps a transaction open.
+// Money is exact both ways. Qt's Firebird driver passes every NUMERIC through a double, so a
+// TMoney parameter ":summa_" is sent as whole kopecks and written into the statement as
+// "(CAST(:summa_ AS BIGINT) * 0.01)"; an amount beyond the columns' range is refused. A read
+// selects MoneyColumn("SUMMA") beside the column, and TSqlRow::Money("SUMMA") takes that.
 class TSqlRunner
 {
 public:
@@ -83,6 +90,9 @@ public:
     // As Transaction, but the exception is passed on after the rollback.
     void TransactionOrThrow(const std::function<void()> &ABody) const;
 
+    // The select-list item that reads a money column exactly, as its decimal text:
+    // MoneyColumn("CLIENTS.SUMMA") is "CAST(CLIENTS.SUMMA AS VARCHAR(24)) AS SUMMA_EXACT".
+    static QString MoneyColumn(const QString &AColumn);
     // The statement text that is sent: the lines joined by line breaks.
     static QString Join(const QStringList &ALines) { return ALines.join(QChar('\n')); }
     // The parameter tokens of a statement (":name_" gives "name_"), outside quoted text.

@@ -90,7 +90,7 @@ public:
     TService Service(int AServiceId) const
     {
         TService service;
-        FDm.Sql().Select({"SELECT * FROM SERVICES WHERE ID = :id_"}, {{"id_", AServiceId}},
+        FDm.Sql().Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES WHERE ID = :id_"}, {{"id_", AServiceId}},
                          [&](const TSqlRow &row) {
                              service.Id = row.Int("ID");
                              service.Name = row.Str("NAME");
@@ -105,7 +105,7 @@ public:
     TPacket Packet(int APacketId) const
     {
         TPacket packet;
-        FDm.Sql().Select({"SELECT * FROM PACKETS WHERE ID = :id_"}, {{"id_", APacketId}},
+        FDm.Sql().Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS WHERE ID = :id_"}, {{"id_", APacketId}},
                          [&](const TSqlRow &row) {
                              packet.Id = row.Int("ID");
                              packet.Name = row.Str("NAME");
@@ -140,7 +140,7 @@ public:
     TMoney Deposit(int AClientId) const
     {
         TMoney summa;
-        FDm.Sql().Select({"SELECT SUMMA FROM CLIENTS WHERE ID = :id_"}, {{"id_", AClientId}},
+        FDm.Sql().Select({"SELECT " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS WHERE ID = :id_"}, {{"id_", AClientId}},
                          [&](const TSqlRow &row) { summa = row.Money("SUMMA"); });
         return summa;
     }

@@ -358,6 +358,31 @@ private slots:
             QCOMPARE(Count(QLatin1String(table)), 0);
     }
 
+    // A price is read back to the kopeck, also the largest one a money column holds; one beyond
+    // is refused.
+    void largestPriceRoundTrips()
+    {
+        TService service;
+        service.Name = QStringLiteral("Дорогая");
+        service.Price = TMoney::FromKopecks(TMoney::MaxKopecks);
+        const int serviceId = FDm->AddService(&service);
+        QVERIFY(serviceId > 0);
+        QCOMPARE(FDm->GetServiceById(serviceId).Price, service.Price);
+        QCOMPARE(FDm->GetServiceList(false).constFirst().Price, service.Price);
+        TPacket packet;
+        packet.Name = QStringLiteral("Дорогой");
+        packet.Price = TMoney::FromKopecks(-TMoney::MaxKopecks);
+        packet.Services << FDm->GetServiceById(serviceId);
+        const int packetId = FDm->AddPacket(&packet);
+        QVERIFY(packetId > 0);
+        QCOMPARE(FDm->GetPacketById(packetId).Price, packet.Price);
+        QCOMPARE(FDm->GetPacketList(false).constFirst().Price, packet.Price);
+        QCOMPARE(FDm->GetPacketById(packetId).Services.constFirst().Price, service.Price);
+        service.Price = TMoney::FromKopecks(TMoney::MaxKopecks + 1);
+        QCOMPARE(FDm->AddService(&service), 0);
+        QCOMPARE(Count(QStringLiteral("SERVICES")), 1);
+    }
+
     void readsPassErrors()
     {
         FDm->CloseDatabase();

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 // Payments: the row and the deposit credit together, and the reads joined with the payer's name.
 class TestPayments : public QObject
 {
@@ -148,6 +150,56 @@ private slots:
         QCOMPARE(his.size(), 2);
         QCOMPARE(his[0].Summa, TMoney::FromKopecks(200));
         QCOMPARE(his[1].Summa, TMoney::FromKopecks(300));
+    }
+
+    // Money went through a double: 10^15 + 0.01 lost its kopeck, and the largest 64-bit amount
+    // flipped sign and was reported as stored.
+    void largeAmountsRoundTripExactly_data()
+    {
+        QTest::addColumn<qint64>("depositKopecks");
+        QTest::addColumn<qint64>("amountKopecks");
+        QTest::addColumn<bool>("stored");
+        const qint64 max = TMoney::MaxKopecks;
+        QTest::newRow("10^15 and a kopeck") << qint64(0) << qint64(100000000000000001) << true;
+        QTest::newRow("the largest amount") << qint64(0) << max << true;
+        QTest::newRow("the largest debt") << qint64(0) << -max << true;
+        QTest::newRow("the largest amount, onto a deposit") << qint64(1) << max - 1 << true;
+        QTest::newRow("beyond the column") << qint64(0) << max + 1 << false;
+        QTest::newRow("the largest 64-bit amount")
+            << qint64(0) << std::numeric_limits<qint64>::max() << false;
+        QTest::newRow("a deposit driven beyond the column") << max << qint64(1) << false;
+    }
+    void largeAmountsRoundTripExactly()
+    {
+        QFETCH(qint64, depositKopecks);
+        QFETCH(qint64, amountKopecks);
+        QFETCH(bool, stored);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Богатов", TMoney::FromKopecks(depositKopecks));
+        fx.ChooseClient(clientId);
+        QCOMPARE(dm.GetClientById(clientId).Summa, TMoney::FromKopecks(depositKopecks));
+        const QStringList before = fx.Snapshot();
+        TPayment payment;
+        payment.ClientId = clientId;
+        payment.Summa = TMoney::FromKopecks(amountKopecks);
+
+        const int id = dm.AddPayment(&payment);
+
+        if (!stored) {
+            QCOMPARE(id, 0);
+            QCOMPARE(fx.Snapshot(), before);
+            return;
+        }
+        QVERIFY(id > 0);
+        const TMoney balance = TMoney::FromKopecks(depositKopecks + amountKopecks);
+        QCOMPARE(dm.GetPaymentById(id).Summa, payment.Summa);
+        QCOMPARE(dm.GetPaymentList().constFirst().Summa, payment.Summa);
+        QCOMPARE(dm.GetClientById(clientId).Summa, balance);
+        QCOMPARE(dm.GetClientList(false).constFirst().Summa, balance);
+        QCOMPARE(dm.GetClientListWithVisits(false).constFirst().Summa, balance);
     }
 
     void updatePaymentChangesNothing()

@@ -28,6 +28,8 @@ private slots:
         QTest::newRow("zero") << "0" << qint64(0);
         QTest::newRow("negative") << "-200,25" << qint64(-20025);
         QTest::newRow("third decimal refused") << "10,999" << qint64(1099);
+        // The box keeps the 16 whole digits a money column holds, and they are stored exactly.
+        QTest::newRow("19 digits typed") << "1234567890123456789" << qint64(123456789012345600);
     }
 
     void savesPaymentAndCreditsDeposit()
