@@ -26,14 +26,14 @@ const QStringList ChargeDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA - :summa_ ",
     "WHERE ID = :clientId_",
-    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
+    "RETURNING ID, " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 const QStringList CreditDeposit = {
     "UPDATE CLIENTS ",
     "SET SUMMA = SUMMA + :summa_ ",
     "WHERE ID = :clientId_",
-    "RETURNING " + TSqlRunner::MoneyColumn("SUMMA"),
+    "RETURNING ID, " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
 void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
@@ -41,16 +41,16 @@ void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AC
 {
     bool found = false;
     bool inRange = true;
-    ASql.Select(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}},
-                [&](const TSqlRow &ARow) {
-                    found = true;
-                    // The column itself holds more than the amounts the program can read back.
-                    try {
-                        ARow.Money("SUMMA");
-                    } catch (const TDbError &) {
-                        inRange = false;
-                    }
-                });
+    ASql.ExecReturning(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}},
+                       [&](const TSqlRow &ARow) {
+                           found = !ARow.IsNull("ID");
+                           // The column holds more than the amounts that can be read back.
+                           try {
+                               ARow.Money("SUMMA");
+                           } catch (const TDbError &) {
+                               inRange = false;
+                           }
+                       });
     if (!found)
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
     if (!inRange)

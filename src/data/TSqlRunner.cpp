@@ -244,18 +244,40 @@ void TSqlRunner::Select(const QStringList &ALines, const TSqlParams &AParams,
     Prepare(query, ALines, AParams);
     if (!query.exec())
         Fail(query.lastError());
-    QHash<QString, int> columns;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toUpper();
-        if (!columns.contains(name))
-            columns.insert(name, i);
-    }
+    const QHash<QString, int> columns = Columns(query);
     const TSqlRow row(query, columns);
     while (query.next())
         AOnRow(row);
     if (query.lastError().isValid())
         Fail(query.lastError());
+}
+
+void TSqlRunner::ExecReturning(const QStringList &ALines, const TSqlParams &AParams,
+                               const std::function<void(const TSqlRow &)> &AOnRow) const
+{
+    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
+    Prepare(query, ALines, AParams);
+    if (!query.exec())
+        Fail(query.lastError());
+    const QHash<QString, int> columns = Columns(query);
+    const TSqlRow row(query, columns);
+    // The driver hands the one row of such a statement again at every fetch: read it once.
+    if (query.next())
+        AOnRow(row);
+    else if (query.lastError().isValid())
+        Fail(query.lastError());
+}
+
+QHash<QString, int> TSqlRunner::Columns(const QSqlQuery &AQuery)
+{
+    QHash<QString, int> columns;
+    const QSqlRecord record = AQuery.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toUpper();
+        if (!columns.contains(name))
+            columns.insert(name, i);
+    }
+    return columns;
 }
 
 int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const

@@ -82,6 +82,10 @@ public:
     void ExecUnprepared(const QString &ASql) const;
     // Runs an INSERT ... RETURNING ID and gives the new ID.
     int InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const;
+    // Runs a write with a RETURNING clause and hands its one row to AOnRow (a row of NULLs when
+    // nothing was written).
+    void ExecReturning(const QStringList &ALines, const TSqlParams &AParams,
+                       const std::function<void(const TSqlRow &)> &AOnRow) const;
 
     // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
     // False when anything failed (nothing of ABody then remains). Inside another transaction of
@@ -99,6 +103,8 @@ public:
     static QStringList Tokens(const QString &ASql);
 
 private:
+    // The column positions of a query's result by upper-case name; the first of a name wins.
+    static QHash<QString, int> Columns(const QSqlQuery &AQuery);
     void Prepare(QSqlQuery &AQuery, const QStringList &ALines, const TSqlParams &AParams) const;
     // Throws the error of a failed statement: TConnectionLost when the connection no longer
     // answers, else TDbError.
