@@ -136,6 +136,23 @@ int main(int argc, char *argv[])
         err << "inside " << i + 1 << ": " << insideMs.last() << " ms" << Qt::endl;
     }
     delete inside;
+    // Where it goes: the read alone.
+    QList<double> readMs;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const TClientInsideList rows = dm.GetClientsInside();
+        readMs << Ms(timer);
+    }
+    err << "GetClientsInside alone: " << MedianMs(readMs) << " ms" << Qt::endl;
+    QList<double> countMs;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        dm.GetClientsInsideCount();
+        countMs << Ms(timer);
+    }
+    err << "GetClientsInsideCount: " << MedianMs(countMs) << " ms" << Qt::endl;
 
     // The clients list with every client, and a surname of ten letters typed into its field.
     TFormClient editor(dm, messages);

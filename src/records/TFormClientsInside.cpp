@@ -8,6 +8,8 @@
 #include "TGridView.h"
 #include "TMessageService.h"
 
+#include <QSet>
+
 #include <exception>
 
 TFormClientsInside::TFormClientsInside(TDModule &ADModule, TMessageService &AMessages,
@@ -53,10 +55,9 @@ void TFormClientsInside::RefreshTable()
     TClientInsideList rows;
     if (!Guarded([&] { rows = FDModule.GetClientsInside(); }))
         return;
-    QList<int> clients;
+    QSet<int> clients;
     for (const TClientInside &row : std::as_const(rows))
-        if (!clients.contains(row.ClientId))
-            clients << row.ClientId;
+        clients.insert(row.ClientId);
     FModel->SetRows(std::move(rows), FDModule.Now());
     ui->labelCount->setText(QStringLiteral("В клубе: %1").arg(clients.size()));
     if (!FColumnsFitted && FModel->rowCount() > 0) {
