@@ -280,10 +280,12 @@ void TFormMain::CreateClientBox()
     FLabelClientSelected->setObjectName(QStringLiteral("LabelClientSelected"));
     FLabelClientSelected->setAlignment(Qt::AlignCenter);
     layout->addWidget(FLabelClientSelected, 1);
-    // Shown beside the name on the client's birthday.
-    FLabelBirthday = new QLabel(QStringLiteral("День рождения!"), box);
+    // Shown beside the name on the client's birthday; short, so that the name keeps its room.
+    FLabelBirthday = new QLabel(QStringLiteral("ДР"), box);
     FLabelBirthday->setObjectName(QStringLiteral("LabelClientBirthday"));
-    FLabelBirthday->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    FLabelBirthday->setToolTip(QStringLiteral("У клиента сегодня день рождения"));
+    FLabelBirthday->setStyleSheet(QStringLiteral("color: white; background: #C00000; "
+                                                 "font-weight: bold; padding: 0 3px;"));
     FLabelBirthday->hide();
     layout->addWidget(FLabelBirthday);
     ui->toolBarClient->addWidget(box);

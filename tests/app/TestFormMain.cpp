@@ -377,7 +377,8 @@ void TestFormMain::birthdayInClientBox()
     shell.FormMain->SetNewCurrentClient(CurrentClient);
     const auto *notice = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientBirthday"));
     QCOMPARE(notice->isVisible(), shown);
-    QCOMPARE(notice->text(), QStringLiteral("День рождения!"));
+    QCOMPARE(notice->text(), QStringLiteral("ДР"));
+    QCOMPARE(notice->toolTip(), QStringLiteral("У клиента сегодня день рождения"));
     // The name stays as it is; no client, no notice.
     QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"))->text(),
              QStringLiteral("Именинникова"));
