@@ -4,14 +4,12 @@
 #include "TFormClientOut.h"
 #include "TFormClients.h"
 #include "TFormMain.h"
-#include "TFrontDeskFixture.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TTestMain.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 // Check-in and check-out by pass card: the code typed or scanned into "Пропуск:", and a
 // scanner's burst of keys while another widget of the main window has the focus.
@@ -22,28 +20,21 @@ class TestCardScan : public QObject
 private:
     static constexpr int CardClientId = 42;
 
-    struct TShell
+    struct TShell : TFrontDeskShell
     {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
         int Service = 0;
         qint64 Clock = 0;
         int Step = 10; // ms between two keys, as the scanner's clock sees them
 
         bool Open()
         {
-            if (!F.Open())
+            if (!TFrontDeskShell::Open())
                 return false;
             const int room = F.Rows->AddRoom(QStringLiteral("Зал 1"));
             Service = F.Rows->AddService(QStringLiteral("Тренажёры"), TMoney::FromKopecks(50000), 0,
                                          true, 0, 0, room);
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->show();
             FormMain->CardScanner()->SetClock([this] { return Clock += Step; });
-            return QTest::qWaitForWindowExposed(FormMain.get());
+            return true;
         }
         // A client with the card's number, with an entitlement of AUses (0: none at all).
         void AddCardClient(bool AActive, int AUses)
@@ -55,10 +46,6 @@ private:
                 F.Rows->AddEntitlement(CardClientId, Service, AUses, 0);
         }
         QLineEdit *CardField() const { return FormMain->findChild<QLineEdit *>("editCard"); }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
-        }
         // Types ACode and Enter into AWidget (the card field when null), with ADialog expected to
         // open; AWhileShown acts on it. False when it did not open.
         bool Scan(const QString &ACode, QDialog *ADialog, const std::function<void()> &AWhileShown,
@@ -73,14 +60,6 @@ private:
                     return true;
                 },
                 AWhileShown);
-        }
-        // Ticks the first row of the open check-in or check-out window and saves.
-        static void TickFirstAndSave(QDialog *ADialog)
-        {
-            auto *tree = ADialog->findChild<QTreeWidget *>();
-            QVERIFY(tree && tree->topLevelItemCount() > 0);
-            TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
-            TFrontDeskFixture::Click(ADialog, "buttonSave");
         }
         int OpenVisits() const
         {
@@ -115,7 +94,7 @@ private slots:
         QVERIFY(clients);
 
         QVERIFY(s.Scan(code, s.FormMain->FormClientIn(),
-                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientIn()); }));
+                       [&] { TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientIn()); }));
         QCOMPARE(s.OpenVisits(), 1);
         QCOMPARE(CurrentClient.Id, CardClientId);
         QCOMPARE(s.FormMain->findChild<QLabel *>("LabelClientSelected")->text(),
@@ -129,7 +108,7 @@ private slots:
 
         // The same card again lets the client out.
         QVERIFY(s.Scan(code, s.FormMain->FormClientOut(),
-                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientOut()); }));
+                       [&] { TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientOut()); }));
         QCOMPARE(s.OpenVisits(), 0);
         QCOMPARE(s.F.Messages.Texts(),
                  (QStringList{"Вход клиента зарегистрирован", "Выход клиента зарегистрирован"}));
@@ -141,10 +120,10 @@ private slots:
         QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
         s.AddCardClient(true, 1);
         QVERIFY(s.Scan("00042", s.FormMain->FormClientIn(),
-                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientIn()); }));
+                       [&] { TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientIn()); }));
         QVERIFY(s.F.Dm.GetClientServiceList(CardClientId, true).isEmpty());
         QVERIFY(s.Scan("00042", s.FormMain->FormClientOut(),
-                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientOut()); }));
+                       [&] { TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientOut()); }));
         QCOMPARE(s.OpenVisits(), 0);
     }
 

@@ -3,14 +3,12 @@
 #include "TFormClientOut.h"
 #include "TFormClientsInside.h"
 #include "TFormMain.h"
-#include "TFrontDeskFixture.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TTestMain.h"
 
 #include <QAbstractItemModelTester>
-#include <QAction>
 #include <QLabel>
-#include <QTemporaryDir>
 
 // "Сейчас в клубе" and the status bar's count: exactly the open visits, following check-ins and
 // check-outs made at the desk.
@@ -19,36 +17,21 @@ class TestClientsInside : public QObject
     Q_OBJECT
 
 private:
-    struct TShell
+    struct TShell : TFrontDeskShell
     {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
         int Gym = 0, Pool = 0;
-        int GymRoom = 0;
 
         bool Open()
         {
-            if (!F.Open())
+            if (!TFrontDeskShell::Open())
                 return false;
-            GymRoom = F.Rows->AddRoom(QStringLiteral("Тренажёрный зал"));
+            const int gymRoom = F.Rows->AddRoom(QStringLiteral("Тренажёрный зал"));
             const int poolRoom = F.Rows->AddRoom(QStringLiteral("Бассейн"));
             Gym = F.Rows->AddService(QStringLiteral("Тренажёры"), TMoney::FromKopecks(50000), 0,
-                                     true, 0, 0, GymRoom);
+                                     true, 0, 0, gymRoom);
             Pool = F.Rows->AddService(QStringLiteral("Плавание"), TMoney::FromKopecks(40000), 0,
                                       true, 0, 0, poolRoom);
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            TUser user;
-            user.Id = 7;
-            FormMain->SetNewCurrentUser(user);
-            FormMain->show();
             return true;
-        }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
         }
         // A client inside since AIn, using the given services.
         int CheckedIn(const QString &AName, const QList<int> &AServices, const QDateTime &AIn)
@@ -142,30 +125,17 @@ private slots:
         const int client = s.F.Client("Новенькая", TMoney());
         s.F.Rows->AddEntitlement(client, s.Pool, 5, 0);
         s.FormMain->SetNewCurrentClient(CurrentClient);
-        const auto tickAndSave = [](QDialog *ADialog) {
-            auto *tree = ADialog->findChild<QTreeWidget *>();
-            TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
-            TFrontDeskFixture::Click(ADialog, "buttonSave");
-        };
-        QVERIFY(TFrontDeskFixture::Run(
-            s.FormMain->FormClientIn(),
-            [&] {
-                s.Action("ActionClientIn")->trigger();
-                return true;
-            },
-            [&] { tickAndSave(s.FormMain->FormClientIn()); }));
+        QVERIFY(s.RunAction("ActionClientIn", s.FormMain->FormClientIn(), [&] {
+            TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientIn());
+        }));
         QCOMPARE(s.ShownClients(), (QList<int>{inside, client}));
         QCOMPARE(s.StatusCount(), QStringLiteral("В клубе: 2"));
         QCOMPARE(s.Window()->findChild<QLabel *>("labelCount")->text(),
                  QStringLiteral("В клубе: 2"));
 
-        QVERIFY(TFrontDeskFixture::Run(
-            s.FormMain->FormClientOut(),
-            [&] {
-                s.Action("ActionClientOut")->trigger();
-                return true;
-            },
-            [&] { tickAndSave(s.FormMain->FormClientOut()); }));
+        QVERIFY(s.RunAction("ActionClientOut", s.FormMain->FormClientOut(), [&] {
+            TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientOut());
+        }));
         QCOMPARE(s.ShownClients(), QList<int>{inside});
         QCOMPARE(s.StatusCount(), QStringLiteral("В клубе: 1"));
     }
