@@ -563,6 +563,8 @@ void TFormMain::ScanCard(const QString &ACode)
         return;
     RunGuarded([&] {
         const QString code = ACode.trimmed();
+        if (code.isEmpty())
+            return; // Enter in the empty field
         const int clientId = CardClientId(code);
         const TClient client = clientId > 0 ? FDModule->GetClientById(clientId) : TClient();
         if (client.Id <= 0) {

@@ -171,6 +171,9 @@ private slots:
         QTRY_VERIFY(search->hasFocus());
         QTest::keyClick(search, Qt::Key_F2);
         QTRY_VERIFY(s.CardField()->hasFocus());
+        // Enter in the empty field is no card.
+        QTest::keyClick(s.CardField(), Qt::Key_Return);
+        QVERIFY(s.F.Messages.Texts().isEmpty());
     }
 
     // A burst reaches the card field from the clients list; keys typed at a person's pace stay
