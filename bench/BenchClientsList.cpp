@@ -1,3 +1,4 @@
+#include "TBenchMessages.h"
 #include "TBenchSupport.h"
 #include "TClientListByLookups.h"
 #include "TClientListRow.h"
@@ -6,7 +7,6 @@
 #include "TEngineEnvironment.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
-#include "TMessageService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,25 +24,6 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int LookupSample = 2000;
-
-class TStderrMessages : public TMessageService
-{
-public:
-    void Error(const QString &AText) override { Say("error", AText); }
-    void Warning(const QString &AText) override { Say("warning", AText); }
-    void Information(const QString &AText) override { Say("information", AText); }
-    bool Confirm(const QString &AText) override
-    {
-        Say("confirm", AText);
-        return false;
-    }
-
-private:
-    static void Say(const char *AKind, const QString &AText)
-    {
-        QTextStream(stderr) << AKind << ": " << AText << Qt::endl;
-    }
-};
 
 double PeakMb()
 {
@@ -74,18 +55,10 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        err << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        err << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, err))
         return 1;
-    }
-    TStderrMessages messages;
+    TBenchMessages messages;
     dm.SetMessageService(&messages);
 
     // The window first, so the peak memory is the filled window's.

@@ -1,5 +1,6 @@
 #include "TBenchSupport.h"
 
+#include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDemoGenerator.h"
 
@@ -65,4 +66,19 @@ double MedianMs(QList<double> ATimings)
     std::sort(ATimings.begin(), ATimings.end());
     const qsizetype n = ATimings.size();
     return n % 2 ? ATimings[n / 2] : (ATimings[n / 2 - 1] + ATimings[n / 2]) / 2.0;
+}
+
+bool OpenBenchDatabase(TDModule &ADModule, QTextStream &AOut)
+{
+    QString error;
+    const QString path = BenchDatabasePath(&error);
+    if (path.isEmpty()) {
+        AOut << "no sample database: " << error << Qt::endl;
+        return false;
+    }
+    if (!ADModule.OpenDatabase(path)) {
+        AOut << "cannot open " << path << Qt::endl;
+        return false;
+    }
+    return true;
 }

@@ -177,6 +177,38 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
     return result;
 }
 
+TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
+{
+    TRoomList result;
+    // The open visits are few and reached through the index on OUT_TIME; each counts its
+    // client once per room, however many services of that room the visit holds.
+    QStringList lines{"SELECT R.*, COALESCE(O.VOLUME_NOW, 0) AS VOLUME_NOW",
+                      " FROM ROOMS R",
+                      " LEFT JOIN (SELECT S.ID_ROOM, COUNT(DISTINCT A.ID_CLIENT) AS VOLUME_NOW",
+                      "              FROM CLIENT_ACTION A",
+                      "              JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID",
+                      "             WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1",
+                      "             GROUP BY S.ID_ROOM) O ON O.ID_ROOM = R.ID",
+                      " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
+    if (AActiveOnly)
+        lines << "   AND (R.IS_ACTIVE > 0)";
+    lines << " ORDER BY R.NAME";
+    FSql.Select(lines, {}, [&](const TSqlRow &ARow) {
+        TRoom room = ReadRoom(ARow);
+        room.VolumeNow = ARow.Int("VOLUME_NOW");
+        result.append(room);
+    });
+    return result;
+}
+
+QHash<int, QString> TDModule::GetRoomNames()
+{
+    QHash<int, QString> result;
+    FSql.Select({"SELECT ID, NAME", " FROM ROOMS"}, {},
+                [&](const TSqlRow &ARow) { result.insert(ARow.Int("ID"), ARow.Str("NAME")); });
+    return result;
+}
+
 // --- Services ----------------------------------------------------------------------------
 
 int TDModule::AddService(PService AService)
