@@ -4,6 +4,7 @@
 
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TCellText.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 
@@ -16,7 +17,7 @@ TFormRoom::TFormRoom(TDModule &ADModule, TMessageService &AMessages, QWidget *AP
     ui->setupUi(this);
     setFixedSize(size());
     ui->editName->setMaxLength(TColumnLength::Name);
-    TEditorFields::LimitText(ui->memoComments, TColumnLength::Text);
+    TCellText::LimitText(ui->memoComments, TColumnLength::Text);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
 }

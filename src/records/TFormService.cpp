@@ -4,6 +4,7 @@
 
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TCellText.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 #include "TPeriodFields.h"
@@ -19,7 +20,7 @@ TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidg
     ui->setupUi(this);
     setFixedSize(size());
     ui->editName->setMaxLength(TColumnLength::Name);
-    TEditorFields::LimitText(ui->memoComments, TColumnLength::Text);
+    TCellText::LimitText(ui->memoComments, TColumnLength::Text);
     FPeriod = {ui->spinPeriod, ui->comboPeriodType, ui->dateStart,
                ui->dateStop,   ui->timeStart,       ui->timeStop};
     FPeriod.SetUp();

@@ -3,14 +3,11 @@
 #include <QString>
 
 class QDateEdit;
-class QPlainTextEdit;
 class QTimeEdit;
 
 // Small helpers shared by the editor dialogs.
 namespace TEditorFields {
 
-// Keeps the text of AEdit within AMaxLength characters, as a line edit's limit does.
-void LimitText(QPlainTextEdit *AEdit, int AMaxLength);
 // The warning of an editor whose record is gone: AFirstLine, a line break, "Повторите операцию.".
 QString NotFoundText(const QString &AFirstLine);
 // A date field: the date only, as day.month.year, nothing before 1 January 1900. Like every
