@@ -283,6 +283,8 @@ QList<TStep> MakeSteps()
                  {"UPDATE CLIENT_SERVICE S SET S.STOP_TIME = " + PacketEnd + ",",
                   " S.COUNT_INIT = COALESCE(" + CatalogueUses + ", S.COUNT_INIT)",
                   PacketTermsDiffer}),
+        // Version 3: the open visits found by their missing exit time (room occupancy).
+        Index(3, "IDX_CLIENT_ACTION_OUT_TIME"),
     };
 }
 

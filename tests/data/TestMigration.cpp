@@ -285,6 +285,22 @@ private slots:
         QCOMPARE(dm.GetUserList(false).size(), 2);
     }
 
+    // A version-2 database lacks only the index of the open visits: the migration adds it, and
+    // every version-1 step finds itself done.
+    void version2GainsTheOpenVisitsIndex()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        dm.Sql().ExecUnprepared(QStringLiteral("DROP INDEX IDX_CLIENT_ACTION_OUT_TIME"));
+        QVERIFY(dm.SetOption("DB_VERSION", "2"));
+        QVERIFY(Structure(dm.Sql()) != current);
+        QCOMPARE(dm.UpdateDBStructure(2), TSchemaMigration::CurrentVersion);
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+    }
+
     // A database of the current version is left alone.
     void currentDatabaseIsLeftAlone()
     {
