@@ -4,6 +4,8 @@
 
 #include "TDbError.h"
 
+#include <QHash>
+
 #include <exception>
 
 // Rooms, services, packets and period texts.
@@ -180,15 +182,21 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
 TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
 {
     TRoomList result;
-    // The open visits are few and reached through the index on OUT_TIME; each counts its
-    // client once per room, however many services of that room the visit holds.
-    QStringList lines{"SELECT R.*, COALESCE(O.VOLUME_NOW, 0) AS VOLUME_NOW",
-                      " FROM ROOMS R",
-                      " LEFT JOIN (SELECT S.ID_ROOM, COUNT(DISTINCT A.ID_CLIENT) AS VOLUME_NOW",
-                      "              FROM CLIENT_ACTION A",
-                      "              JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID",
-                      "             WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1",
-                      "             GROUP BY S.ID_ROOM) O ON O.ID_ROOM = R.ID",
+    // The open visits are few and reached through the index on OUT_TIME; "A.ID + 0" keeps the
+    // engine from driving the join from the visits' service rows (millions) instead. The counts
+    // are made once, over the open visits and one empty row per room (so every room has a
+    // count), and each room is then found by its key: a room list joined to the grouped visits
+    // would count them again for every room. Each visit counts its client once per room.
+    QStringList lines{"SELECT R.*, O.VOLUME_NOW",
+                      " FROM (SELECT X.ID_ROOM, COUNT(DISTINCT X.ID_CLIENT) AS VOLUME_NOW",
+                      "         FROM (SELECT S.ID_ROOM, A.ID_CLIENT",
+                      "                 FROM CLIENT_ACTION A",
+                      "                 JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID + 0",
+                      "                WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1",
+                      "               UNION ALL",
+                      "               SELECT ID, NULL FROM ROOMS) X",
+                      "        GROUP BY X.ID_ROOM) O",
+                      " JOIN ROOMS R ON R.ID = O.ID_ROOM",
                       " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (R.IS_ACTIVE > 0)";
@@ -348,8 +356,16 @@ TPacketList TDModule::GetPacketList(bool AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";
     lines << " ORDER BY NAME";
     FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadPacket(ARow)); });
+    // The services of every packet in one statement, not one statement per packet.
+    QHash<int, TServiceList> services;
+    FSql.Select({"SELECT PACKET_SERVICES.ID_PACKET AS PACKET_ID_, SERVICES.*",
+                 " FROM PACKET_SERVICES, SERVICES",
+                 " WHERE PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
+                {}, [&](const TSqlRow &ARow) {
+                    services[ARow.Int("PACKET_ID_")].append(ReadCatalogService(ARow));
+                });
     for (TPacket &packet : result)
-        packet.Services = GetPacketServices(FSql, packet.Id);
+        packet.Services = services.value(packet.Id);
     return result;
 }
 
