@@ -115,14 +115,14 @@ private slots:
             QCOMPARE(dm.GetDBVersion(), version);
     }
 
-    // Version 1 is brought up to date (TestMigration); no other version is touched.
+    // Older versions are brought up to date (TestMigration); no other version is touched.
     void updateDBStructureChangesNothing_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("result");
         QTest::newRow("0") << 0 << 1;
-        QTest::newRow("current") << 2 << 0;
-        QTest::newRow("newer") << 3 << 0;
+        QTest::newRow("current") << TSchemaMigration::CurrentVersion << 0;
+        QTest::newRow("newer") << TSchemaMigration::CurrentVersion + 1 << 0;
         QTest::newRow("-1") << -1 << 0;
     }
     void updateDBStructureChangesNothing()
