@@ -1,7 +1,6 @@
 #include "TBenchMessages.h"
 #include "TBenchSupport.h"
 #include "TDModule.h"
-#include "TEngineEnvironment.h"
 #include "TFormPacket.h"
 #include "TFormPackets.h"
 #include "TFormRoom.h"
@@ -11,7 +10,6 @@
 #include "TGridView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 // The catalogue lists on the sample database: each list's refresh, from the query to the filled
@@ -23,25 +21,17 @@ constexpr int Runs = 9;
 
 double RefreshMs(TListWindow &AWindow, const char *AName)
 {
-    QList<double> timings;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        AWindow.RefreshTable();
-        timings << timer.nsecsElapsed() / 1e6;
-    }
+    const double median = MedianRunMs(Runs, [&] { AWindow.RefreshTable(); });
     QTextStream(stderr) << AName << ": rows=" << AWindow.Grid()->model()->rowCount()
-                        << " median=" << MedianMs(timings) << " ms" << Qt::endl;
-    return MedianMs(timings);
+                        << " median=" << median << " ms" << Qt::endl;
+    return median;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -5,7 +5,6 @@
 #include "TGridView.h"
 #include "TPacketTreeModel.h"
 
-#include <QHeaderView>
 
 TFormPackets::TFormPackets(TDModule &ADModule, TMessageService &AMessages,
                            TFormPacket &AFormPacket, QWidget *AParent)
@@ -16,13 +15,10 @@ TFormPackets::TFormPackets(TDModule &ADModule, TMessageService &AMessages,
 {
     setWindowTitle(tr("Список пакетов услуг"));
     resize(940, 561);
-    SetModel(FModel);
+    UseStandardForm(FModel, {40, 300, 100, 100, 100, 100});
     TGridView *tree = Grid();
     tree->setRootIsDecorated(true);
     tree->setColumnHidden(TPacketTreeModel::ColId, true);
-    const QList<int> widths{40, 300, 100, 100, 100, 100};
-    for (int i = 0; i < widths.size(); ++i)
-        tree->header()->resizeSection(i, widths.at(i));
     SetDeleteEnabled(true);
     SetEditEnabled(true);
 }
@@ -40,9 +36,10 @@ QString TFormPackets::DeleteQuestion(const QModelIndex &AIndex) const
     return tr("Вы хотите удалить пакет услуг «%1»?").arg(FModel->PacketOf(AIndex).Name);
 }
 
-void TFormPackets::DeleteItem(int AId)
+bool TFormPackets::DeleteItem(int AId)
 {
     FDModule.DeletePacketById(AId);
+    return true;
 }
 
 void TFormPackets::EditItem(int AId)

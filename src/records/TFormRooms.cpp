@@ -25,7 +25,7 @@ TFormRooms::TFormRooms(TDModule &ADModule, TMessageService &AMessages, TFormRoom
          {{tr("Описание"), TListColumn::Text, 0},
           [](const TRoom &R) { return QVariant(TListTexts::Comments(R.Comments)); }}},
         [](const TRoom &R) { return R.Id; }, this);
-    SetModel(FModel);
+    UseStandardForm(FModel);
     SetDeleteEnabled(true);
     SetEditEnabled(true);
 }
@@ -35,9 +35,10 @@ void TFormRooms::RefreshTable()
     Reload(FModel, [this] { return FDModule.GetRoomListWithVolumeNow(false); });
 }
 
-void TFormRooms::DeleteItem(int AId)
+bool TFormRooms::DeleteItem(int AId)
 {
     FDModule.DeleteRoomById(AId);
+    return true;
 }
 
 void TFormRooms::EditItem(int AId)

@@ -22,7 +22,7 @@ public:
     TListModel<TRoom> *Model() const { return FModel; }
 
 protected:
-    void DeleteItem(int AId) override;
+    bool DeleteItem(int AId) override;
     // Edits the room and rewrites its row; the occupancy shown stays as it was counted.
     void EditItem(int AId) override;
 

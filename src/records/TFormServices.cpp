@@ -1,5 +1,6 @@
 #include "TFormServices.h"
 
+#include "TCellText.h"
 #include "TDModule.h"
 #include "TFormService.h"
 #include "TListTexts.h"
@@ -9,11 +10,6 @@
 namespace {
 
 using TRow = TServiceListRow;
-
-QVariant Date(const QDate &ADate)
-{
-    return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 
 QVariant Time(const QTime &ATime)
 {
@@ -42,7 +38,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
          {{tr("Колич."), TListColumn::Number, 60},
           [](const TRow &R) { return QVariant(R.Service.CountInit); }},
          {{tr("Дата начала"), TListColumn::Text, 90},
-          [](const TRow &R) { return Date(R.Service.StartDate); }},
+          [](const TRow &R) { return QVariant(TCellText::Date(R.Service.StartDate)); }},
          {{tr("Время начала"), TListColumn::Text, 90},
           [](const TRow &R) { return Time(R.Service.StartTime); }},
          {{tr("Период"), TListColumn::Number, 60},
@@ -50,7 +46,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
          {{tr("Тип периода"), TListColumn::Text, 90},
           [dm](const TRow &R) { return QVariant(dm->GetPeriodTypeStr(R.Service.PeriodType)); }},
          {{tr("Дата окончания"), TListColumn::Text, 100},
-          [](const TRow &R) { return Date(R.Service.StopDate); }},
+          [](const TRow &R) { return QVariant(TCellText::Date(R.Service.StopDate)); }},
          {{tr("Время окончания"), TListColumn::Text, 100},
           [](const TRow &R) { return Time(R.Service.StopTime); }},
          {{tr("Зал"), TListColumn::Text, 150}, [](const TRow &R) { return QVariant(R.RoomName); }},
@@ -59,7 +55,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
          {{tr("Описание"), TListColumn::Text, 0},
           [](const TRow &R) { return QVariant(TListTexts::Comments(R.Service.Comments)); }}},
         [](const TRow &R) { return R.Service.Id; }, this);
-    SetModel(FModel);
+    UseStandardForm(FModel);
     SetDeleteEnabled(true);
     SetEditEnabled(true);
 }
@@ -83,9 +79,10 @@ void TFormServices::RefreshTable()
     Reload(FModel, [this] { return ReadRows(); });
 }
 
-void TFormServices::DeleteItem(int AId)
+bool TFormServices::DeleteItem(int AId)
 {
     FDModule.DeleteServiceById(AId);
+    return true;
 }
 
 void TFormServices::EditItem(int AId)

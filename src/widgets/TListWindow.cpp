@@ -2,62 +2,69 @@
 
 #include "ui_TListWindow.h"
 
+#include "TColumnFit.h"
+#include "TDisplayFormat.h"
 #include "TGridView.h"
-#include "TListModel.h"
 #include "TMessageService.h"
+#include "TRecordTableModel.h"
 
 #include <QAction>
 #include <QHeaderView>
 
-
 TListWindow::TListWindow(TMessageService &AMessages, QWidget *AParent)
     : QWidget(AParent)
-    , ui(std::make_unique<Ui::TListWindow>())
     , FMessages(AMessages)
 {
-    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    // These lists keep the order they were read in; they are neither sorted nor grouped.
-    ui->gridList->setSortingEnabled(false);
-    ui->buttonDelete->hide();
-    connect(ui->buttonDelete, &QPushButton::clicked, this, &TListWindow::DeleteFocused);
-    connect(ui->gridList, &QAbstractItemView::doubleClicked, this, &TListWindow::OnDoubleClicked);
 }
 
 TListWindow::~TListWindow() = default;
 
+void TListWindow::UseStandardForm(QAbstractItemModel *AModel, const QList<int> &AMinimumWidths)
+{
+    ui = std::make_unique<Ui::TListWindow>();
+    ui->setupUi(this);
+    // These lists keep the order they were read in; they are neither sorted nor grouped.
+    ui->gridList->setSortingEnabled(false);
+    ui->gridList->setModel(AModel);
+    ui->buttonDelete->hide();
+    connect(ui->buttonDelete, &QPushButton::clicked, this, &TListWindow::DeleteFocused);
+    SetUpGrid(ui->gridList, AMinimumWidths);
+}
+
+void TListWindow::SetUpGrid(TGridView *AGrid, const QList<int> &AMinimumWidths)
+{
+    FGrid = AGrid;
+    FMinimumWidths = AMinimumWidths;
+    const auto *list = qobject_cast<const TListModelBase *>(AGrid->model());
+    if (FMinimumWidths.isEmpty() && list)
+        FMinimumWidths = list->ColumnWidths();
+    // Until the rows are read and the columns fitted, each column has at least its width.
+    for (int i = 0; i < FMinimumWidths.size(); ++i) {
+        if (FMinimumWidths.at(i) > 0)
+            AGrid->header()->resizeSection(i, FMinimumWidths.at(i));
+    }
+    connect(AGrid, &QAbstractItemView::doubleClicked, this, &TListWindow::OnDoubleClicked);
+}
+
 void TListWindow::SetNewAction(QAction *AAction)
 {
-    ui->buttonNew->setDefaultAction(AAction);
-}
-
-TGridView *TListWindow::Grid() const
-{
-    return ui->gridList;
-}
-
-void TListWindow::SetModel(QAbstractItemModel *AModel)
-{
-    ui->gridList->setModel(AModel);
-    connect(AModel, &QAbstractItemModel::modelReset, this, &TListWindow::FocusFirstRow);
-    if (const auto *list = qobject_cast<TListModelBase *>(AModel)) {
-        for (int i = 0; i < list->Columns().size(); ++i) {
-            if (list->Columns().at(i).Width > 0)
-                ui->gridList->header()->resizeSection(i, list->Columns().at(i).Width);
-        }
-    }
+    if (ui)
+        ui->buttonNew->setDefaultAction(AAction);
 }
 
 void TListWindow::SetDeleteEnabled(bool AEnabled)
 {
-    ui->buttonDelete->setVisible(AEnabled);
+    if (ui)
+        ui->buttonDelete->setVisible(AEnabled);
 }
 
 void TListWindow::SetEditEnabled(bool AEnabled)
 {
     FEditEnabled = AEnabled;
     // A double click edits; it does not also open or close a tree row.
-    ui->gridList->setExpandsOnDoubleClick(!AEnabled);
+    if (FGrid)
+        FGrid->setExpandsOnDoubleClick(!AEnabled);
 }
 
 void TListWindow::showEvent(QShowEvent *AEvent)
@@ -66,12 +73,13 @@ void TListWindow::showEvent(QShowEvent *AEvent)
     if (FShown)
         return;
     FShown = true;
+    TDisplayFormat::NameFieldsByLabels(this);
     RefreshTable();
 }
 
 int TListWindow::FocusedId() const
 {
-    const QModelIndex index = ui->gridList->currentIndex();
+    const QModelIndex index = FGrid ? FGrid->currentIndex() : QModelIndex();
     return index.isValid() ? index.siblingAtColumn(0).data(TListModelBase::IdRole).toInt() : 0;
 }
 
@@ -80,19 +88,34 @@ QString TListWindow::DeleteQuestion(const QModelIndex &) const
     return tr("Вы хотите удалить выбранный элемент?");
 }
 
-void TListWindow::DeleteItem(int) {}
+bool TListWindow::DeleteItem(int)
+{
+    return false;
+}
 
 void TListWindow::EditItem(int) {}
 
+QModelIndex TListWindow::IndexToFocus() const
+{
+    const QAbstractItemModel *model = FGrid ? FGrid->model() : nullptr;
+    return model ? model->index(0, 0) : QModelIndex();
+}
+
 void TListWindow::DeleteFocused()
 {
-    const QModelIndex index = ui->gridList->currentIndex();
-    if (!index.isValid())
+    if (FGrid)
+        DeleteRow(FGrid->currentIndex());
+}
+
+void TListWindow::DeleteRow(const QModelIndex &AIndex)
+{
+    if (!AIndex.isValid())
         return;
-    const int id = FocusedId();
-    if (!FMessages.Confirm(DeleteQuestion(index)))
+    const int id = AIndex.siblingAtColumn(0).data(TListModelBase::IdRole).toInt();
+    if (!FMessages.Confirm(DeleteQuestion(AIndex)))
         return;
-    if (FMessages.Guard([&] { DeleteItem(id); }))
+    bool deleted = false;
+    if (FMessages.Guard([&] { deleted = DeleteItem(id); }) && deleted)
         RefreshTable();
 }
 
@@ -104,9 +127,17 @@ void TListWindow::OnDoubleClicked(const QModelIndex &AIndex)
     FMessages.Guard([&] { EditItem(id); });
 }
 
-void TListWindow::FocusFirstRow()
+void TListWindow::RowsRead()
 {
-    QAbstractItemModel *model = ui->gridList->model();
-    if (model && model->rowCount() > 0)
-        ui->gridList->setCurrentIndex(model->index(0, 0));
+    if (!FGrid)
+        return;
+    if (!FColumnsFitted) {
+        FColumnsFitted = true;
+        FitColumns(FGrid, FMinimumWidths);
+    }
+    const QModelIndex index = IndexToFocus();
+    if (!index.isValid())
+        return;
+    FGrid->setCurrentIndex(index);
+    FGrid->scrollTo(index);
 }
