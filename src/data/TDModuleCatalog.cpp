@@ -126,6 +126,8 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
 
 int TDModule::AddRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return 0;
     try {
         return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                        "VALUES (:name_, :volume_, :comment_, :isActive_)",
@@ -138,6 +140,8 @@ int TDModule::AddRoom(PRoom ARoom)
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return false;
     try {
         TSqlParams params = RoomParams(*ARoom);
         params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
@@ -221,6 +225,8 @@ QHash<int, QString> TDModule::GetRoomNames()
 
 int TDModule::AddService(PService AService)
 {
+    if (!AService)
+        return 0;
     const QDateTime time = Now();
     try {
         return FSql.InsertReturningId(
@@ -239,6 +245,8 @@ int TDModule::AddService(PService AService)
 
 bool TDModule::UpdateService(PService AService)
 {
+    if (!AService)
+        return false;
     try {
         TSqlParams params = ServiceParams(*AService, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
@@ -290,6 +298,8 @@ TServiceList TDModule::GetServiceList(bool AActiveOnly)
 
 int TDModule::AddPacket(PPacket APacket)
 {
+    if (!APacket)
+        return 0;
     const QDateTime time = Now();
     int id = 0;
     const bool stored = FSql.Transaction([&] {
@@ -310,6 +320,8 @@ int TDModule::AddPacket(PPacket APacket)
 
 bool TDModule::UpdatePacket(PPacket APacket)
 {
+    if (!APacket)
+        return false;
     return FSql.Transaction([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));

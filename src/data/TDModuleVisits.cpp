@@ -49,6 +49,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
 
     int visitId = 0;
     const bool ok = FSql.Transaction([&] {
+        RequireRow(FSql, "CLIENTS", AClient->Id, QStringLiteral("Клиент %1 не найден"));
+        for (const TService &service : AServices)
+            RequireRow(FSql, "SERVICES", service.Id, QStringLiteral("Услуга %1 не найдена"));
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -101,7 +104,10 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
     if (visitId == 0)
         return false;
 
-    const QDateTime outTime = AOutTime.isValid() ? AOutTime : Now();
+    const QDateTime now = Now();
+    const QDateTime outTime = AOutTime.isValid() ? AOutTime : now;
+    if (outTime > now)
+        return false;
     try {
         const int changed
             = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
