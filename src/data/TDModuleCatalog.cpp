@@ -186,21 +186,13 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
 TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
 {
     TRoomList result;
-    // The open visits are few and reached through the index on OUT_TIME; "A.ID + 0" keeps the
-    // engine from driving the join from the visits' service rows (millions) instead. The counts
-    // are made once, over the open visits and one empty row per room (so every room has a
-    // count), and each room is then found by its key: a room list joined to the grouped visits
-    // would count them again for every room. Each visit counts its client once per room.
-    QStringList lines{"SELECT R.*, O.VOLUME_NOW",
-                      " FROM (SELECT X.ID_ROOM, COUNT(DISTINCT X.ID_CLIENT) AS VOLUME_NOW",
-                      "         FROM (SELECT S.ID_ROOM, A.ID_CLIENT",
-                      "                 FROM CLIENT_ACTION A",
-                      "                 JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID + 0",
-                      "                WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1",
-                      "               UNION ALL",
-                      "               SELECT ID, NULL FROM ROOMS) X",
-                      "        GROUP BY X.ID_ROOM) O",
-                      " JOIN ROOMS R ON R.ID = O.ID_ROOM",
+    // Who is inside: the few rows that the triggers keep for the open visits' service rows
+    // (ROOM_PRESENCE), so no visit is read. A client counts once per room, however many
+    // services of that room the visit holds.
+    QStringList lines{"SELECT R.*, (SELECT COUNT(DISTINCT P.ID_CLIENT)",
+                      "               FROM ROOM_PRESENCE P",
+                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW",
+                      " FROM ROOMS R",
                       " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (R.IS_ACTIVE > 0)";
