@@ -9,6 +9,8 @@
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
+#include <exception>
+
 namespace {
 
 // The rows the operator should mention to the client.
@@ -30,7 +32,7 @@ TFormClientIn::TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWi
     ui->treeServices->SetKeyColumnsVisible(true);
     TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->buttonSave, &QPushButton::clicked, this, &TFormClientIn::Save);
 }
 
 TFormClientIn::~TFormClientIn() = default;
@@ -118,6 +120,50 @@ void TFormClientIn::FillTree()
     }
     tree->expandAll();
     FitColumns(tree);
+}
+
+void TFormClientIn::Save()
+{
+    if (RoomsAdmit())
+        accept();
+}
+
+bool TFormClientIn::RoomsAdmit()
+{
+    QList<int> roomIds;
+    TCheckTreeList *tree = ui->treeServices;
+    for (const int row : tree->CheckedTopLevelRows()) {
+        if (TCheckTreeList::Kind(tree->topLevelItem(row)) != ItemService
+            || row >= FServiceList.size())
+            continue;
+        const int roomId = FServiceList.at(row).RoomId;
+        if (roomId > 0 && !roomIds.contains(roomId))
+            roomIds << roomId;
+    }
+    if (roomIds.isEmpty())
+        return true;
+    TRoomList rooms;
+    try {
+        rooms = FDModule.GetRoomListWithVolumeNow(false);
+    } catch (const std::exception &e) {
+        // Nothing is written while the occupancy cannot be read; the window stays open.
+        FMessages.Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    for (const int roomId : std::as_const(roomIds)) {
+        for (const TRoom &room : std::as_const(rooms)) {
+            if (room.Id != roomId || room.Volume <= 0 || room.VolumeNow < room.Volume)
+                continue;
+            // A capacity of 0 is no limit.
+            if (!FMessages.Confirm(tr("Зал «%1» заполнен: %2 из %3.")
+                                       .arg(room.Name)
+                                       .arg(room.VolumeNow)
+                                       .arg(room.Volume)
+                                   + QChar('\n') + tr("Всё равно впустить клиента?")))
+                return false;
+        }
+    }
+    return true;
 }
 
 QString TFormClientIn::Notice(const TService &AEntitlement, const QDateTime &ANow)

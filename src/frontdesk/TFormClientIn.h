@@ -40,6 +40,12 @@ public:
 
 private:
     void FillTree();
+    // "Сохранить": closes as confirmed unless a ticked service's room is full and the operator
+    // chose not to let the client in.
+    void Save();
+    // False when a room of the ticked services is full (a capacity above 0 reached by those
+    // inside now) and the operator answered No to letting the client in all the same.
+    bool RoomsAdmit();
 
     std::unique_ptr<Ui::TFormClientIn> ui;
     TDModule &FDModule;

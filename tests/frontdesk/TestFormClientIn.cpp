@@ -263,6 +263,70 @@ private slots:
                 QCOMPARE(row->foreground(1).color() == QColor(0xC0, 0, 0), !notice.isEmpty());
             }));
     }
+
+    // A ticked service's room that is full asks whether to let the client in all the same; No
+    // keeps the window open with nothing written. A capacity of 0 is no limit.
+    void roomCapacity_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("inside");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("full, let in") << 2 << 2 << true << true << true;
+        QTest::newRow("full, not let in") << 2 << 2 << false << true << false;
+        QTest::newRow("over the limit") << 1 << 2 << true << true << true;
+        QTest::newRow("a place left") << 3 << 2 << false << false << true;
+        QTest::newRow("no limit") << 0 << 2 << false << false << true;
+    }
+    void roomCapacity()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, inside);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        TFrontDeskFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        const int room = f.Rows->AddRoom("Зал 1");
+        f.Dm.Sql().Exec({"UPDATE ROOMS SET VOLUME = :v_ WHERE ID = :id_"},
+                        {{"v_", capacity}, {"id_", room}});
+        const int service
+            = f.Rows->AddService("Аэробика", TMoney::FromKopecks(30000), 0, true, 0, 0, room);
+        for (int i = 0; i < inside; ++i) {
+            const int other = f.Rows->AddClient(QStringLiteral("Другая %1").arg(i));
+            const int visit = f.Dm.Sql().InsertReturningId(
+                {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, CREATED_TIME)",
+                 " VALUES (:c_, 1, :t_, :t_) RETURNING ID"},
+                {{"c_", other}, {"t_", f.Clock}});
+            f.Dm.Sql().Exec({"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE,",
+                             " ID_ACTION, ID_ROOM) VALUES (:c_, :s_, :a_, :r_)"},
+                            {{"c_", other}, {"s_", service}, {"a_", visit}, {"r_", room}});
+        }
+        const int client = f.Client("Гостья", TMoney());
+        f.Rows->AddEntitlement(client, service, 5, 0);
+        f.Messages.SetNextAnswer(answer);
+        TFormClientIn form(f.Dm, f.Messages);
+        bool result = false;
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *tree = form.findChild<TCheckTreeList *>("treeServices");
+                TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
+                TFrontDeskFixture::Click(&form, "buttonSave");
+                QCOMPARE(form.isVisible(), !written);
+            },
+            &result));
+        QCOMPARE(result, written);
+        const QString question = QStringLiteral("Зал «Зал 1» заполнен: %1 из %2.\n"
+                                                "Всё равно впустить клиента?")
+                                     .arg(inside)
+                                     .arg(capacity);
+        QCOMPARE(f.Messages.Count("confirm"), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(f.Messages.Messages().first().Text, question);
+        QCOMPARE(f.Dm.GetClientCurrentVisits(client).size(), written ? 1 : 0);
+    }
 };
 
 TARVELION_TEST_MAIN(TestFormClientIn)
