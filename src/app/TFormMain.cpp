@@ -1,6 +1,8 @@
 #include "TFormMain.h"
 #include "ui_TFormMain.h"
 
+#include "TCardScanner.h"
+#include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TFormClient.h"
@@ -10,6 +12,13 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
+#include "TFormPacket.h"
+#include "TFormPackets.h"
+#include "TFormRoom.h"
+#include "TFormRooms.h"
+#include "TFormService.h"
+#include "TFormServices.h"
+#include "TFormClientsInside.h"
 #include "TFormLogin.h"
 #include "TFormOrders.h"
 #include "TFormPayment.h"
@@ -37,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -65,13 +75,6 @@ void EnsureIconTheme()
     QIcon::setThemeSearchPaths(paths);
     if (!QIcon::hasThemeIcon(probe))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-QString ErrorText(const std::exception &AError)
-{
-    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
-        return dbError->Message();
-    return QString::fromUtf8(AError.what());
 }
 
 bool IsAdministrator(const TUser &AUser)
@@ -120,9 +123,11 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
                           ui->ActionReportService};
     // Actions bound to no menu or button still need a home for their shortcuts.
     addActions(FActionManagerMain);
+    addAction(ui->ActionClientsInside);
 
     CreateClientBox();
     SetUpToolBars();
+    CreateCardField();
     CreateNavigationPane();
     CreateStatusBar();
     ConnectActions();
@@ -142,6 +147,7 @@ TFormMain::~TFormMain()
 {
     // The child windows go with the frame; nothing is left to update then.
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(ui->MdiArea, nullptr, this, nullptr);
     for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
         disconnect(window, nullptr, this, nullptr);
 }
@@ -171,6 +177,12 @@ void TFormMain::CreateDialogs()
         return;
     FFormClient = new TFormClient(*FDModule, FMessages, this);
     FDialogs << FFormClient;
+    FFormRoom = new TFormRoom(*FDModule, FMessages, this);
+    FDialogs << FFormRoom;
+    FFormService = new TFormService(*FDModule, FMessages, this);
+    FDialogs << FFormService;
+    FFormPacket = new TFormPacket(*FDModule, FMessages, this);
+    FDialogs << FFormPacket;
     FFormPayment = new TFormPayment(*FDModule, FMessages, this);
     FDialogs << FFormPayment;
     FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
@@ -229,6 +241,30 @@ void TFormMain::RegisterListWindows()
                 });
         return window;
     });
+    RegisterListWindow<TFormRooms>(ui->ActionRoomsList, [this] {
+        auto *window = new TFormRooms(*FDModule, FMessages, *FFormRoom);
+        window->SetNewAction(ui->ActionRoomNew);
+        return window;
+    });
+    RegisterListWindow<TFormServices>(ui->ActionServicesList, [this] {
+        auto *window = new TFormServices(*FDModule, FMessages, *FFormService);
+        window->SetNewAction(ui->ActionServiceNew);
+        return window;
+    });
+    RegisterListWindow<TFormPackets>(ui->ActionPacketsList, [this] {
+        auto *window = new TFormPackets(*FDModule, FMessages, *FFormPacket);
+        window->SetNewAction(ui->ActionPacketNew);
+        return window;
+    });
+    RegisterListWindow<TFormClientsInside>(ui->ActionClientsInside, [this] {
+        auto *window = new TFormClientsInside(*FDModule, FMessages);
+        connect(window, &TFormClientsInside::CurrentClientChanged, this, [this] {
+            SetNewCurrentClient(CurrentClient);
+            if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
+                clients->ShowClient(CurrentClient.Id);
+        });
+        return window;
+    });
     RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
                                       [this] { return new TFormPayments(*FDModule, FMessages); });
     RegisterListWindow<TFormOrders>(ui->ActionOrdersList,
@@ -263,8 +299,43 @@ void TFormMain::CreateClientBox()
     FLabelClientSelected = new QLabel(QString::fromUtf8(NoClientText), box);
     FLabelClientSelected->setObjectName(QStringLiteral("LabelClientSelected"));
     FLabelClientSelected->setAlignment(Qt::AlignCenter);
-    layout->addWidget(FLabelClientSelected);
+    layout->addWidget(FLabelClientSelected, 1);
+    // Shown beside the name on the client's birthday; short, so that the name keeps its room.
+    FLabelBirthday = new QLabel(QStringLiteral("ДР"), box);
+    FLabelBirthday->setObjectName(QStringLiteral("LabelClientBirthday"));
+    FLabelBirthday->setToolTip(QStringLiteral("У клиента сегодня день рождения"));
+    FLabelBirthday->setStyleSheet(QStringLiteral("color: white; background: #C00000; "
+                                                 "font-weight: bold; padding: 0 3px;"));
+    FLabelBirthday->hide();
+    layout->addWidget(FLabelBirthday);
     ui->toolBarClient->addWidget(box);
+}
+
+void TFormMain::CreateCardField()
+{
+    auto *label = new QLabel(QStringLiteral(" Пропуск: "), ui->toolBarClient);
+    label->setObjectName(QStringLiteral("LabelCard"));
+    FEditCard = new QLineEdit(ui->toolBarClient);
+    FEditCard->setObjectName(QStringLiteral("editCard"));
+    FEditCard->setFixedWidth(120);
+    FEditCard->setMaxLength(20);
+    FEditCard->setToolTip(QStringLiteral("Пропуск клиента (F2): отсканируйте карту или введите "
+                                         "номер и нажмите Enter"));
+    label->setBuddy(FEditCard);
+    ui->toolBarClient->addWidget(label);
+    ui->toolBarClient->addWidget(FEditCard);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    shortcut->setObjectName(QStringLiteral("ShortcutCard"));
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        FEditCard->setFocus(Qt::ShortcutFocusReason);
+        FEditCard->selectAll();
+    });
+    connect(FEditCard, &QLineEdit::returnPressed, this, [this] { ScanCard(FEditCard->text()); });
+    FCardScanner = new TCardScanner(this, FEditCard);
+    connect(FCardScanner, &TCardScanner::CardScanned, this, [this](const QString &ACode) {
+        FEditCard->setText(ACode);
+        ScanCard(ACode);
+    });
 }
 
 void TFormMain::SetUpToolBars()
@@ -294,6 +365,7 @@ void TFormMain::CreateNavigationPane()
     pane->AddLink(clients, ui->ActionClientOut);
     pane->AddLink(clients, ui->ActionClientNew);
     pane->AddLink(clients, ui->ActionClientsList);
+    pane->AddLink(clients, ui->ActionClientsInside);
     pane->AddSeparator(clients);
     pane->AddLink(clients, ui->ActionClientPrintCard);
 
@@ -323,8 +395,15 @@ void TFormMain::CreateStatusBar()
     second->setFixedWidth(50);
     second->setFrameShape(QFrame::Panel);
     second->setFrameShadow(QFrame::Sunken);
+    // Who is inside now, after the two panels of old.
+    FStatusInside = new QLabel(ui->StatusBarMain);
+    FStatusInside->setObjectName(QStringLiteral("StatusPanelInside"));
+    FStatusInside->setFixedWidth(120);
+    FStatusInside->setFrameShape(QFrame::Panel);
+    FStatusInside->setFrameShadow(QFrame::Sunken);
     ui->StatusBarMain->addWidget(FStatusUser);
     ui->StatusBarMain->addWidget(second);
+    ui->StatusBarMain->addWidget(FStatusInside);
     // Shown only while the day's archive is written in the background.
     FBackupBar = new QProgressBar(ui->StatusBarMain);
     FBackupBar->setObjectName(QStringLiteral("StatusBackupProgress"));
@@ -369,6 +448,7 @@ void TFormMain::ConnectActions()
     };
 
     opens(ui->ActionClientsList);
+    opens(ui->ActionClientsInside);
     opens(ui->ActionServicesList);
     opens(ui->ActionPacketsList);
     opens(ui->ActionRoomsList);
@@ -388,6 +468,18 @@ void TFormMain::ConnectActions()
                 RefreshListWindow(ui->ActionClientsList);
         });
     });
+    // The "new" actions of the catalogue: the editor with 0, then the open list is reloaded.
+    const auto creates = [this](QAction *AAction, auto AForm, QAction *AList) {
+        connect(AAction, &QAction::triggered, this, [this, AForm, AList] {
+            RunGuarded([this, AForm, AList] {
+                if (this->*AForm && (this->*AForm)->Execute(0))
+                    RefreshListWindow(AList);
+            });
+        });
+    };
+    creates(ui->ActionRoomNew, &TFormMain::FFormRoom, ui->ActionRoomsList);
+    creates(ui->ActionServiceNew, &TFormMain::FFormService, ui->ActionServicesList);
+    creates(ui->ActionPacketNew, &TFormMain::FFormPacket, ui->ActionPacketsList);
     connect(ui->ActionFileExit, &QAction::triggered, this, &QWidget::close);
 
     // The menu item under "Отчеты" has its own caption but is the report action otherwise.
@@ -425,13 +517,7 @@ void TFormMain::ConnectActions()
 
 void TFormMain::RunGuarded(const std::function<void()> &AHandler)
 {
-    try {
-        AHandler();
-    } catch (const TConnectionLost &) {
-        // Already told when the connection was found gone.
-    } catch (const std::exception &e) {
-        FMessages.Error(ErrorText(e));
-    }
+    FMessages.Guard(AHandler);
 }
 
 void TFormMain::SetNewCurrentClient(const TClient &AClient)
@@ -439,6 +525,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     if (AClient.Id <= 0) {
         FLabelClientSelected->setText(QString::fromUtf8(NoClientText));
         FLabelClientSelected->setEnabled(false);
+        FLabelBirthday->hide();
         ui->ActionClientIn->setEnabled(false);
         ui->ActionClientOut->setEnabled(false);
         ui->ActionPaymentNew->setEnabled(false);
@@ -448,6 +535,8 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     FLabelClientSelected->setText(
         PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName));
     FLabelClientSelected->setEnabled(true);
+    const QDate today = FDModule ? FDModule->Now().date() : QDate::currentDate();
+    FLabelBirthday->setVisible(IsBirthday(AClient.Bithday, today));
     ui->ActionClientIn->setEnabled(AClient.IsActive);
     ui->ActionClientOut->setEnabled(AClient.IsActive);
     ui->ActionPaymentNew->setEnabled(AClient.IsActive);
@@ -463,6 +552,7 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
     ui->ActionUserList->setVisible(AUser.Role == 1);
+    UpdateInsideCount();
 }
 
 void TFormMain::RefreshCurrentClient()
@@ -476,6 +566,57 @@ void TFormMain::AfterClientChanged()
 {
     RefreshCurrentClient();
     RefreshListWindow(ui->ActionClientsList);
+    RefreshListWindow(ui->ActionClientsInside);
+    UpdateInsideCount();
+}
+
+void TFormMain::UpdateInsideCount()
+{
+    if (!FDModule || !FDModule->IsConnected()) {
+        FStatusInside->clear();
+        return;
+    }
+    RunGuarded([this] {
+        FStatusInside->setText(
+            QStringLiteral("В клубе: %1").arg(FDModule->GetClientsInsideCount()));
+    });
+}
+
+void TFormMain::ScanCard(const QString &ACode)
+{
+    FEditCard->clear();
+    if (!FDModule)
+        return;
+    RunGuarded([&] {
+        const QString code = ACode.trimmed();
+        if (code.isEmpty())
+            return; // Enter in the empty field
+        const int clientId = CardClientId(code);
+        const TClient client = clientId > 0 ? FDModule->GetClientById(clientId) : TClient();
+        if (client.Id <= 0) {
+            FMessages.Warning(QStringLiteral("Пропуск «%1» не найден").arg(code));
+            return;
+        }
+        const QString name = PersonName(client.LastName, client.FirstName, client.MiddleName);
+        if (!client.IsActive) {
+            FMessages.Warning(QStringLiteral("Клиент %1 не активен. Вход не разрешён").arg(name));
+            return;
+        }
+        const bool inside = !FDModule->GetClientCurrentVisits(client.Id).isEmpty();
+        if (!inside && FDModule->GetClientServiceList(client.Id, true).isEmpty()) {
+            FMessages.Warning(
+                QStringLiteral("У клиента %1 нет действующих услуг. Вход не разрешён").arg(name));
+            return;
+        }
+        CurrentClient = client;
+        SetNewCurrentClient(CurrentClient);
+        if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
+            clients->ShowClient(client.Id);
+        if (inside)
+            ActionClientOutExecute();
+        else
+            ActionClientInExecute();
+    });
 }
 
 void TFormMain::ActionUserLoginExecute()
@@ -493,7 +634,7 @@ void TFormMain::ActionUserLoginExecute()
         } catch (const std::exception &e) {
             // The lookup could not run: say why and ask again, so the program never stays
             // open with nobody logged in.
-            FMessages.Error(ErrorText(e));
+            FMessages.Error(ExceptionText(e));
             continue;
         }
         if (!confirmed) {
@@ -529,14 +670,20 @@ void TFormMain::ActionPaymentNewExecute()
 
 void TFormMain::ActionClientInExecute()
 {
-    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient))
+    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient)) {
         AfterClientChanged();
+        // Who is inside the rooms has changed.
+        RefreshListWindow(ui->ActionRoomsList);
+    }
 }
 
 void TFormMain::ActionClientOutExecute()
 {
-    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient))
+    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient)) {
         AfterClientChanged();
+        // Who is inside the rooms has changed.
+        RefreshListWindow(ui->ActionRoomsList);
+    }
 }
 
 void TFormMain::ActionClientBuyServiceExecute()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TClientInside.h"
 #include "TClientListRow.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
 #include "TSqlRunner.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -120,6 +122,11 @@ public:
     void DeleteRoomById(int AItemId);
     TRoom GetRoomById(int ARoomId);
     TRoomList GetRoomList(bool AActiveOnly);
+    // GetRoomList with VolumeNow filled: the number of distinct clients inside now (an open
+    // visit) with a service recorded in the room, counted in the same statement.
+    TRoomList GetRoomListWithVolumeNow(bool AActiveOnly);
+    // Every room's name by its Id, deleted rooms too: services may still name them.
+    QHash<int, QString> GetRoomNames();
 
     int AddService(PService AService);
     bool UpdateService(PService AService);
@@ -155,6 +162,11 @@ public:
     // All the client's visits, oldest first, each with the services recorded in it (Id = the
     // visit's service line, Name and Price from the catalogue).
     TVisitList GetClientVisitListWithServices(int AClientId);
+    // Every open visit, earliest check-in first, with its client, services and rooms. The open
+    // visits are reached through the index on OUT_TIME, not by reading all visits.
+    TClientInsideList GetClientsInside();
+    // How many clients are inside now (with at least one open visit).
+    int GetClientsInsideCount();
 
     int AddPayment(PPayment APayment);
     bool UpdatePayment(PPayment APayment);

@@ -9,6 +9,15 @@
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
+#include <exception>
+
+namespace {
+
+// The rows the operator should mention to the client.
+const QColor NoticeColor(0xC0, 0x00, 0x00);
+
+} // namespace
+
 TFormClientIn::TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientIn>())
@@ -23,7 +32,7 @@ TFormClientIn::TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWi
     ui->treeServices->SetKeyColumnsVisible(true);
     TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->buttonSave, &QPushButton::clicked, this, &TFormClientIn::Save);
 }
 
 TFormClientIn::~TFormClientIn() = default;
@@ -75,11 +84,25 @@ void TFormClientIn::FillTree()
                            TDisplayFormat::Date(AStop),
                            AUsesLeft};
     };
-    for (const TService &service : std::as_const(FServiceList))
-        tree->AddRow(nullptr,
-                     cells(service.Name, service.Price, service.Period, service.PeriodType,
-                           service.StartDate, service.StopDate, UsesLeft(service)),
-                     service.Id, ItemService);
+    const QDateTime now = FDModule.Now();
+    for (const TService &service : std::as_const(FServiceList)) {
+        QTreeWidgetItem *item
+            = tree->AddRow(nullptr,
+                           cells(service.Name, service.Price, service.Period, service.PeriodType,
+                                 service.StartDate, service.StopDate, UsesLeft(service)),
+                           service.Id, ItemService);
+        // Ending soon or at its last use: drawn so that the operator tells the client.
+        const QString notice = Notice(service, now);
+        if (notice.isEmpty())
+            continue;
+        QFont font = item->font(0);
+        font.setBold(true);
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            item->setForeground(column, NoticeColor);
+            item->setFont(column, font);
+            item->setToolTip(column, notice);
+        }
+    }
     for (const TPacket &packet : std::as_const(FPacketList)) {
         QTreeWidgetItem *parent
             = tree->AddRow(nullptr,
@@ -97,6 +120,62 @@ void TFormClientIn::FillTree()
     }
     tree->expandAll();
     FitColumns(tree);
+}
+
+void TFormClientIn::Save()
+{
+    if (RoomsAdmit())
+        accept();
+}
+
+bool TFormClientIn::RoomsAdmit()
+{
+    QList<int> roomIds;
+    TCheckTreeList *tree = ui->treeServices;
+    for (const int row : tree->CheckedTopLevelRows()) {
+        if (TCheckTreeList::Kind(tree->topLevelItem(row)) != ItemService
+            || row >= FServiceList.size())
+            continue;
+        const int roomId = FServiceList.at(row).RoomId;
+        if (roomId > 0 && !roomIds.contains(roomId))
+            roomIds << roomId;
+    }
+    if (roomIds.isEmpty())
+        return true;
+    TRoomList rooms;
+    try {
+        rooms = FDModule.GetRoomListWithVolumeNow(false);
+    } catch (const std::exception &e) {
+        // Nothing is written while the occupancy cannot be read; the window stays open.
+        FMessages.Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    for (const int roomId : std::as_const(roomIds)) {
+        for (const TRoom &room : std::as_const(rooms)) {
+            if (room.Id != roomId || room.Volume <= 0 || room.VolumeNow < room.Volume)
+                continue;
+            // A capacity of 0 is no limit.
+            if (!FMessages.Confirm(tr("Зал «%1» заполнен: %2 из %3.")
+                                       .arg(room.Name)
+                                       .arg(room.VolumeNow)
+                                       .arg(room.Volume)
+                                   + QChar('\n') + tr("Всё равно впустить клиента?")))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString TFormClientIn::Notice(const TService &AEntitlement, const QDateTime &ANow)
+{
+    QStringList notices;
+    if (AEntitlement.ClientStopTime.isValid()
+        && AEntitlement.ClientStopTime <= ANow.addDays(NoticeDays))
+        notices
+            << tr("Заканчивается %1").arg(TDisplayFormat::Date(AEntitlement.ClientStopTime.date()));
+    if (AEntitlement.CountInit > 0 && AEntitlement.CountInit - AEntitlement.CountUsed == 1)
+        notices << tr("Осталось одно посещение");
+    return notices.join(QStringLiteral("; "));
 }
 
 QString TFormClientIn::UsesLeft(const TService &AEntitlement)

@@ -33,9 +33,19 @@ public:
 
     // The uses an entitlement has left: a number, or "без огранич." for unlimited use.
     static QString UsesLeft(const TService &AEntitlement);
+    // What the operator should tell the client about an entitlement at ANow: that it ends
+    // within NoticeDays, or that one use is left; empty when neither.
+    static QString Notice(const TService &AEntitlement, const QDateTime &ANow);
+    static constexpr int NoticeDays = 7;
 
 private:
     void FillTree();
+    // "Сохранить": closes as confirmed unless a ticked service's room is full and the operator
+    // chose not to let the client in.
+    void Save();
+    // False when a room of the ticked services is full (a capacity above 0 reached by those
+    // inside now) and the operator answered No to letting the client in all the same.
+    bool RoomsAdmit();
 
     std::unique_ptr<Ui::TFormClientIn> ui;
     TDModule &FDModule;

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -34,6 +33,8 @@ public:
     void RefreshTable();
     // Binds the "Новый клиент" button of the top panel to the main window's action.
     void SetNewClientAction(QAction *AAction);
+    // Puts the grid's cursor on the client's row when it is shown (a card was scanned).
+    void ShowClient(int AClientId);
 
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
     int SelectedId() const { return FSelectedId; }
@@ -58,13 +59,14 @@ protected:
 private:
     void ApplyFilter();
     void ClearFilter();
+    // The text that narrows the loaded rows: what the field holds beyond what the last read
+    // from the database already applied.
+    QString NarrowingText() const;
     void OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton AButton,
                        const QPoint &AGlobalPos);
     void OnDoubleClicked(const QModelIndex &AIndex);
     void ShowDetails();
     void PrintCards();
-    // Runs AWork; a database error is shown in the error box and the window goes on.
-    bool Guarded(const std::function<void()> &AWork);
 
     std::unique_ptr<Ui::TFormClients> ui;
     TDModule &FDModule;
@@ -73,6 +75,7 @@ private:
     TClientsTableModel *FModel = nullptr;
     QMenu *FMenu = nullptr;
     TSqlFilter FFilterSQL;
+    QString FAppliedText; // the text of the last "Фильтр", which FFilterSQL holds
     int FSelectedId = 0;
     bool FShown = false;
     bool FColumnsFitted = false;

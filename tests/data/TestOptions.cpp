@@ -1,10 +1,21 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TSchemaMigration.h"
 #include "TStartFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
 #include <QTest>
+
+namespace {
+
+// The version a database made from the schema holds.
+QString CurrentVersionText()
+{
+    return QString::number(TSchemaMigration::CurrentVersion);
+}
+
+} // namespace
 
 // The option store and the schema version.
 class TestOptions : public QObject
@@ -54,7 +65,7 @@ private slots:
         QCOMPARE(dm.GetOption(name), newValue);
         // One row per name, the others untouched.
         QCOMPARE(OptionRows(dm).size(), 2);
-        QCOMPARE(dm.GetOption("DB_VERSION"), QStringLiteral("2"));
+        QCOMPARE(dm.GetOption("DB_VERSION"), CurrentVersionText());
     }
 
     void failures()
@@ -64,7 +75,7 @@ private slots:
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
         QVERIFY(!dm.SetOption(QString(101, QChar('N')), "x"));
         QVERIFY(!dm.SetOption("LONG", QString(2001, QChar('v'))));
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=2"});
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
 
         TDModule unconnected;
         QCOMPARE(unconnected.GetOption("DB_VERSION"), QString());
@@ -104,14 +115,14 @@ private slots:
             QCOMPARE(dm.GetDBVersion(), version);
     }
 
-    // Version 1 is brought up to date (TestMigration); no other version is touched.
+    // Older versions are brought up to date (TestMigration); no other version is touched.
     void updateDBStructureChangesNothing_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("result");
         QTest::newRow("0") << 0 << 1;
-        QTest::newRow("current") << 2 << 0;
-        QTest::newRow("newer") << 3 << 0;
+        QTest::newRow("current") << TSchemaMigration::CurrentVersion << 0;
+        QTest::newRow("newer") << TSchemaMigration::CurrentVersion + 1 << 0;
         QTest::newRow("-1") << -1 << 0;
     }
     void updateDBStructureChangesNothing()
@@ -136,7 +147,7 @@ private slots:
         client.Id = 5;
         dm.AddToDBLog(&client, 1, 2, 3, TMoney::FromKopecks(100));
         dm.AddToDBLog(nullptr, 0, 0, 0, TMoney());
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=2"});
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
     }
 };
 

@@ -84,6 +84,15 @@ struct TFrontDeskFixture
         QTest::mouseClick(AForm->findChild<QPushButton *>(QLatin1String(AButton)), Qt::LeftButton);
     }
 
+    // Ticks the first row of an open check-in or check-out window and saves.
+    static void TickFirstAndSave(QDialog *ADialog)
+    {
+        auto *tree = ADialog->findChild<QTreeWidget *>();
+        QVERIFY(tree && tree->topLevelItemCount() > 0);
+        Toggle(tree, tree->topLevelItem(0));
+        Click(ADialog, "buttonSave");
+    }
+
     // What a column's cells need (QTreeView's call is protected; the item view's is public).
     static int ContentWidth(const QTreeView *ATree, int AColumn)
     {

@@ -212,6 +212,121 @@ private slots:
         QVERIFY(!result);
         QVERIFY(d.F.Messages.Messages().isEmpty());
     }
+
+    // Entitlements that end within a week or have one use left are drawn for the operator to
+    // mention; the others look as usual.
+    void noticesOfEndingEntitlements_data()
+    {
+        QTest::addColumn<int>("countInit");
+        QTest::addColumn<int>("countUsed");
+        QTest::addColumn<int>("endsInDays"); // -1: no end
+        QTest::addColumn<QString>("notice");
+        const QString ends = QStringLiteral("Заканчивается ");
+        QTest::newRow("ends in 3 days") << 10 << 2 << 3 << ends;
+        QTest::newRow("ends in 7 days") << 0 << 5 << 7 << ends;
+        QTest::newRow("ends in 8 days") << 10 << 2 << 8 << QString();
+        QTest::newRow("one use left") << 5 << 4 << -1 << "Осталось одно посещение";
+        QTest::newRow("two uses left") << 5 << 3 << -1 << QString();
+        QTest::newRow("unlimited, no end") << 0 << 40 << -1 << QString();
+        QTest::newRow("both") << 1 << 0 << 2 << ends;
+    }
+    void noticesOfEndingEntitlements()
+    {
+        QFETCH(int, countInit);
+        QFETCH(int, countUsed);
+        QFETCH(int, endsInDays);
+        QFETCH(QString, notice);
+        TFrontDeskFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        // The usable entitlements are chosen by the database's own clock.
+        f.Clock = QDateTime::currentDateTime();
+        const int service = f.Rows->AddService("Йога", TMoney::FromKopecks(30000));
+        const int client = f.Client("Внимательная", TMoney());
+        const QDateTime stop
+            = endsInDays < 0 ? QDateTime() : f.Clock.addDays(endsInDays).addSecs(-60);
+        f.Rows->AddEntitlement(client, service, countInit, countUsed, stop);
+        TFormClientIn form(f.Dm, f.Messages);
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *tree = form.findChild<TCheckTreeList *>("treeServices");
+                QCOMPARE(tree->topLevelItemCount(), 1);
+                const QTreeWidgetItem *row = tree->topLevelItem(0);
+                const QString tip = row->toolTip(1);
+                QVERIFY2(tip.startsWith(notice), qPrintable(tip));
+                QCOMPARE(tip.isEmpty(), notice.isEmpty());
+                if (stop.isValid() && !notice.isEmpty() && notice.startsWith("Зак"))
+                    QVERIFY(tip.contains(stop.date().toString("dd.MM.yyyy")));
+                if (countInit == 1)
+                    QVERIFY(tip.endsWith("Осталось одно посещение"));
+                QCOMPARE(row->font(1).bold(), !notice.isEmpty());
+                QCOMPARE(row->foreground(1).color() == QColor(0xC0, 0, 0), !notice.isEmpty());
+            }));
+    }
+
+    // A ticked service's room that is full asks whether to let the client in all the same; No
+    // keeps the window open with nothing written. A capacity of 0 is no limit.
+    void roomCapacity_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("inside");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("full, let in") << 2 << 2 << true << true << true;
+        QTest::newRow("full, not let in") << 2 << 2 << false << true << false;
+        QTest::newRow("over the limit") << 1 << 2 << true << true << true;
+        QTest::newRow("a place left") << 3 << 2 << false << false << true;
+        QTest::newRow("no limit") << 0 << 2 << false << false << true;
+    }
+    void roomCapacity()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, inside);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        TFrontDeskFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        const int room = f.Rows->AddRoom("Зал 1");
+        f.Dm.Sql().Exec({"UPDATE ROOMS SET VOLUME = :v_ WHERE ID = :id_"},
+                        {{"v_", capacity}, {"id_", room}});
+        const int service
+            = f.Rows->AddService("Аэробика", TMoney::FromKopecks(30000), 0, true, 0, 0, room);
+        for (int i = 0; i < inside; ++i) {
+            const int other = f.Rows->AddClient(QStringLiteral("Другая %1").arg(i));
+            const int visit = f.Dm.Sql().InsertReturningId(
+                {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, CREATED_TIME)",
+                 " VALUES (:c_, 1, :t_, :t_) RETURNING ID"},
+                {{"c_", other}, {"t_", f.Clock}});
+            f.Dm.Sql().Exec({"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE,",
+                             " ID_ACTION, ID_ROOM) VALUES (:c_, :s_, :a_, :r_)"},
+                            {{"c_", other}, {"s_", service}, {"a_", visit}, {"r_", room}});
+        }
+        const int client = f.Client("Гостья", TMoney());
+        f.Rows->AddEntitlement(client, service, 5, 0);
+        f.Messages.SetNextAnswer(answer);
+        TFormClientIn form(f.Dm, f.Messages);
+        bool result = false;
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *tree = form.findChild<TCheckTreeList *>("treeServices");
+                TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
+                TFrontDeskFixture::Click(&form, "buttonSave");
+                QCOMPARE(form.isVisible(), !written);
+            },
+            &result));
+        QCOMPARE(result, written);
+        const QString question = QStringLiteral("Зал «Зал 1» заполнен: %1 из %2.\n"
+                                                "Всё равно впустить клиента?")
+                                     .arg(inside)
+                                     .arg(capacity);
+        QCOMPARE(f.Messages.Count("confirm"), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(f.Messages.Messages().first().Text, question);
+        QCOMPARE(f.Dm.GetClientCurrentVisits(client).size(), written ? 1 : 0);
+    }
 };
 
 TARVELION_TEST_MAIN(TestFormClientIn)
