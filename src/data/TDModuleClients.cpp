@@ -66,7 +66,9 @@ int TDModule::AddClient(PClient AClient)
         TSqlParams params = ClientParams(*AClient);
         params << qMakePair(QStringLiteral("createdTime_"), QVariant(time))
                << qMakePair(QStringLiteral("createdBy_"), QVariant(CurrentUser.Id));
-        return FSql.InsertReturningId(
+        int id = 0;
+        FSql.TransactionOrThrow([&] {
+        id = FSql.InsertReturningId(
             {"INSERT INTO CLIENTS ", "(LAST_NAME, FIRST_NAME, MIDDLE_NAME, ",
              "PHONE, EMAIL, BIRTHDAY, ", "GENDER, ADDRESS, PASSPORT_NUMBER, ",
              "PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, ", "IS_ACTIVE, CREATED_TIME, CREATED_BY) ",
@@ -74,6 +76,10 @@ int TDModule::AddClient(PClient AClient)
              ":gender_, :address_, :ps_number_, ", ":ps_date_, :ps_issue_, :comments_, ",
              ":isActive_, :createdTime_, :createdBy_)", " RETURNING ID"},
             params);
+            WriteLog(CurrentUser.Id, id, TActionLog::ClientCreated, id, 0, QVariant(),
+                     PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+        });
+        return id;
     } catch (const std::exception &) {
         return 0;
     }
@@ -86,7 +92,8 @@ bool TDModule::UpdateClient(PClient AClient)
         params << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
                << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
                << qMakePair(QStringLiteral("clientId_"), QVariant(AClient->Id));
-        FSql.Exec({"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
+        FSql.TransactionOrThrow([&] {
+        const int changed = FSql.Exec({"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
                    "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
                    "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
                    "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
@@ -94,6 +101,11 @@ bool TDModule::UpdateClient(PClient AClient)
                    "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
                    "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
                   params);
+            if (changed > 0)
+                WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0,
+                         QVariant(),
+                         PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+        });
         return true;
     } catch (const std::exception &) {
         return false;

@@ -157,6 +157,22 @@ TStep Trigger(int AVersion, const QString &AName)
     return step;
 }
 
+TStep Exception(int AVersion, const QString &AName)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("исключение %1").arg(AName);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return Exists(ASql, {"SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :name_"},
+                      {{"name_", Upper(AName)}});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("EXCEPTION"), AName));
+    };
+    return step;
+}
+
 // ARows selects the rows that still need the change; AUpdate changes exactly those.
 TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
                const QStringList &AUpdate)
@@ -283,6 +299,13 @@ QList<TStep> MakeSteps()
                  {"UPDATE CLIENT_SERVICE S SET S.STOP_TIME = " + PacketEnd + ",",
                   " S.COUNT_INIT = COALESCE(" + CatalogueUses + ", S.COUNT_INIT)",
                   PacketTermsDiffer}),
+        // Version 4: the journal of actions, whose rows the database refuses to change.
+        Table(4, "ACTION_LOG"),
+        Index(4, "IDX_ACTION_LOG_TIME"),
+        Index(4, "IDX_ACTION_LOG_CLIENT"),
+        Index(4, "IDX_ACTION_LOG_USER"),
+        Exception(4, "E_ACTION_LOG_READ_ONLY"),
+        Trigger(4, "ACTION_LOG_BUD_REFUSE"),
     };
 }
 

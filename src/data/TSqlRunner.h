@@ -78,10 +78,15 @@ public:
 
     // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
     // False when anything failed (nothing of ABody then remains). Inside another transaction of
-    // this runner it runs under a savepoint and becomes part of the outer one.
+    // this runner it runs under a savepoint and becomes part of the outer one. When another
+    // connection changed the same rows meanwhile (TUpdateConflict), the whole transaction is
+    // run again, ConflictAttempts times in all; then it fails with a TDbError that says so.
+    // ABody must therefore set its results afresh on each run.
     bool Transaction(const std::function<void()> &ABody) const;
     // As Transaction, but the exception is passed on after the rollback.
     void TransactionOrThrow(const std::function<void()> &ABody) const;
+
+    static constexpr int ConflictAttempts = 5;
 
     // The statement text that is sent: the lines joined by line breaks.
     static QString Join(const QStringList &ALines) { return ALines.join(QChar('\n')); }
@@ -96,5 +101,7 @@ private:
 
     QString FConnectionName;
     std::function<void(const QString &)> FConnectionLost;
+    void RunTransactionOnce(const std::function<void()> &ABody) const;
+
     mutable int FTransactionDepth = 0;
 };

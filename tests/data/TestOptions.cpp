@@ -1,5 +1,6 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TSchemaMigration.h"
 #include "TStartFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -54,7 +55,7 @@ private slots:
         QCOMPARE(dm.GetOption(name), newValue);
         // One row per name, the others untouched.
         QCOMPARE(OptionRows(dm).size(), 2);
-        QCOMPARE(dm.GetOption("DB_VERSION"), QStringLiteral("2"));
+        QCOMPARE(dm.GetOption("DB_VERSION"), QStringLiteral("4"));
     }
 
     void failures()
@@ -64,7 +65,7 @@ private slots:
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
         QVERIFY(!dm.SetOption(QString(101, QChar('N')), "x"));
         QVERIFY(!dm.SetOption("LONG", QString(2001, QChar('v'))));
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=2"});
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=4"});
 
         TDModule unconnected;
         QCOMPARE(unconnected.GetOption("DB_VERSION"), QString());
@@ -104,14 +105,14 @@ private slots:
             QCOMPARE(dm.GetDBVersion(), version);
     }
 
-    // Version 1 is brought up to date (TestMigration); no other version is touched.
+    // Older versions are brought up to date (TestMigration); no other version is touched.
     void updateDBStructureChangesNothing_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("result");
         QTest::newRow("0") << 0 << 1;
-        QTest::newRow("current") << 2 << 0;
-        QTest::newRow("newer") << 3 << 0;
+        QTest::newRow("current") << TSchemaMigration::CurrentVersion << 0;
+        QTest::newRow("newer") << TSchemaMigration::CurrentVersion + 1 << 0;
         QTest::newRow("-1") << -1 << 0;
     }
     void updateDBStructureChangesNothing()
@@ -127,7 +128,9 @@ private slots:
         QCOMPARE(dm.GetDBVersion(), 0);
     }
 
-    void actionLogWritesNothing()
+    // The action log is the journal of actions now: each call writes one row of its own and
+    // leaves the options alone.
+    void actionLogWritesItsRows()
     {
         TTestDatabase db;
         TDModule dm;
@@ -135,8 +138,18 @@ private slots:
         TClient client;
         client.Id = 5;
         dm.AddToDBLog(&client, 1, 2, 3, TMoney::FromKopecks(100));
-        dm.AddToDBLog(nullptr, 0, 0, 0, TMoney());
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=2"});
+        dm.AddToDBLog(nullptr, 4, 0, 0, TMoney());
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=4"});
+        QStringList rows;
+        dm.Sql().Select({"SELECT * FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(ARow.Int("ID_CLIENT"))
+                        .arg(ARow.Int("ACTION_TYPE"))
+                        .arg(ARow.Int("PARAM1"))
+                        .arg(ARow.Int("PARAM2"))
+                        .arg(ARow.Money("AMOUNT").ToString());
+        });
+        QCOMPARE(rows, (QStringList{"5 1 2 3 1.00", "0 4 0 0 0.00"}));
     }
 };
 

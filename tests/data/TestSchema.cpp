@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(sorted, expected);
     }
 
-    void schemaVersionIsTwo()
+    void schemaVersionIsFour()
     {
         TFixture f;
         QVERIFY2(f.Db.Open(f.Dm), qPrintable(f.Db.Error()));
@@ -258,7 +258,7 @@ private slots:
         f.Dm.Sql().Select({"SELECT \"VAL\" FROM OPTIONS WHERE \"NAME\" = :name_"},
                           {{"name_", QStringLiteral("DB_VERSION")}},
                           [&](const TSqlRow &ARow) { values << ARow.Str("VAL"); });
-        QCOMPARE(values, QStringList{"2"});
+        QCOMPARE(values, QStringList{"4"});
     }
 
     // The end of validity that the database gives a purchase row left without one.
