@@ -425,6 +425,8 @@ DECLARE STP INTEGER;
 DECLARE DAYS INTEGER;
 DECLARE LASTT TIMESTAMP;
 DECLARE OPENV INTEGER;
+DECLARE PID INTEGER;
+DECLARE LINK INTEGER;
 BEGIN
   K = %FIRST%;
   WHILE (K < %LAST%) DO
@@ -543,7 +545,8 @@ BEGIN
         V = %PACKET_ID%;
         INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_PACKET, ID_SERVICE, SUMMA, ID_MANAGER, START_TIME,
           COMMENTS, CREATED_TIME)
-        VALUES (:CID, :V, 0, :PR, :MGR, :T, '', :T);
+        VALUES (:CID, :V, 0, :PR, :MGR, :T, '', :T)
+        RETURNING ID INTO :PID;
         N = %PACKET_SIZE%;
       END
       J = 1;
@@ -551,14 +554,17 @@ BEGIN
       BEGIN
         IF (PK > 0) THEN
         BEGIN
-          -- a packet's services come with unlimited uses, as the purchase window buys them
+          -- a packet's service gives the catalogue's uses and ends with the packet (the trigger
+          -- takes the end from the packet's row)
           SID = %PACKET_SERVICE%;
           SPR = %PRICE_BY_SID%;
-          CNT = 0;
-          %RND% USED = MOD(R, 15);
+          CNT = %COUNT_BY_SID%;
+          %RND% USED = IIF(CNT > 0, MOD(R, CNT + 1), MOD(R, 15));
+          LINK = PID;
         END
         ELSE
         BEGIN
+          LINK = NULL;
           SPR = PR;
           CNT = %COUNT_BY_SID%;
           %RND% USED = IIF(CNT > 0, IIF(I < NP - 1, CNT, MOD(R, CNT + 1)), MOD(R, 25));
@@ -566,8 +572,8 @@ BEGIN
         RID = %ROOM_BY_SID%;
         T2 = DATEADD(J MILLISECOND TO T);
         INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA, ID_MANAGER, START_TIME,
-          COMMENTS, CREATED_TIME, COUNT_INIT, COUNT_USED)
-        VALUES (:CID, :SID, 0, :SPR, :MGR, :T, '', :T2, :CNT, :USED);
+          COMMENTS, CREATED_TIME, COUNT_INIT, COUNT_USED, ID_PACKET_PURCHASE)
+        VALUES (:CID, :SID, 0, :SPR, :MGR, :T, '', :T2, :CNT, :USED, :LINK);
         IF (NS < 4 AND SID <> S1 AND SID <> S2 AND SID <> S3 AND SID <> S4) THEN
         BEGIN
           NS = NS + 1;
@@ -977,8 +983,7 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 for (const QString &index : indices)
                     ExecRaw(dm, QStringLiteral("SET STATISTICS INDEX ") + Quoted(index));
             } catch (const std::exception &e) {
-                const auto *db = dynamic_cast<const TDbError *>(&e);
-                ok = fail(db ? db->Message() : QString::fromLocal8Bit(e.what()));
+                ok = fail(ExceptionText(e));
             }
         }
     }

@@ -165,7 +165,8 @@ public:
     TPacketList GetClientPacketList(int AClientId, bool AActiveOnly);
 
     bool StartVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets);
-    // Closes the client's most recent open visit at AOutTime (now when invalid).
+    // Closes the client's most recent open visit at AOutTime (now when invalid); a moment after
+    // now is refused.
     bool StopVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets,
                    const QString &AComments, const QDateTime &AOutTime = QDateTime());
     TVisitList GetClientCurrentVisits(int AClientId);

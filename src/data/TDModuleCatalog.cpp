@@ -124,6 +124,8 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
 
 int TDModule::AddRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return 0;
     try {
         return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                        "VALUES (:name_, :volume_, :comment_, :isActive_)",
@@ -136,6 +138,8 @@ int TDModule::AddRoom(PRoom ARoom)
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
+    if (!ARoom)
+        return false;
     try {
         TSqlParams params = RoomParams(*ARoom);
         params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
@@ -181,6 +185,8 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
 
 int TDModule::AddService(PService AService)
 {
+    if (!AService)
+        return 0;
     const QDateTime time = Now();
     try {
         return FSql.InsertReturningId(
@@ -199,6 +205,8 @@ int TDModule::AddService(PService AService)
 
 bool TDModule::UpdateService(PService AService)
 {
+    if (!AService)
+        return false;
     try {
         TSqlParams params = ServiceParams(*AService, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
@@ -250,6 +258,8 @@ TServiceList TDModule::GetServiceList(bool AActiveOnly)
 
 int TDModule::AddPacket(PPacket APacket)
 {
+    if (!APacket)
+        return 0;
     const QDateTime time = Now();
     int id = 0;
     const bool stored = FSql.Transaction([&] {
@@ -270,6 +280,8 @@ int TDModule::AddPacket(PPacket APacket)
 
 bool TDModule::UpdatePacket(PPacket APacket)
 {
+    if (!APacket)
+        return false;
     return FSql.Transaction([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));

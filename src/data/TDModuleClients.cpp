@@ -61,6 +61,8 @@ TClient ReadClient(const TSqlRow &ARow)
 
 int TDModule::AddClient(PClient AClient)
 {
+    if (!AClient)
+        return 0;
     const QDateTime time = Now();
     try {
         TSqlParams params = ClientParams(*AClient);
@@ -87,6 +89,8 @@ int TDModule::AddClient(PClient AClient)
 
 bool TDModule::UpdateClient(PClient AClient)
 {
+    if (!AClient)
+        return false;
     try {
         TSqlParams params = ClientParams(*AClient);
         params << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))

@@ -48,6 +48,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
         return false;
 
     const bool ok = FSql.Transaction([&] {
+        RequireRow(FSql, "CLIENTS", AClient->Id, QStringLiteral("Клиент %1 не найден"));
+        for (const TService &service : AServices)
+            RequireRow(FSql, "SERVICES", service.Id, QStringLiteral("Услуга %1 не найдена"));
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -113,7 +116,10 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
     if (visitId == 0)
         return false;
 
-    const QDateTime outTime = AOutTime.isValid() ? AOutTime : Now();
+    const QDateTime now = Now();
+    const QDateTime outTime = AOutTime.isValid() ? AOutTime : now;
+    if (outTime > now)
+        return false;
     int changed = 0;
     const bool ok = FSql.Transaction([&] {
         changed = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
@@ -121,7 +127,7 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
                             {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
         if (changed > 0)
             WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
-                     AComments, AOutTime.isValid() ? QDateTime() : outTime);
+                     AComments, now);
     });
     return ok && changed > 0;
 }

@@ -44,11 +44,12 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
     connect(ui->dateExit, &QDateEdit::dateChanged, this, [this] { FExitEdited = true; });
     connect(ui->timeExit, &QTimeEdit::timeChanged, this, [this] { FExitEdited = true; });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    // Without a ticked row the window stays open with everything as typed.
+    // Without a ticked row, or with an exit still to come, the window stays open with
+    // everything as typed.
     connect(ui->buttonSave, &QPushButton::clicked, this, [this] {
         if (ui->treeServices->CheckedTopLevelRows().isEmpty())
             FMessages.Warning(tr("Не выбраны услуги"));
-        else
+        else if (!WarnOfFutureExit())
             accept();
     });
 }
@@ -117,6 +118,21 @@ bool TFormClientOut::Execute(PClient AClient)
     else
         FMessages.Warning(tr("При регистрирации выхода клиента произошла ошибка!") + QChar('\n')
                           + tr("Повторите операцию"));
+    return true;
+}
+
+bool TFormClientOut::WarnOfFutureExit()
+{
+    if (!FExitEdited)
+        return false;
+    // The fields hold whole minutes: an exit within the current minute is now, a later one is
+    // not known yet.
+    const QDateTime now = FDModule.Now();
+    if (TFrontDesk::Moment(ui->dateExit->date(), ui->timeExit->time())
+        <= TFrontDesk::Moment(now.date(), now.time()))
+        return false;
+    FMessages.Warning(tr("Время выхода позже текущего времени (%1)").arg(InTimeText(now))
+                      + QChar('\n') + tr("Повторите операцию"));
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     void FillTree();
+    // Warns and gives true when the operator set an exit after the current minute.
+    bool WarnOfFutureExit();
 
     std::unique_ptr<Ui::TFormClientOut> ui;
     TDModule &FDModule;

@@ -343,6 +343,21 @@ private slots:
         QCOMPARE(FDm->GetServiceList(false).first().Name, QStringLiteral("Прежняя"));
     }
 
+    // A null record crashed these operations; they refuse it as they refuse other bad input.
+    void nullRecordsAreRefused()
+    {
+        QCOMPARE(FDm->AddRoom(nullptr), 0);
+        QVERIFY(!FDm->UpdateRoom(nullptr));
+        QCOMPARE(FDm->AddService(nullptr), 0);
+        QVERIFY(!FDm->UpdateService(nullptr));
+        QCOMPARE(FDm->AddPacket(nullptr), 0);
+        QVERIFY(!FDm->UpdatePacket(nullptr));
+        QCOMPARE(FDm->AddClient(nullptr), 0);
+        QVERIFY(!FDm->UpdateClient(nullptr));
+        for (const char *table : {"ROOMS", "SERVICES", "PACKETS", "PACKET_SERVICES", "CLIENTS"})
+            QCOMPARE(Count(QLatin1String(table)), 0);
+    }
+
     void readsPassErrors()
     {
         FDm->CloseDatabase();

@@ -157,6 +157,49 @@ private slots:
         QCOMPARE(s.Fx.Snapshot(), before);
     }
 
+    // A check-in of a client or a service that does not exist wrote a visit.
+    void checkInOfMissingClientOrServiceWritesNothing_data()
+    {
+        QTest::addColumn<bool>("missingClient");
+        QTest::newRow("client") << true;
+        QTest::newRow("service") << false;
+    }
+    void checkInOfMissingClientOrServiceWritesNothing()
+    {
+        QFETCH(bool, missingClient);
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        const int swim = s.Fx.AddService("Плавание", TMoney::FromKopecks(100), 5);
+        s.Fx.AddEntitlement(s.ClientId, swim, 5, 0);
+        TService service = s.Usable(swim);
+        TClient client = s.Client;
+        if (missingClient)
+            client.Id += 100;
+        else
+            service.Id += 100;
+        const QStringList before = s.Fx.Snapshot();
+
+        QVERIFY(!s.Dm.StartVisit(&client, {service}, {}));
+
+        QCOMPARE(s.Fx.Snapshot(), before);
+    }
+
+    // An exit time after now was accepted; it is refused as one before the check-in is.
+    void checkOutInTheFutureIsRefused()
+    {
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        const int swim = s.Fx.AddService("Плавание", TMoney::FromKopecks(100), 5);
+        s.Fx.AddEntitlement(s.ClientId, swim, 5, 0);
+        QVERIFY(s.Dm.StartVisit(&s.Client, {s.Usable(swim)}, {}));
+        const QStringList before = s.Fx.Snapshot();
+
+        QVERIFY(!s.Dm.StopVisit(&s.Client, {}, {}, "завтра", s.Clock.addDays(1)));
+        QCOMPARE(s.Fx.Snapshot(), before);
+        // The clock moves on a minute per reading: a moment it has already passed is fine.
+        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, "сейчас", s.Clock.addSecs(30)));
+    }
+
     void failedCheckInLeavesNothing_data()
     {
         QTest::addColumn<QString>("table");
@@ -206,6 +249,8 @@ private slots:
         const int newerId = open[0].Id;
 
         const QDateTime leftAt(QDate(2026, 5, 4), QTime(12, 15, 30, 500));
+        // An exit is recorded once it has happened.
+        s.Clock = QDateTime(QDate(2026, 5, 4), QTime(13, 0));
         QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, "забыл ключ", leftAt));
         open = s.Dm.GetClientCurrentVisits(s.ClientId);
         QCOMPARE(open.size(), 1);

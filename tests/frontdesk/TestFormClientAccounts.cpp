@@ -164,6 +164,7 @@ private slots:
         const QDateTime firstIn = f.Clock;
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym), f.Rows->Service(pool)}, {}));
         const QDateTime firstOut = firstIn.addSecs(5400);
+        f.Clock = firstOut;
         QVERIFY(
             f.Dm.StopVisit(&CurrentClient, {}, {}, QStringLiteral("забыл полотенце"), firstOut));
         f.Clock = QDateTime(QDate(2026, 3, 4), QTime(18, 0, 5));

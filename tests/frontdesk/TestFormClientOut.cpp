@@ -126,6 +126,16 @@ private slots:
         QTest::newRow("later") << QDateTime(in.date(), QTime(14, 6))
                                << QDateTime(in.date(), QTime(14, 6))
                                << QStringList{"Выход клиента зарегистрирован"};
+        // The check-out window is used at 16:00:30.
+        QTest::newRow("the current minute") << QDateTime(in.date(), QTime(16, 0))
+                                            << QDateTime(in.date(), QTime(16, 0))
+                                            << QStringList{"Выход клиента зарегистрирован"};
+        QTest::newRow("a minute ahead") << QDateTime(in.date(), QTime(16, 1)) << QDateTime()
+                                        << QStringList{"Время выхода позже текущего времени "
+                                                       "(16:00 02.03.26)\nПовторите операцию"};
+        QTest::newRow("tomorrow") << QDateTime(QDate(2026, 3, 3), QTime(9, 0)) << QDateTime()
+                                  << QStringList{"Время выхода позже текущего времени "
+                                                 "(16:00 02.03.26)\nПовторите операцию"};
     }
 
     void exitTimeAgainstCheckIn()
@@ -136,6 +146,7 @@ private slots:
         TDesk d;
         QVERIFY(d.Open());
         d.CheckIn(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 40)), {d.Gym});
+        d.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(16, 0, 30));
         bool result = false;
         QVERIFY(d.Run(
             [&] {
@@ -184,6 +195,8 @@ private slots:
         TDesk d;
         QVERIFY(d.Open());
         d.CheckIn(d.F.Clock, {d.Pool});
+        // The window is used after the exit the operator types.
+        d.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
         bool result = false;
         QVERIFY(d.Run(
             [&] {
@@ -209,6 +222,36 @@ private slots:
         QCOMPARE(visit.Comments, QStringLiteral("оставил ключ"));
     }
 
+    // An exit after now was recorded; it is refused with the window kept open as typed, and the
+    // visit stays open.
+    void futureExitKeepsTheWindowOpen()
+    {
+        TDesk d;
+        QVERIFY(d.Open());
+        d.CheckIn(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 40)), {d.Pool});
+        d.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(16, 0, 30));
+        const QString warning
+            = QStringLiteral("Время выхода позже текущего времени (16:00 02.03.26)\n"
+                             "Повторите операцию");
+        bool result = false;
+        QVERIFY(d.Run(
+            [&] {
+                TFrontDeskFixture::Toggle(d.Tree(), d.Tree()->topLevelItem(0));
+                d.SetExit(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+                QCOMPARE(d.F.Messages.Texts(), QStringList{warning});
+                QVERIFY(d.Form->isVisible());
+                QCOMPARE(d.F.Dm.GetClientCurrentVisits(d.ClientId).size(), 1);
+                d.SetExit(QDateTime(QDate(2026, 3, 2), QTime(15, 30)));
+                TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+            },
+            &result));
+        QVERIFY(result);
+        QCOMPARE(d.F.Messages.Texts(), (QStringList{warning, "Выход клиента зарегистрирован"}));
+        QCOMPARE(d.F.Dm.GetClientLastVisit(d.ClientId).OutTime,
+                 QDateTime(QDate(2026, 3, 2), QTime(15, 30)));
+    }
+
     void clientNotInTheClubGetsNoWindow_data()
     {
         QTest::addColumn<bool>("closedBefore");
@@ -223,7 +266,8 @@ private slots:
         QVERIFY(d.Open());
         if (closedBefore) {
             d.CheckIn(d.F.Clock, {d.Pool});
-            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, {}, {}, QString(), d.F.Clock.addSecs(60)));
+            d.F.Clock = d.F.Clock.addSecs(60);
+            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, {}, {}, QString(), d.F.Clock));
         }
         bool result = true;
         QVERIFY(!d.Run([] {}, &result));
@@ -273,11 +317,13 @@ private slots:
         QVERIFY(d.Open());
         d.CheckIn(d.F.Clock, {d.Pool});
         d.F.Rows->Refuse("CLIENT_ACTION", "UPDATE", "1 = 1");
+        const QDateTime exit = d.F.Clock.addSecs(3600);
+        d.F.Clock = exit.addSecs(60);
         bool result = false;
         QVERIFY(d.Run(
             [&] {
                 TFrontDeskFixture::Toggle(d.Tree(), d.Tree()->topLevelItem(0));
-                d.SetExit(d.F.Clock.addSecs(3600));
+                d.SetExit(exit);
                 TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
             },
             &result));

@@ -223,6 +223,8 @@ private slots:
         QCOMPARE(s.ListStatus(), QStringLiteral("сейчас"));
 
         TFormClientOut *out = s.FormMain->FormClientOut();
+        // The exit is entered once it has happened.
+        s.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(12, 40));
         QVERIFY(s.Run("ActionClientOut", out, [&] {
             auto *tree = out->findChild<TCheckTreeList *>("treeServices");
             QCOMPARE(TFrontDeskFixture::Column(tree, 3), QStringList{"11:00 02.03.26"});
