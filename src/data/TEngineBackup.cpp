@@ -89,11 +89,13 @@ public:
     // to AOnData (false from it stops the reading with an error).
     bool Drain(char AItem, const std::function<bool(const char *, int)> &AOnData)
     {
-        std::vector<char> buffer(65000);
+        std::vector<char> buffer(32000);
         char items[] = {AItem};
+        // Each query waits up to a second for output, so an idle service is not polled busily.
+        char wait[] = {char(isc_info_svc_timeout), 1, 0, 0, 0};
         for (;;) {
-            if (isc_service_query(FStatus, &FHandle, nullptr, 0, nullptr, sizeof items, items,
-                                  short(buffer.size()), buffer.data())) {
+            if (isc_service_query(FStatus, &FHandle, nullptr, sizeof wait, wait, sizeof items,
+                                  items, short(buffer.size()), buffer.data())) {
                 FError = StatusText(FStatus);
                 return false;
             }
@@ -117,9 +119,21 @@ public:
                     break;
                 }
             }
-            if (received == 0 && !more)
+            // No output now: done once the service has finished, else wait for more.
+            if (received == 0 && !more && !IsRunning())
                 return true;
         }
+    }
+
+    // Whether the service is still at work; false when it cannot tell.
+    bool IsRunning()
+    {
+        char items[] = {char(isc_info_svc_running)};
+        char buffer[16] = {};
+        if (isc_service_query(FStatus, &FHandle, nullptr, 0, nullptr, sizeof items, items,
+                              sizeof buffer, buffer))
+            return false;
+        return buffer[0] == isc_info_svc_running && isc_vax_integer(buffer + 1, 4) != 0;
     }
 
     QString Error() const { return FError; }

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <exception>
 
 TFormActionLog::TFormActionLog(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
