@@ -1,6 +1,8 @@
 #include "TFormMain.h"
 #include "ui_TFormMain.h"
 
+#include "TCardScanner.h"
+#include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TFormActionLog.h"
@@ -11,6 +13,7 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
+#include "TFormClientsInside.h"
 #include "TFormLogin.h"
 #include "TFormOrders.h"
 #include "TFormPayment.h"
@@ -38,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -122,9 +126,11 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
                           ui->ActionReportService};
     // Actions bound to no menu or button still need a home for their shortcuts.
     addActions(FActionManagerMain);
+    addAction(ui->ActionClientsInside);
 
     CreateClientBox();
     SetUpToolBars();
+    CreateCardField();
     CreateNavigationPane();
     CreateStatusBar();
     ConnectActions();
@@ -144,6 +150,7 @@ TFormMain::~TFormMain()
 {
     // The child windows go with the frame; nothing is left to update then.
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(ui->MdiArea, nullptr, this, nullptr);
     for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
         disconnect(window, nullptr, this, nullptr);
 }
@@ -233,6 +240,15 @@ void TFormMain::RegisterListWindows()
                 });
         return window;
     });
+    RegisterListWindow<TFormClientsInside>(ui->ActionClientsInside, [this] {
+        auto *window = new TFormClientsInside(*FDModule, FMessages);
+        connect(window, &TFormClientsInside::CurrentClientChanged, this, [this] {
+            SetNewCurrentClient(CurrentClient);
+            if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
+                clients->ShowClient(CurrentClient.Id);
+        });
+        return window;
+    });
     RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
                                       [this] { return new TFormPayments(*FDModule, FMessages); });
     RegisterListWindow<TFormOrders>(ui->ActionOrdersList,
@@ -269,8 +285,41 @@ void TFormMain::CreateClientBox()
     FLabelClientSelected = new QLabel(QString::fromUtf8(NoClientText), box);
     FLabelClientSelected->setObjectName(QStringLiteral("LabelClientSelected"));
     FLabelClientSelected->setAlignment(Qt::AlignCenter);
-    layout->addWidget(FLabelClientSelected);
+    layout->addWidget(FLabelClientSelected, 1);
+    // Shown beside the name on the client's birthday.
+    FLabelBirthday = new QLabel(QStringLiteral("День рождения!"), box);
+    FLabelBirthday->setObjectName(QStringLiteral("LabelClientBirthday"));
+    FLabelBirthday->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    FLabelBirthday->hide();
+    layout->addWidget(FLabelBirthday);
     ui->toolBarClient->addWidget(box);
+}
+
+void TFormMain::CreateCardField()
+{
+    auto *label = new QLabel(QStringLiteral(" Пропуск: "), ui->toolBarClient);
+    label->setObjectName(QStringLiteral("LabelCard"));
+    FEditCard = new QLineEdit(ui->toolBarClient);
+    FEditCard->setObjectName(QStringLiteral("editCard"));
+    FEditCard->setFixedWidth(120);
+    FEditCard->setMaxLength(20);
+    FEditCard->setToolTip(QStringLiteral("Пропуск клиента (F2): отсканируйте карту или введите "
+                                         "номер и нажмите Enter"));
+    label->setBuddy(FEditCard);
+    ui->toolBarClient->addWidget(label);
+    ui->toolBarClient->addWidget(FEditCard);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    shortcut->setObjectName(QStringLiteral("ShortcutCard"));
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        FEditCard->setFocus(Qt::ShortcutFocusReason);
+        FEditCard->selectAll();
+    });
+    connect(FEditCard, &QLineEdit::returnPressed, this, [this] { ScanCard(FEditCard->text()); });
+    FCardScanner = new TCardScanner(this, FEditCard);
+    connect(FCardScanner, &TCardScanner::CardScanned, this, [this](const QString &ACode) {
+        FEditCard->setText(ACode);
+        ScanCard(ACode);
+    });
 }
 
 void TFormMain::SetUpToolBars()
@@ -300,6 +349,7 @@ void TFormMain::CreateNavigationPane()
     pane->AddLink(clients, ui->ActionClientOut);
     pane->AddLink(clients, ui->ActionClientNew);
     pane->AddLink(clients, ui->ActionClientsList);
+    pane->AddLink(clients, ui->ActionClientsInside);
     pane->AddSeparator(clients);
     pane->AddLink(clients, ui->ActionClientPrintCard);
 
@@ -329,8 +379,15 @@ void TFormMain::CreateStatusBar()
     second->setFixedWidth(50);
     second->setFrameShape(QFrame::Panel);
     second->setFrameShadow(QFrame::Sunken);
+    // Who is inside now, after the two panels of old.
+    FStatusInside = new QLabel(ui->StatusBarMain);
+    FStatusInside->setObjectName(QStringLiteral("StatusPanelInside"));
+    FStatusInside->setFixedWidth(120);
+    FStatusInside->setFrameShape(QFrame::Panel);
+    FStatusInside->setFrameShadow(QFrame::Sunken);
     ui->StatusBarMain->addWidget(FStatusUser);
     ui->StatusBarMain->addWidget(second);
+    ui->StatusBarMain->addWidget(FStatusInside);
     // Shown only while the day's archive is written in the background.
     FBackupBar = new QProgressBar(ui->StatusBarMain);
     FBackupBar->setObjectName(QStringLiteral("StatusBackupProgress"));
@@ -375,6 +432,7 @@ void TFormMain::ConnectActions()
     };
 
     opens(ui->ActionClientsList);
+    opens(ui->ActionClientsInside);
     opens(ui->ActionServicesList);
     opens(ui->ActionPacketsList);
     opens(ui->ActionRoomsList);
@@ -446,6 +504,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     if (AClient.Id <= 0) {
         FLabelClientSelected->setText(QString::fromUtf8(NoClientText));
         FLabelClientSelected->setEnabled(false);
+        FLabelBirthday->hide();
         ui->ActionClientIn->setEnabled(false);
         ui->ActionClientOut->setEnabled(false);
         ui->ActionPaymentNew->setEnabled(false);
@@ -455,6 +514,8 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     FLabelClientSelected->setText(
         PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName));
     FLabelClientSelected->setEnabled(true);
+    const QDate today = FDModule ? FDModule->Now().date() : QDate::currentDate();
+    FLabelBirthday->setVisible(IsBirthday(AClient.Bithday, today));
     ui->ActionClientIn->setEnabled(AClient.IsActive);
     ui->ActionClientOut->setEnabled(AClient.IsActive);
     ui->ActionPaymentNew->setEnabled(AClient.IsActive);
@@ -472,6 +533,7 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
     ui->ActionUserList->setVisible(AUser.Role == 1);
     ui->ActionActionLog->setVisible(AUser.Role == 1);
+    UpdateInsideCount();
 }
 
 void TFormMain::RefreshCurrentClient()
@@ -485,6 +547,55 @@ void TFormMain::AfterClientChanged()
 {
     RefreshCurrentClient();
     RefreshListWindow(ui->ActionClientsList);
+    RefreshListWindow(ui->ActionClientsInside);
+    UpdateInsideCount();
+}
+
+void TFormMain::UpdateInsideCount()
+{
+    if (!FDModule || !FDModule->IsConnected()) {
+        FStatusInside->clear();
+        return;
+    }
+    RunGuarded([this] {
+        FStatusInside->setText(
+            QStringLiteral("В клубе: %1").arg(FDModule->GetClientsInsideCount()));
+    });
+}
+
+void TFormMain::ScanCard(const QString &ACode)
+{
+    FEditCard->clear();
+    if (!FDModule)
+        return;
+    RunGuarded([&] {
+        const QString code = ACode.trimmed();
+        const int clientId = CardClientId(code);
+        const TClient client = clientId > 0 ? FDModule->GetClientById(clientId) : TClient();
+        if (client.Id <= 0) {
+            FMessages.Warning(QStringLiteral("Пропуск «%1» не найден").arg(code));
+            return;
+        }
+        const QString name = PersonName(client.LastName, client.FirstName, client.MiddleName);
+        if (!client.IsActive) {
+            FMessages.Warning(QStringLiteral("Клиент %1 не активен. Вход не разрешён").arg(name));
+            return;
+        }
+        const bool inside = !FDModule->GetClientCurrentVisits(client.Id).isEmpty();
+        if (!inside && FDModule->GetClientServiceList(client.Id, true).isEmpty()) {
+            FMessages.Warning(
+                QStringLiteral("У клиента %1 нет действующих услуг. Вход не разрешён").arg(name));
+            return;
+        }
+        CurrentClient = client;
+        SetNewCurrentClient(CurrentClient);
+        if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
+            clients->ShowClient(client.Id);
+        if (inside)
+            ActionClientOutExecute();
+        else
+            ActionClientInExecute();
+    });
 }
 
 void TFormMain::ActionUserLoginExecute()

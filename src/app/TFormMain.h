@@ -13,9 +13,11 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
+class TCardScanner;
 class TDModule;
 class TFormClient;
 class TFormClientIn;
@@ -76,6 +78,16 @@ public:
     void SetNewCurrentUser(const TUser &AUser);
     // Reads CurrentClient again after a dialog changed it (payment, purchase, visit, edit).
     void RefreshCurrentClient();
+    // Shows in the status bar how many clients are inside now.
+    void UpdateInsideCount();
+
+    // A pass card scanned, or its code typed into "Пропуск:": the client becomes current and is
+    // checked out when inside, else checked in. An unknown card, an inactive client and one
+    // with nothing to use are told so, and nothing changes.
+    void ScanCard(const QString &ACode);
+    // Recognises the scanner when another widget has the focus; switched off until the program
+    // switches it on.
+    TCardScanner *CardScanner() const { return FCardScanner; }
 
     // Runs AHandler; an error that escapes it is shown in the standard error box.
     void RunGuarded(const std::function<void()> &AHandler);
@@ -117,6 +129,7 @@ private:
     };
 
     void CreateClientBox();
+    void CreateCardField();
     void CreateNavigationPane();
     void CreateStatusBar();
     void SetUpToolBars();
@@ -146,7 +159,11 @@ private:
     TDModule *FDModule = nullptr;
     QDomDocument FXMLDocumentCfg;
     QLabel *FLabelClientSelected = nullptr;
+    QLabel *FLabelBirthday = nullptr;
+    QLineEdit *FEditCard = nullptr;
+    TCardScanner *FCardScanner = nullptr;
     QLabel *FStatusUser = nullptr;
+    QLabel *FStatusInside = nullptr;
     QProgressBar *FBackupBar = nullptr;
     QList<QAction *> FActionManagerMain;
     QHash<QAction *, TListWindow> FListWindows;

@@ -1,5 +1,6 @@
 #include "TProgramStart.h"
 
+#include "TCardScanner.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFormMain.h"
@@ -74,6 +75,8 @@ void TProgramStart::Create()
     QApplication::setWindowIcon(ProgramIcon());
 
     FFormMain = std::make_unique<TFormMain>(messages, FOptions.ProgramPath);
+    // Pass-card scanners are recognised wherever the focus is in the main window.
+    FFormMain->CardScanner()->SetEnabled(true);
     FCreationOrder << QStringLiteral("TFormMain");
 
     FSplash = std::make_unique<TFormSplash>();

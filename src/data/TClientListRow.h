@@ -15,7 +15,9 @@ struct TClientListRow
     enum TStatus { StatusNone = 0, StatusInside = 1, StatusNeverVisited = 2 };
 
     int Id = 0;
-    QString Name; // "LastName FirstName MiddleName", trimmed and cut to NameLength
+    QString Name;     // "LastName FirstName MiddleName", trimmed and cut to NameLength
+    QString FullName; // the same, not cut: the list searches it as the operator types
+    QString Phone;
     QDate Bithday;
     int Gender = 0;
     bool IsActive = false;
@@ -30,7 +32,10 @@ using TClientListRows = QList<TClientListRow>;
 
 // The visit-status choice of the clients list.
 namespace TClientVisitFilter {
-enum TChoice { All = 0, InsideNow = 1, NeverVisited = 2 };
-// The condition for AChoice; none for "all" or an unknown choice.
-TSqlFilter Make(int AChoice);
+enum TChoice { All = 0, InsideNow = 1, NeverVisited = 2, EndingSoon = 3 };
+// How many days ahead "ending soon" looks.
+constexpr int EndingSoonDays = 7;
+// The condition for AChoice at the moment ANow; none for "all" or an unknown choice. Ending soon:
+// the client can still use something, and everything usable ends within EndingSoonDays.
+TSqlFilter Make(int AChoice, const QDateTime &ANow = QDateTime());
 } // namespace TClientVisitFilter

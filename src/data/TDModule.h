@@ -2,6 +2,7 @@
 
 #include "TActionLog.h"
 #include "TArchiveRotation.h"
+#include "TClientInside.h"
 #include "TClientListRow.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
@@ -175,6 +176,11 @@ public:
     // All the client's visits, oldest first, each with the services recorded in it (Id = the
     // visit's service line, Name and Price from the catalogue).
     TVisitList GetClientVisitListWithServices(int AClientId);
+    // Every open visit, earliest check-in first, with its client, services and rooms. The open
+    // visits are reached through the index on OUT_TIME, not by reading all visits.
+    TClientInsideList GetClientsInside();
+    // How many clients are inside now (with at least one open visit).
+    int GetClientsInsideCount();
 
     int AddPayment(PPayment APayment);
     bool UpdatePayment(PPayment APayment);

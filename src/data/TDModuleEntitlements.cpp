@@ -11,7 +11,8 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
         "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
         " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED, ",
-        " CLIENT_SERVICE.START_TIME AS USER_START_TIME ",
+        " CLIENT_SERVICE.START_TIME AS USER_START_TIME, ",
+        " CLIENT_SERVICE.STOP_TIME AS USER_STOP_TIME ",
         " FROM SERVICES, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_SERVICE = SERVICES.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -38,6 +39,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
             service.RoomId = row.Int("ID_ROOM");
             service.ClientLinkId = row.Int("ID_LINK");
             service.ClientStartTime = row.DateTime("USER_START_TIME");
+            service.ClientStopTime = row.DateTime("USER_STOP_TIME");
             result << service;
         });
     });

@@ -9,3 +9,12 @@ QString PersonName(const QString &ALastName, const QString &AFirstName, const QS
 {
     return (ALastName + QChar(' ') + AFirstName + QChar(' ') + AMiddleName).trimmed();
 }
+
+bool IsBirthday(const QDate &ABirthday, const QDate &ADay)
+{
+    if (!ABirthday.isValid() || ABirthday <= QDate(1900, 1, 1) || !ADay.isValid())
+        return false;
+    if (ABirthday.month() == 2 && ABirthday.day() == 29 && !QDate::isLeapYear(ADay.year()))
+        return ADay.month() == 2 && ADay.day() == 28;
+    return ADay.month() == ABirthday.month() && ADay.day() == ABirthday.day();
+}

@@ -70,6 +70,7 @@ struct TService
     bool InPacketOnly = false;
     int ClientLinkId = 0;      // the client's entitlement row (CLIENT_SERVICE.ID)
     QDateTime ClientStartTime; // the start of that entitlement, as chosen at the purchase
+    QDateTime ClientStopTime;  // the end of that entitlement; invalid when it has none
 };
 
 struct TPacket
@@ -182,6 +183,9 @@ using PUser = TUser *;
 
 // "LastName FirstName MiddleName", trimmed: how a person's name is shown everywhere.
 QString PersonName(const QString &ALastName, const QString &AFirstName, const QString &AMiddleName);
+// Whether ADay is the birthday of someone born on ABirthday (28 February for 29 February in a
+// common year). No birthday (empty or the stored 1 January 1900) is nobody's.
+bool IsBirthday(const QDate &ABirthday, const QDate &ADay);
 
 // Program-wide state shared by the windows and the data module.
 extern TUser CurrentUser;

@@ -9,6 +9,13 @@
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
+namespace {
+
+// The rows the operator should mention to the client.
+const QColor NoticeColor(0xC0, 0x00, 0x00);
+
+} // namespace
+
 TFormClientIn::TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientIn>())
@@ -75,11 +82,25 @@ void TFormClientIn::FillTree()
                            TDisplayFormat::Date(AStop),
                            AUsesLeft};
     };
-    for (const TService &service : std::as_const(FServiceList))
-        tree->AddRow(nullptr,
-                     cells(service.Name, service.Price, service.Period, service.PeriodType,
-                           service.StartDate, service.StopDate, UsesLeft(service)),
-                     service.Id, ItemService);
+    const QDateTime now = FDModule.Now();
+    for (const TService &service : std::as_const(FServiceList)) {
+        QTreeWidgetItem *item
+            = tree->AddRow(nullptr,
+                           cells(service.Name, service.Price, service.Period, service.PeriodType,
+                                 service.StartDate, service.StopDate, UsesLeft(service)),
+                           service.Id, ItemService);
+        // Ending soon or at its last use: drawn so that the operator tells the client.
+        const QString notice = Notice(service, now);
+        if (notice.isEmpty())
+            continue;
+        QFont font = item->font(0);
+        font.setBold(true);
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            item->setForeground(column, NoticeColor);
+            item->setFont(column, font);
+            item->setToolTip(column, notice);
+        }
+    }
     for (const TPacket &packet : std::as_const(FPacketList)) {
         QTreeWidgetItem *parent
             = tree->AddRow(nullptr,
@@ -97,6 +118,18 @@ void TFormClientIn::FillTree()
     }
     tree->expandAll();
     FitColumns(tree);
+}
+
+QString TFormClientIn::Notice(const TService &AEntitlement, const QDateTime &ANow)
+{
+    QStringList notices;
+    if (AEntitlement.ClientStopTime.isValid()
+        && AEntitlement.ClientStopTime <= ANow.addDays(NoticeDays))
+        notices
+            << tr("Заканчивается %1").arg(TDisplayFormat::Date(AEntitlement.ClientStopTime.date()));
+    if (AEntitlement.CountInit > 0 && AEntitlement.CountInit - AEntitlement.CountUsed == 1)
+        notices << tr("Осталось одно посещение");
+    return notices.join(QStringLiteral("; "));
 }
 
 QString TFormClientIn::UsesLeft(const TService &AEntitlement)

@@ -33,6 +33,10 @@ public:
 
     // The uses an entitlement has left: a number, or "без огранич." for unlimited use.
     static QString UsesLeft(const TService &AEntitlement);
+    // What the operator should tell the client about an entitlement at ANow: that it ends
+    // within NoticeDays, or that one use is left; empty when neither.
+    static QString Notice(const TService &AEntitlement, const QDateTime &ANow);
+    static constexpr int NoticeDays = 7;
 
 private:
     void FillTree();

@@ -7,6 +7,20 @@
 #include <QColor>
 #include <QLocale>
 
+#include <algorithm>
+
+namespace {
+
+// What the operator's text is looked for in: the full name, the phone and the client's number,
+// on lines of their own so that no match runs from one into the next.
+QString SearchKey(const TClientListRow &ARow)
+{
+    return (ARow.FullName + QChar('\n') + ARow.Phone + QChar('\n') + QString::number(ARow.Id))
+        .toCaseFolded();
+}
+
+} // namespace
+
 TClientsTableModel::TClientsTableModel(QObject *AParent)
     : QAbstractTableModel(AParent)
 {
@@ -14,30 +28,99 @@ TClientsTableModel::TClientsTableModel(QObject *AParent)
     FItalicFont.setItalic(true);
 }
 
-void TClientsTableModel::SetRows(TClientListRows ARows, const QDate &AToday)
+void TClientsTableModel::SetRows(TClientListRows ARows, const QDate &AToday,
+                                 const QString &ASearchText)
 {
     beginResetModel();
     FRows = std::move(ARows);
     FToday = AToday;
+    FSearchKeys.clear();
+    FSearchText = ASearchText.toCaseFolded();
+    FNarrowed = false;
+    FShown.clear();
+    if (!FSearchText.isEmpty()) {
+        BuildSearchKeys();
+        FShown = Matching(FSearchText);
+        FNarrowed = true;
+    }
     endResetModel();
+}
+
+void TClientsTableModel::BuildSearchKeys()
+{
+    if (!FSearchKeys.empty() || FRows.isEmpty())
+        return;
+    FSearchKeys.reserve(FRows.size());
+    for (const TClientListRow &row : std::as_const(FRows))
+        FSearchKeys.push_back(SearchKey(row));
+}
+
+std::vector<int> TClientsTableModel::Matching(const QString &ANeedle) const
+{
+    std::vector<int> rows;
+    const auto take = [&](int ARow) {
+        if (FSearchKeys.at(ARow).contains(ANeedle))
+            rows.push_back(ARow);
+    };
+    // A longer text can only match rows that the shorter one matched.
+    if (FNarrowed && !FSearchText.isEmpty() && ANeedle.contains(FSearchText)
+        && FSearchKeys.size() == size_t(FRows.size())) {
+        for (const int row : FShown)
+            take(row);
+    } else {
+        for (int row = 0; row < int(FSearchKeys.size()); ++row)
+            take(row);
+    }
+    return rows;
+}
+
+void TClientsTableModel::SetSearchText(const QString &ASearchText)
+{
+    const QString needle = ASearchText.toCaseFolded();
+    if (needle == FSearchText)
+        return;
+    std::vector<int> shown;
+    if (!needle.isEmpty()) {
+        BuildSearchKeys();
+        shown = Matching(needle);
+    }
+    beginResetModel();
+    FSearchText = needle;
+    FNarrowed = !needle.isEmpty();
+    FShown = std::move(shown);
+    endResetModel();
+}
+
+int TClientsTableModel::ShownRow(int ALoadedRow) const
+{
+    if (ALoadedRow < 0 || ALoadedRow >= FRows.size())
+        return -1;
+    if (!FNarrowed)
+        return ALoadedRow;
+    const auto it = std::lower_bound(FShown.begin(), FShown.end(), ALoadedRow);
+    return it != FShown.end() && *it == ALoadedRow ? int(it - FShown.begin()) : -1;
 }
 
 int TClientsTableModel::FindRow(int AClientId) const
 {
     for (int i = 0; i < FRows.size(); ++i) {
         if (FRows.at(i).Id == AClientId)
-            return i;
+            return ShownRow(i);
     }
     return -1;
 }
 
 void TClientsTableModel::UpdateRow(int ARow, const TClient &AClient)
 {
-    if (ARow < 0 || ARow >= FRows.size())
+    if (ARow < 0 || ARow >= rowCount())
         return;
-    TClientListRow &row = FRows[ARow];
-    row.Name = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName)
-                   .left(TClientListRow::NameLength);
+    const int loaded = LoadedRow(ARow);
+    TClientListRow &row = FRows[loaded];
+    row.FullName = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName);
+    row.Name = row.FullName.left(TClientListRow::NameLength);
+    row.Phone = AClient.Phone;
+    if (!FSearchKeys.empty())
+        FSearchKeys[loaded] = SearchKey(row);
     row.Bithday = AClient.Bithday;
     row.Gender = AClient.Gender;
     row.IsActive = AClient.IsActive;
@@ -101,7 +184,9 @@ QString TClientsTableModel::SummaText(const TMoney &ASumma)
 
 int TClientsTableModel::rowCount(const QModelIndex &AParent) const
 {
-    return AParent.isValid() ? 0 : int(FRows.size());
+    if (AParent.isValid())
+        return 0;
+    return FNarrowed ? int(FShown.size()) : int(FRows.size());
 }
 
 int TClientsTableModel::columnCount(const QModelIndex &AParent) const
@@ -155,7 +240,7 @@ QVariant TClientsTableModel::data(const QModelIndex &AIndex, int ARole) const
 {
     if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TClientListRow &row = FRows.at(AIndex.row());
+    const TClientListRow &row = Row(AIndex.row());
     const int column = AIndex.column();
     switch (ARole) {
     case Qt::DisplayRole:

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QFont>
 
+#include <vector>
+
 struct TClient;
 
 // The rows of the clients list: one compact row per client, filled in one pass, with the texts,
@@ -33,12 +35,23 @@ public:
 
     explicit TClientsTableModel(QObject *AParent = nullptr);
 
-    // Replaces all rows; ages are counted up to AToday.
-    void SetRows(TClientListRows ARows, const QDate &AToday);
+    // Replaces all rows; ages are counted up to AToday. The rows shown are narrowed by
+    // ASearchText as SetSearchText does.
+    void SetRows(TClientListRows ARows, const QDate &AToday, const QString &ASearchText = {});
+    // The rows loaded, shown or not, in their loaded order.
     const TClientListRows &Rows() const { return FRows; }
-    // The position of the client's row, or -1.
+    // Shows only the loaded rows whose full name, phone or client number contains ASearchText
+    // in any letter case; all of them when it is empty. The database is not asked again.
+    void SetSearchText(const QString &ASearchText);
+    bool IsNarrowed() const { return FNarrowed; }
+    // The loaded row shown at ARow.
+    const TClientListRow &Row(int ARow) const { return FRows.at(LoadedRow(ARow)); }
+    // The position among the loaded rows of the row shown at ARow, and back (-1 when hidden).
+    int LoadedRow(int ARow) const { return FNarrowed ? FShown.at(ARow) : ARow; }
+    int ShownRow(int ALoadedRow) const;
+    // The row shown for the client, or -1.
     int FindRow(int AClientId) const;
-    // Takes the name, birthday, gender and activity of AClient into row ARow.
+    // Takes the name, birthday, gender and activity of AClient into the row shown at ARow.
     void UpdateRow(int ARow, const TClient &AClient);
 
     // Whole years completed since ABirthday on AToday, as a person counts them; -1 without a
@@ -61,7 +74,15 @@ private:
     QVariant DisplayValue(const TClientListRow &ARow, int AColumn) const;
     QVariant SortValue(const TClientListRow &ARow, int AColumn) const;
 
+    void BuildSearchKeys();
+    std::vector<int> Matching(const QString &ANeedle) const;
+
     TClientListRows FRows;
+    // The texts searched, one per loaded row, in case-folded form; made at the first search.
+    std::vector<QString> FSearchKeys;
+    QString FSearchText;     // case-folded
+    std::vector<int> FShown; // the loaded rows shown, while narrowed
+    bool FNarrowed = false;
     QDate FToday;
     QFont FBoldFont;
     QFont FItalicFont;

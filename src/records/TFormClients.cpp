@@ -51,8 +51,11 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     FMenu->addAction(ui->actionPrintCards);
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormClients::ApplyFilter);
-    // Enter in the text field applies the filter, as "Фильтр" does.
+    // Enter in the text field applies the filter, as "Фильтр" does. Typing narrows the rows
+    // already loaded at once.
     connect(ui->editText, &QLineEdit::returnPressed, this, &TFormClients::ApplyFilter);
+    connect(ui->editText, &QLineEdit::textEdited, this,
+            [this] { FModel->SetSearchText(NarrowingText()); });
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormClients::ClearFilter);
     connect(view, &TGridView::CellPressed, this, &TFormClients::OnCellPressed);
     connect(view, &QAbstractItemView::doubleClicked, this, &TFormClients::OnDoubleClicked);
@@ -87,6 +90,7 @@ void TFormClients::showEvent(QShowEvent *AEvent)
     FShown = true;
     // The visit-status list starts with nothing chosen, which counts as "all".
     FFilterSQL = {};
+    FAppliedText.clear();
     ui->editText->clear();
     ui->comboActivity->setCurrentIndex(TClientFilter::AllClients);
     ui->comboVisits->setCurrentIndex(-1);
@@ -105,15 +109,23 @@ bool TFormClients::Guarded(const std::function<void()> &AWork)
     }
 }
 
+QString TFormClients::NarrowingText() const
+{
+    const QString text = ui->editText->text();
+    return text == FAppliedText ? QString() : text;
+}
+
 void TFormClients::ApplyFilter()
 {
     FFilterSQL = TClientFilter::Make(ui->editText->text(), ui->comboActivity->currentIndex());
+    FAppliedText = ui->editText->text();
     RefreshTable();
 }
 
 void TFormClients::ClearFilter()
 {
     FFilterSQL = {};
+    FAppliedText.clear();
     ui->editText->clear();
     ui->comboActivity->setCurrentIndex(0);
     ui->comboVisits->setCurrentIndex(0);
@@ -123,12 +135,12 @@ void TFormClients::ClearFilter()
 void TFormClients::RefreshTable()
 {
     const TSqlFilter filter
-        = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex()));
+        = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex(), FDModule.Now()));
     TClientListRows rows;
     // Read before the grid is touched, so a failed read leaves the rows shown.
     if (!Guarded([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
         return;
-    FModel->SetRows(std::move(rows), FDModule.Now().date());
+    FModel->SetRows(std::move(rows), FDModule.Now().date(), NarrowingText());
     TGridView *view = ui->gridClients->View();
     if (!FColumnsFitted) {
         FColumnsFitted = true;
@@ -143,11 +155,24 @@ void TFormClients::RefreshTable()
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
         return;
     }
-    if (FSelectedId >= 0 && FSelectedId < FModel->rowCount()) {
-        const QModelIndex index = ui->gridClients->FromSource(FModel->index(FSelectedId, 0));
+    const int shown = FModel->ShownRow(FSelectedId);
+    if (shown >= 0) {
+        const QModelIndex index = ui->gridClients->FromSource(FModel->index(shown, 0));
         view->setCurrentIndex(index);
         view->scrollTo(index);
     }
+}
+
+void TFormClients::ShowClient(int AClientId)
+{
+    const int row = FModel->FindRow(AClientId);
+    if (row < 0)
+        return;
+    FSelectedId = FModel->LoadedRow(row);
+    TGridView *view = ui->gridClients->View();
+    const QModelIndex index = ui->gridClients->FromSource(FModel->index(row, 0));
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
 }
 
 void TFormClients::OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton AButton,
@@ -156,10 +181,10 @@ void TFormClients::OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton ABut
     const QModelIndex source = ui->gridClients->ToSource(AIndex);
     if (!source.isValid())
         return; // a group row names no client
-    const int clientId = FModel->Rows().at(source.row()).Id;
+    const int clientId = FModel->Row(source.row()).Id;
     if (!Guarded([&] { CurrentClient = FDModule.GetClientById(clientId); }))
         return;
-    FSelectedId = source.row();
+    FSelectedId = FModel->LoadedRow(source.row());
     emit CurrentClientChanged();
     if (AButton == Qt::RightButton && CurrentClient.Id > 0)
         FMenu->popup(AGlobalPos);
@@ -170,7 +195,7 @@ void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
     const QModelIndex source = ui->gridClients->ToSource(AIndex);
     if (!source.isValid())
         return;
-    const int clientId = FModel->Rows().at(source.row()).Id;
+    const int clientId = FModel->Row(source.row()).Id;
     Guarded([&] {
         if (!FFormClient.Execute(clientId))
             return;
@@ -200,7 +225,7 @@ QList<int> TFormClients::SelectedClientIds() const
     std::sort(rows.begin(), rows.end());
     QList<int> ids;
     for (const int row : std::as_const(rows))
-        ids << FModel->Rows().at(row).Id;
+        ids << FModel->Row(row).Id;
     return ids;
 }
 

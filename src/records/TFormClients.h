@@ -34,6 +34,8 @@ public:
     void RefreshTable();
     // Binds the "Новый клиент" button of the top panel to the main window's action.
     void SetNewClientAction(QAction *AAction);
+    // Puts the grid's cursor on the client's row when it is shown (a card was scanned).
+    void ShowClient(int AClientId);
 
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
     int SelectedId() const { return FSelectedId; }
@@ -58,6 +60,9 @@ protected:
 private:
     void ApplyFilter();
     void ClearFilter();
+    // The text that narrows the loaded rows: what the field holds beyond what the last read
+    // from the database already applied.
+    QString NarrowingText() const;
     void OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton AButton,
                        const QPoint &AGlobalPos);
     void OnDoubleClicked(const QModelIndex &AIndex);
@@ -73,6 +78,7 @@ private:
     TClientsTableModel *FModel = nullptr;
     QMenu *FMenu = nullptr;
     TSqlFilter FFilterSQL;
+    QString FAppliedText; // the text of the last "Фильтр", which FFilterSQL holds
     int FSelectedId = 0;
     bool FShown = false;
     bool FColumnsFitted = false;

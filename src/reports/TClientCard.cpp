@@ -115,3 +115,19 @@ QString CardBarcodeText(int AClientId)
 {
     return QStringLiteral("000") + QString::number(AClientId);
 }
+
+int CardClientId(const QString &ACode)
+{
+    QString digits = ACode.trimmed();
+    if (digits.isEmpty())
+        return 0;
+    for (const QChar c : std::as_const(digits))
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    const QString prefix = CardBarcodeText(0).chopped(1);
+    if (digits.size() > prefix.size() && digits.startsWith(prefix))
+        digits.remove(0, prefix.size());
+    bool ok = false;
+    const int id = digits.toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}

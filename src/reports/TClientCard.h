@@ -51,3 +51,6 @@ private:
 
 // The barcode content of a client: "000" followed by the client's number.
 QString CardBarcodeText(int AClientId);
+// The client's number that a scanned card or a typed code names: "000" followed by the number,
+// or the bare number. 0 when ACode is no such code.
+int CardClientId(const QString &ACode);

@@ -115,6 +115,8 @@ private slots:
     void clientActions_data();
     void clientActions();
     void refreshCurrentClient();
+    void birthdayInClientBox_data();
+    void birthdayInClientBox();
     void printCardWithoutClient();
     void actionList();
     void menus();
@@ -345,6 +347,45 @@ void TestFormMain::refreshCurrentClient()
              QStringLiteral("Сидорова Анна"));
 }
 
+void TestFormMain::birthdayInClientBox_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("birthday");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("today") << QDate(2026, 12, 13) << QDate(1990, 12, 13) << true;
+    QTest::newRow("yesterday") << QDate(2026, 12, 13) << QDate(1990, 12, 12) << false;
+    QTest::newRow("tomorrow") << QDate(2026, 12, 13) << QDate(1990, 12, 14) << false;
+    QTest::newRow("none") << QDate(2026, 12, 13) << QDate() << false;
+    QTest::newRow("stored empty") << QDate(2026, 1, 1) << QDate(1900, 1, 1) << false;
+    QTest::newRow("29 February, common year") << QDate(2027, 2, 28) << QDate(2000, 2, 29) << true;
+    QTest::newRow("29 February, leap year") << QDate(2028, 2, 28) << QDate(2000, 2, 29) << false;
+}
+
+void TestFormMain::birthdayInClientBox()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, birthday);
+    QFETCH(bool, shown);
+    TShell shell;
+    shell.DModule.SetClock([today] { return QDateTime(today, QTime(9, 0)); });
+    shell.FormMain->show();
+    CurrentClient = TClient();
+    CurrentClient.Id = 5;
+    CurrentClient.IsActive = true;
+    CurrentClient.LastName = QStringLiteral("Именинникова");
+    CurrentClient.Bithday = birthday;
+    shell.FormMain->SetNewCurrentClient(CurrentClient);
+    const auto *notice = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientBirthday"));
+    QCOMPARE(notice->isVisible(), shown);
+    QCOMPARE(notice->text(), QStringLiteral("День рождения!"));
+    // The name stays as it is; no client, no notice.
+    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"))->text(),
+             QStringLiteral("Именинникова"));
+    CurrentClient = TClient();
+    shell.FormMain->SetNewCurrentClient(CurrentClient);
+    QVERIFY(!notice->isVisible());
+}
+
 void TestFormMain::printCardWithoutClient()
 {
     TShell shell;
@@ -421,8 +462,9 @@ void TestFormMain::menus()
     QCOMPARE(items.at(0), QStringList{"Выход"});
     QCOMPARE(items.at(1),
              (QStringList{"Копировать", "Вырезать", "Вставить", "Удалить", "-", "Отменить"}));
-    QCOMPARE(items.at(2), (QStringList{"Вход клиента", "Выход клиента", "-", "Новый клиент",
-                                       "Список клиентов", "-", "Печать пропуска"}));
+    QCOMPARE(items.at(2),
+             (QStringList{"Вход клиента", "Выход клиента", "-", "Новый клиент", "Список клиентов",
+                          "Сейчас в клубе", "-", "Печать пропуска"}));
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
     QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
@@ -458,10 +500,11 @@ void TestFormMain::toolBarsAndNavigation()
     TShell shell;
     const QList<QToolBar *> toolBars = shell.FormMain->findChildren<QToolBar *>();
     QCOMPARE(toolBars.size(), 3);
-    const QList<QStringList> expected = {{"ActionClientsList", "ActionClientNew"},
-                                         {"ActionClientIn", "ActionClientOut", "-",
-                                          "ActionPaymentNew", "ActionClientBuyService", "-", ""},
-                                         {"ActionServicesList", "ActionPacketsList"}};
+    const QList<QStringList> expected
+        = {{"ActionClientsList", "ActionClientNew"},
+           {"ActionClientIn", "ActionClientOut", "-", "ActionPaymentNew", "ActionClientBuyService",
+            "-", "", "", ""},
+           {"ActionServicesList", "ActionPacketsList"}};
     for (int i = 0; i < toolBars.size(); ++i) {
         QToolBar *toolBar = toolBars.at(i);
         QVERIFY(!toolBar->isFloatable());
@@ -481,6 +524,11 @@ void TestFormMain::toolBarsAndNavigation()
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(label->text(), QStringLiteral("Клиент не выбран"));
     QVERIFY(!label->isEnabled());
+    // After the current-client box: the pass card field.
+    const auto *card = shell.FormMain->findChild<QLineEdit *>(QStringLiteral("editCard"));
+    QVERIFY(card);
+    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelCard"))->text().trimmed(),
+             QStringLiteral("Пропуск:"));
 
     TNavigationPane *pane = shell.FormMain->NavigationPane();
     QCOMPARE(pane->width(), 150);
@@ -494,14 +542,21 @@ void TestFormMain::toolBarsAndNavigation()
     }
     QCOMPARE(groups, (QStringList{"Клиенты", "Услуги", "Оплаты", "Отчеты"}));
     QCOMPARE(links, (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
-                                 "ActionClientsList", "-", "ActionClientPrintCard",
-                                 "ActionServicesList", "ActionPacketsList", "ActionOrdersList",
-                                 "ActionPaymentsList", "ActionReportService"}));
+                                 "ActionClientsList", "ActionClientsInside", "-",
+                                 "ActionClientPrintCard", "ActionServicesList", "ActionPacketsList",
+                                 "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
     QCOMPARE(status->width(), 300);
     QVERIFY(status->text().isEmpty());
     QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond"))->width(), 50);
+    // A third panel tells who is inside, once an operator works.
+    const auto *inside = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelInside"));
+    QVERIFY(inside->text().isEmpty());
+    TUser user;
+    user.Id = 1;
+    shell.FormMain->SetNewCurrentUser(user);
+    QCOMPARE(inside->text(), QStringLiteral("В клубе: 0"));
 }
 
 void TestFormMain::usersListForAdministratorOnly_data()

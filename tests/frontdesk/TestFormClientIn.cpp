@@ -212,6 +212,57 @@ private slots:
         QVERIFY(!result);
         QVERIFY(d.F.Messages.Messages().isEmpty());
     }
+
+    // Entitlements that end within a week or have one use left are drawn for the operator to
+    // mention; the others look as usual.
+    void noticesOfEndingEntitlements_data()
+    {
+        QTest::addColumn<int>("countInit");
+        QTest::addColumn<int>("countUsed");
+        QTest::addColumn<int>("endsInDays"); // -1: no end
+        QTest::addColumn<QString>("notice");
+        const QString ends = QStringLiteral("Заканчивается ");
+        QTest::newRow("ends in 3 days") << 10 << 2 << 3 << ends;
+        QTest::newRow("ends in 7 days") << 0 << 5 << 7 << ends;
+        QTest::newRow("ends in 8 days") << 10 << 2 << 8 << QString();
+        QTest::newRow("one use left") << 5 << 4 << -1 << "Осталось одно посещение";
+        QTest::newRow("two uses left") << 5 << 3 << -1 << QString();
+        QTest::newRow("unlimited, no end") << 0 << 40 << -1 << QString();
+        QTest::newRow("both") << 1 << 0 << 2 << ends;
+    }
+    void noticesOfEndingEntitlements()
+    {
+        QFETCH(int, countInit);
+        QFETCH(int, countUsed);
+        QFETCH(int, endsInDays);
+        QFETCH(QString, notice);
+        TFrontDeskFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        // The usable entitlements are chosen by the database's own clock.
+        f.Clock = QDateTime::currentDateTime();
+        const int service = f.Rows->AddService("Йога", TMoney::FromKopecks(30000));
+        const int client = f.Client("Внимательная", TMoney());
+        const QDateTime stop
+            = endsInDays < 0 ? QDateTime() : f.Clock.addDays(endsInDays).addSecs(-60);
+        f.Rows->AddEntitlement(client, service, countInit, countUsed, stop);
+        TFormClientIn form(f.Dm, f.Messages);
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *tree = form.findChild<TCheckTreeList *>("treeServices");
+                QCOMPARE(tree->topLevelItemCount(), 1);
+                const QTreeWidgetItem *row = tree->topLevelItem(0);
+                const QString tip = row->toolTip(1);
+                QVERIFY2(tip.startsWith(notice), qPrintable(tip));
+                QCOMPARE(tip.isEmpty(), notice.isEmpty());
+                if (stop.isValid() && !notice.isEmpty() && notice.startsWith("Зак"))
+                    QVERIFY(tip.contains(stop.date().toString("dd.MM.yyyy")));
+                if (countInit == 1)
+                    QVERIFY(tip.endsWith("Осталось одно посещение"));
+                QCOMPARE(row->font(1).bold(), !notice.isEmpty());
+                QCOMPARE(row->foreground(1).color() == QColor(0xC0, 0, 0), !notice.isEmpty());
+            }));
+    }
 };
 
 TARVELION_TEST_MAIN(TestFormClientIn)

@@ -75,6 +75,21 @@ private:
                 names << row.Name.section(QChar(' '), 1, 1);
             return names;
         }
+        // The rows on screen now (the loaded rows the typed text leaves), by first name.
+        QStringList ShownNow() const
+        {
+            QStringList names;
+            for (int i = 0; i < Form->Model()->rowCount(); ++i)
+                names << Form->Model()->Row(i).FullName.section(QChar(' '), 1, 1);
+            return names;
+        }
+        QList<int> ShownIds() const
+        {
+            QList<int> ids;
+            for (int i = 0; i < Form->Model()->rowCount(); ++i)
+                ids << Form->Model()->Row(i).Id;
+            return ids;
+        }
         QModelIndex ViewIndex(int AClientId, int AColumn = TClientsTableModel::ColName) const
         {
             const int row = Form->Model()->FindRow(AClientId);
@@ -233,6 +248,8 @@ private slots:
         QVERIFY(!f.View()->IsEmptyTextShown());
     }
 
+    // Typing narrows only the rows on screen: the database is read with the text only on
+    // "Фильтр", while the visit status takes effect at every refresh.
     void textAppliesOnlyOnFilterVisitsOnEveryRefresh()
     {
         TFixture f;
@@ -241,10 +258,13 @@ private slots:
         f.Show();
         TypeText(f.Child<QLineEdit>("editText"), "иванов");
         f.Form->RefreshTable();
-        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        QVERIFY(f.Form->FilterSQL().IsEmpty());
+        QCOMPARE(f.Form->Model()->Rows().size(), 11);
+        QCOMPARE(f.ShownNow(), QStringList{"Фамилия"});
         f.Child<QComboBox>("comboVisits")->setCurrentIndex(1);
         f.Form->RefreshTable();
         QCOMPARE(f.Shown(), QStringList{"Внутри"});
+        QCOMPARE(f.ShownNow(), QStringList{});
     }
 
     void enterInTheTextAppliesTheFilter()
@@ -255,9 +275,127 @@ private slots:
         f.Show();
         auto *text = f.Child<QLineEdit>("editText");
         TypeText(text, "иванов");
-        QCOMPARE(f.Form->Model()->rowCount(), 11);
+        QCOMPARE(f.Form->Model()->Rows().size(), 11);
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(f.Shown(), QStringList{"Фамилия"});
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    void searchAsYouType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("last name") << "Петр" << QStringList{"Пётр", "Павел"};
+        QTest::newRow("other case") << "пЕТРОВА" << QStringList{"Павел"};
+        QTest::newRow("part of a phone") << "555-6" << QStringList{"Анна"};
+        QTest::newRow("phone digits") << "912" << QStringList{"Пётр", "Анна"};
+        QTest::newRow("beyond 30 characters") << "константинопольская" << QStringList{"Мария"};
+        QTest::newRow("nobody") << "щщщ" << QStringList{};
+    }
+    void searchAsYouType()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        TFixture f;
+        QVERIFY(f.Open());
+        const auto add = [&f](const QString &ALast, const QString &AFirst, const QString &APhone) {
+            TClient client = Client(ALast, AFirst);
+            client.Phone = APhone;
+            return AddClient(f.Dm, client);
+        };
+        add("Петров", "Пётр", "+7 912 100-20-30");
+        add("Сидорова", "Анна", "+7 912 555-66-77");
+        add("Петрова", "Павел", "8 (495) 111-22-33");
+        add("Римская-Константинопольская", "Мария", "");
+        f.Show();
+        auto *edit = f.Child<QLineEdit>("editText");
+        TypeText(edit, text);
+        QCOMPARE(f.ShownNow(), shown);
+        QCOMPARE(f.View()->IsEmptyTextShown(), shown.isEmpty());
+        // The rows on screen were narrowed without reading the database: a client added since
+        // is not among them. "Фильтр" reads the same clients, and the new one with them.
+        const int late = add("Поздний", "Петр", "+7 912 555-00-00");
+        const QList<int> typed = f.ShownIds();
+        QVERIFY(!typed.contains(late));
+        QTest::mouseClick(f.Child<QPushButton>("buttonFilter"), Qt::LeftButton);
+        QList<int> filtered = f.ShownIds();
+        filtered.removeAll(late);
+        QCOMPARE(filtered, typed);
+
+        // Clearing the text brings back every row the last read gave.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(f.Form->Model()->rowCount(), f.Form->Model()->Rows().size());
+    }
+
+    void searchFindsTheClientNumber()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        QList<int> ids;
+        for (int i = 0; i < 12; ++i)
+            ids << AddClient(f.Dm, Client(QStringLiteral("Номеров"), QString::number(i)));
+        f.Show();
+        TypeText(f.Child<QLineEdit>("editText"), QString::number(ids.at(11)));
+        QVERIFY(f.ShownIds().contains(ids.at(11)));
+        QVERIFY(!f.ShownIds().contains(ids.at(0)));
+        // A click on a narrowed row chooses that client.
+        const QModelIndex index = f.ViewIndex(ids.at(11));
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, {},
+                          f.View()->visualRect(index).center());
+        QCOMPARE(CurrentClient.Id, ids.at(11));
+        // The chosen row is counted among the rows loaded, as without narrowing.
+        const TClientListRows &loaded = f.Form->Model()->Rows();
+        QCOMPARE(loaded.at(f.Form->SelectedId()).Id, ids.at(11));
+    }
+
+    void endingSoonFilter_data()
+    {
+        QTest::addColumn<QList<int>>("endsInDays"); // -1: no end; each with uses left
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("ends in 3 days") << QList<int>{3} << true;
+        QTest::newRow("ends in 7 days") << QList<int>{7} << true;
+        QTest::newRow("ends in 8 days") << QList<int>{8} << false;
+        QTest::newRow("another lasts longer") << QList<int>{3, 30} << false;
+        QTest::newRow("another has no end") << QList<int>{3, -1} << false;
+        QTest::newRow("both end soon") << QList<int>{2, 5} << true;
+        QTest::newRow("ended already") << QList<int>{-2} << false;
+        QTest::newRow("nothing bought") << QList<int>{} << false;
+    }
+    void endingSoonFilter()
+    {
+        QFETCH(QList<int>, endsInDays);
+        QFETCH(bool, shown);
+        TFixture f;
+        QVERIFY(f.Open());
+        // The entitlements' ends are compared with the database's own clock.
+        const QDateTime now = QDateTime::currentDateTime();
+        f.Dm.SetClock([now] { return now; });
+        const int service = f.Dm.Sql().InsertReturningId(
+            {"INSERT INTO SERVICES (NAME, IS_ACTIVE, COUNT_INIT) VALUES ('Бассейн', 1, 0)",
+             " RETURNING ID"},
+            {});
+        const int client
+            = AddClient(f.Dm, Client(QStringLiteral("Срочная"), QStringLiteral("Ева")));
+        const int other
+            = AddClient(f.Dm, Client(QStringLiteral("Спокойная"), QStringLiteral("Ия")));
+        for (const int days : endsInDays)
+            f.Dm.Sql().Exec({"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET,",
+                             " COUNT_INIT, COUNT_USED, STOP_TIME) VALUES (:c_, :s_, 0, 5, 1, :t_)"},
+                            {{"c_", client},
+                             {"s_", service},
+                             {"t_", days == -1 ? QVariant(QMetaType::fromType<QDateTime>())
+                                               : QVariant(now.addDays(days).addSecs(-60))}});
+        // Used up: what cannot be used does not count.
+        f.Dm.Sql().Exec({"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET,",
+                         " COUNT_INIT, COUNT_USED, STOP_TIME) VALUES (:c_, :s_, 0, 2, 2, :t_)"},
+                        {{"c_", other}, {"s_", service}, {"t_", now.addDays(2)}});
+        f.Show();
+        auto *visits = f.Child<QComboBox>("comboVisits");
+        QCOMPARE(visits->itemText(3), QStringLiteral("Скоро заканчивается"));
+        visits->setCurrentIndex(3);
+        QTest::mouseClick(f.Child<QPushButton>("buttonFilter"), Qt::LeftButton);
+        QCOMPARE(f.ShownIds(), shown ? QList<int>{client} : QList<int>{});
         QVERIFY(f.Messages.Messages().isEmpty());
     }
 

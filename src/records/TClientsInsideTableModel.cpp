@@ -1,0 +1,54 @@
+#include "TClientsInsideTableModel.h"
+
+#include "TDisplayFormat.h"
+
+TClientsInsideTableModel::TClientsInsideTableModel(QObject *AParent)
+    : TRecordTableModel({QStringLiteral("ID"), QStringLiteral("ФИО"), QStringLiteral("Вход"),
+                         QStringLiteral("В клубе"), QStringLiteral("Услуги"),
+                         QStringLiteral("Залы"), QStringLiteral("Баланс")},
+                        AParent)
+{}
+
+void TClientsInsideTableModel::SetRows(TClientInsideList ARows, const QDateTime &ANow)
+{
+    FNow = ANow;
+    TRecordTableModel::SetRows(std::move(ARows));
+}
+
+QString TClientsInsideTableModel::SpentText(const QDateTime &AFrom, const QDateTime &ATo)
+{
+    const qint64 minutes
+        = AFrom.isValid() && ATo.isValid() ? qMax<qint64>(0, AFrom.secsTo(ATo) / 60) : 0;
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
+}
+
+QVariant TClientsInsideTableModel::CellData(const TClientInside &ARow, int AColumn, int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole)
+        return AColumn == ColId || AColumn == ColSumma || AColumn == ColSpent
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant();
+    if (ARole != Qt::DisplayRole && ARole != SortRole)
+        return {};
+    const bool sorting = ARole == SortRole;
+    switch (AColumn) {
+    case ColId:
+        return ARow.ClientId;
+    case ColName:
+        return ARow.ClientName;
+    case ColInTime:
+        return sorting ? QVariant(ARow.InTime) : QVariant(TDisplayFormat::DateTime(ARow.InTime));
+    case ColSpent:
+        return sorting ? QVariant(ARow.InTime.secsTo(FNow))
+                       : QVariant(SpentText(ARow.InTime, FNow));
+    case ColServices:
+        return ARow.Services.join(QStringLiteral(", "));
+    case ColRooms:
+        return ARow.Rooms.join(QStringLiteral(", "));
+    case ColSumma:
+        return sorting ? QVariant(ARow.Summa.Kopecks())
+                       : QVariant(TDisplayFormat::MoneyNumber(ARow.Summa));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,255 @@
+#include "TCardScanner.h"
+#include "TClientsTableModel.h"
+#include "TFormClientIn.h"
+#include "TFormClientOut.h"
+#include "TFormClients.h"
+#include "TFormMain.h"
+#include "TFrontDeskFixture.h"
+#include "TGridView.h"
+#include "TTestMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+// Check-in and check-out by pass card: the code typed or scanned into "Пропуск:", and a
+// scanner's burst of keys while another widget of the main window has the focus.
+class TestCardScan : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int CardClientId = 42;
+
+    struct TShell
+    {
+        TFrontDeskFixture F;
+        QTemporaryDir ProgramDir;
+        std::unique_ptr<TFormMain> FormMain;
+        int Service = 0;
+        qint64 Clock = 0;
+        int Step = 10; // ms between two keys, as the scanner's clock sees them
+
+        bool Open()
+        {
+            if (!F.Open())
+                return false;
+            const int room = F.Rows->AddRoom(QStringLiteral("Зал 1"));
+            Service = F.Rows->AddService(QStringLiteral("Тренажёры"), TMoney::FromKopecks(50000), 0,
+                                         true, 0, 0, room);
+            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
+            FormMain->SetDModule(&F.Dm);
+            FormMain->CreateDialogs();
+            FormMain->show();
+            FormMain->CardScanner()->SetClock([this] { return Clock += Step; });
+            return QTest::qWaitForWindowExposed(FormMain.get());
+        }
+        // A client with the card's number, with an entitlement of AUses (0: none at all).
+        void AddCardClient(bool AActive, int AUses)
+        {
+            F.Dm.Sql().Exec({"INSERT INTO CLIENTS (ID, LAST_NAME, FIRST_NAME, IS_ACTIVE, SUMMA)",
+                             " VALUES (:id_, 'Карточкина', 'Ольга', :active_, 0)"},
+                            {{"id_", CardClientId}, {"active_", AActive ? 1 : 0}});
+            if (AUses > 0)
+                F.Rows->AddEntitlement(CardClientId, Service, AUses, 0);
+        }
+        QLineEdit *CardField() const { return FormMain->findChild<QLineEdit *>("editCard"); }
+        QAction *Action(const char *AName) const
+        {
+            return FormMain->findChild<QAction *>(QLatin1String(AName));
+        }
+        // Types ACode and Enter into AWidget (the card field when null), with ADialog expected to
+        // open; AWhileShown acts on it. False when it did not open.
+        bool Scan(const QString &ACode, QDialog *ADialog, const std::function<void()> &AWhileShown,
+                  QWidget *AWidget = nullptr)
+        {
+            QWidget *target = AWidget ? AWidget : CardField();
+            return TFrontDeskFixture::Run(
+                ADialog,
+                [&] {
+                    QTest::keyClicks(target, ACode);
+                    QTest::keyClick(target, Qt::Key_Return);
+                    return true;
+                },
+                AWhileShown);
+        }
+        // Ticks the first row of the open check-in or check-out window and saves.
+        static void TickFirstAndSave(QDialog *ADialog)
+        {
+            auto *tree = ADialog->findChild<QTreeWidget *>();
+            QVERIFY(tree && tree->topLevelItemCount() > 0);
+            TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
+            TFrontDeskFixture::Click(ADialog, "buttonSave");
+        }
+        int OpenVisits() const
+        {
+            int n = -1;
+            F.Dm.Sql().Select({"SELECT COUNT(*) AS N FROM CLIENT_ACTION",
+                               " WHERE ID_CLIENT = :c_ AND OUT_TIME IS NULL"},
+                              {{"c_", CardClientId}},
+                              [&](const TSqlRow &ARow) { n = ARow.Int("N"); });
+            return n;
+        }
+    };
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void checksInThenOut_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("card") << "00042";
+        QTest::newRow("bare number") << "42";
+    }
+
+    void checksInThenOut()
+    {
+        QFETCH(QString, code);
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        s.AddCardClient(true, 10);
+        s.Action("ActionClientsList")->trigger();
+        auto *clients
+            = qobject_cast<TFormClients *>(s.FormMain->ListWindow(s.Action("ActionClientsList")));
+        QVERIFY(clients);
+
+        QVERIFY(s.Scan(code, s.FormMain->FormClientIn(),
+                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientIn()); }));
+        QCOMPARE(s.OpenVisits(), 1);
+        QCOMPARE(CurrentClient.Id, CardClientId);
+        QCOMPARE(s.FormMain->findChild<QLabel *>("LabelClientSelected")->text(),
+                 QStringLiteral("Карточкина Ольга"));
+        QVERIFY(s.CardField()->text().isEmpty());
+        // The list follows: the client's row is the chosen one and shows the visit.
+        const QModelIndex current = clients->findChild<TGridView *>()->currentIndex();
+        QCOMPARE(current.siblingAtColumn(TClientsTableModel::ColId).data().toInt(), CardClientId);
+        QCOMPARE(current.siblingAtColumn(TClientsTableModel::ColStatusStr).data().toString(),
+                 QStringLiteral("сейчас"));
+
+        // The same card again lets the client out.
+        QVERIFY(s.Scan(code, s.FormMain->FormClientOut(),
+                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientOut()); }));
+        QCOMPARE(s.OpenVisits(), 0);
+        QCOMPARE(s.F.Messages.Texts(),
+                 (QStringList{"Вход клиента зарегистрирован", "Выход клиента зарегистрирован"}));
+    }
+
+    void clientInsideWithNothingLeftIsLetOut()
+    {
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        s.AddCardClient(true, 1);
+        QVERIFY(s.Scan("00042", s.FormMain->FormClientIn(),
+                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientIn()); }));
+        QVERIFY(s.F.Dm.GetClientServiceList(CardClientId, true).isEmpty());
+        QVERIFY(s.Scan("00042", s.FormMain->FormClientOut(),
+                       [&] { TShell::TickFirstAndSave(s.FormMain->FormClientOut()); }));
+        QCOMPARE(s.OpenVisits(), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("uses");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown") << "00043" << true << 10 << "Пропуск «00043» не найден";
+        QTest::newRow("not a card") << "4x2" << true << 10 << "Пропуск «4x2» не найден";
+        QTest::newRow("inactive") << "00042" << false << 10
+                                  << "Клиент Карточкина Ольга не активен. Вход не разрешён";
+        QTest::newRow("nothing usable")
+            << "00042" << true << 0
+            << "У клиента Карточкина Ольга нет действующих услуг. Вход не разрешён";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, active);
+        QFETCH(int, uses);
+        QFETCH(QString, message);
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        s.AddCardClient(active, uses);
+        QVERIFY(!s.Scan(code, s.FormMain->FormClientIn(), [] {}));
+        QVERIFY(!s.FormMain->FormClientOut()->isVisible());
+        QCOMPARE(s.F.Messages.Texts(), QStringList{message});
+        QCOMPARE(CurrentClient.Id, 0);
+        QCOMPARE(s.FormMain->findChild<QLabel *>("LabelClientSelected")->text(),
+                 QStringLiteral("Клиент не выбран"));
+        QVERIFY(s.CardField()->text().isEmpty());
+        QCOMPARE(s.OpenVisits(), 0);
+    }
+
+    void shortcutFocusesTheField()
+    {
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        s.Action("ActionClientsList")->trigger();
+        auto *search = s.FormMain->findChild<QLineEdit *>("editText");
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_F2);
+        QTRY_VERIFY(s.CardField()->hasFocus());
+    }
+
+    // A burst reaches the card field from the clients list; keys typed at a person's pace stay
+    // where they were typed; nothing is taken while a modal dialog is open.
+    void scannerBurstRouting()
+    {
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        s.AddCardClient(true, 10);
+        s.Action("ActionClientsList")->trigger();
+        auto *search = s.FormMain->findChild<QLineEdit *>("editText");
+        auto *grid = s.FormMain->findChild<TGridView *>();
+        QVERIFY(search && grid);
+        TCardScanner *scanner = s.FormMain->CardScanner();
+        scanner->SetEnabled(true);
+
+        // From the grid and from the list's search field.
+        for (QWidget *focus : {static_cast<QWidget *>(grid), static_cast<QWidget *>(search)}) {
+            const QModelIndex before = grid->currentIndex();
+            QVERIFY(s.Scan(
+                "00042", s.FormMain->FormClientIn(), [] {}, focus));
+            QVERIFY(search->text().isEmpty());
+            QVERIFY(!scanner->HasHeldKeys());
+            QCOMPARE(CurrentClient.Id, CardClientId);
+            QVERIFY(s.CardField()->text().isEmpty());
+            Q_UNUSED(before);
+        }
+
+        // A person typing: every key reaches the field where it was typed.
+        s.Step = 200;
+        QTest::keyClicks(search, QStringLiteral("0004"));
+        scanner->Flush();
+        QCOMPARE(search->text(), QStringLiteral("0004"));
+        search->clear();
+
+        // Too few keys for a card: typed as they were, Enter included.
+        s.Step = 10;
+        QTest::keyClicks(search, QStringLiteral("042"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(search->text(), QStringLiteral("042"));
+        search->clear();
+
+        // While a modal dialog is open, a burst at the main window is left alone.
+        CurrentClient = s.F.Dm.GetClientById(CardClientId);
+        QVERIFY(TFrontDeskFixture::Run(
+            s.FormMain->FormClientIn(),
+            [&] { return s.FormMain->FormClientIn()->Execute(&CurrentClient); },
+            [&] {
+                QTest::keyClicks(search, QStringLiteral("00042"));
+                QTest::keyClick(search, Qt::Key_Return);
+                QVERIFY(!scanner->HasHeldKeys());
+                QCOMPARE(search->text(), QStringLiteral("00042"));
+                QVERIFY(!s.FormMain->FormClientOut()->isVisible());
+            }));
+        QVERIFY(s.F.Messages.Texts().isEmpty());
+        QCOMPARE(s.OpenVisits(), 0);
+    }
+};
+
+TARVELION_TEST_MAIN(TestCardScan)
+#include "TestCardScan.moc"
