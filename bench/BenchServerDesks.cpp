@@ -2,6 +2,7 @@
 #include "TDModule.h"
 #include "TDeskWorkload.h"
 #include "TEngineEnvironment.h"
+#include "TSchemaMigration.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,6 +129,15 @@ int main(int argc, char *argv[])
         TDModule dm;
         if (!dm.OpenDatabase(copy)) {
             out << "cannot open the copy: " << dm.LastOpenError() << Qt::endl;
+            return 1;
+        }
+        // A sample made by an older program gets the journal first, as the program's start would.
+        try {
+            const int version = dm.GetDBVersion();
+            if (version < TSchemaMigration::CurrentVersion)
+                dm.UpdateDBStructure(version);
+        } catch (const std::exception &e) {
+            out << "cannot bring the copy up to the current schema: " << e.what() << Qt::endl;
             return 1;
         }
         QList<int> ids;
