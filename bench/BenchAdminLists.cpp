@@ -1,15 +1,13 @@
+#include "TBenchMessages.h"
 #include "TBenchSupport.h"
 #include "TDModule.h"
 #include "TDateBox.h"
-#include "TEngineEnvironment.h"
 #include "TFormOrders.h"
 #include "TFormPayments.h"
-#include "TMessageService.h"
 #include "TPaymentsTableModel.h"
 #include "TSalesTableModel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,42 +24,6 @@
 namespace {
 
 constexpr int Runs = 5;
-
-class TStderrMessages : public TMessageService
-{
-public:
-    void Error(const QString &AText) override { Say("error", AText); }
-    void Warning(const QString &AText) override { Say("warning", AText); }
-    void Information(const QString &AText) override { Say("information", AText); }
-    bool Confirm(const QString &AText) override
-    {
-        Say("confirm", AText);
-        return false;
-    }
-
-private:
-    static void Say(const char *AKind, const QString &AText)
-    {
-        QTextStream(stderr) << AKind << ": " << AText << Qt::endl;
-    }
-};
-
-double Ms(const QElapsedTimer &ATimer)
-{
-    return ATimer.nsecsElapsed() / 1e6;
-}
-
-double MedianOf(const std::function<void()> &AWork)
-{
-    QList<double> timings;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        AWork();
-        timings << Ms(timer);
-    }
-    return MedianMs(timings);
-}
 
 // The payments with their clients' names, read by column position into records.
 TPaymentList PlainPayments(const QString &AConnection, const QString &ASql)
@@ -120,25 +82,15 @@ TSaleList PlainSales(const QString &AConnection, const QString &ASql)
 
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        err << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        err << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, err))
         return 1;
-    }
-    TStderrMessages messages;
+    TBenchMessages messages;
     dm.SetMessageService(&messages);
 
     TFormPayments payments(dm, messages);
@@ -147,18 +99,18 @@ int main(int argc, char *argv[])
     payments.RefreshTable();
     orders.RefreshTable();
 
-    const double paymentsMs = MedianOf([&] { payments.RefreshTable(); });
+    const double paymentsMs = MedianRunMs(Runs, [&] { payments.RefreshTable(); });
     const qsizetype paymentRows = payments.Model()->rowCount();
     qsizetype plainPaymentRows = 0;
     const QString paymentsSql = TDModule::PaymentListStatement().join(QChar('\n'));
-    const double paymentsPlainMs = MedianOf(
+    const double paymentsPlainMs = MedianRunMs(Runs,
         [&] { plainPaymentRows = PlainPayments(dm.ConnectionName(), paymentsSql).size(); });
 
-    const double salesMs = MedianOf([&] { orders.RefreshTable(); });
+    const double salesMs = MedianRunMs(Runs, [&] { orders.RefreshTable(); });
     const qsizetype saleRows = orders.Model()->rowCount();
     qsizetype plainSaleRows = 0;
     const QString salesSql = TDModule::SaleListStatement().join(QChar('\n'));
-    const double salesPlainMs = MedianOf(
+    const double salesPlainMs = MedianRunMs(Runs,
         [&] { plainSaleRows = PlainSales(dm.ConnectionName(), salesSql).size(); });
 
     // The month of the middle payment, through the window's own filter boxes.
@@ -168,7 +120,7 @@ int main(int argc, char *argv[])
     payments.findChild<TDateBox *>(QStringLiteral("dateTo"))
         ->SetValue(first.addMonths(1).addDays(-1));
     payments.findChild<QPushButton *>(QStringLiteral("buttonFilter"))->click();
-    const double monthMs = MedianOf([&] { payments.RefreshTable(); });
+    const double monthMs = MedianRunMs(Runs, [&] { payments.RefreshTable(); });
     const qsizetype monthRows = payments.Model()->rowCount();
 
     err << "payments=" << paymentRows << " (plain " << plainPaymentRows << ") sales=" << saleRows

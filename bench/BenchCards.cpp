@@ -3,7 +3,6 @@
 #include "TCardPages.h"
 #include "TClientCard.h"
 #include "TDModule.h"
-#include "TEngineEnvironment.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -14,23 +13,14 @@
 // template, and writing them as PDF, as "tarvelion-db cards" does.
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        out << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        out << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, out))
         return 1;
-    }
+    QString error;
     PrepareCardFonts();
     TClientCard card;
     if (!card.LoadTemplate(QStringLiteral(TARVELION_CARD_TEMPLATE), &error)) {

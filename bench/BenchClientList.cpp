@@ -13,17 +13,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        out << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        out << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, out))
         return 1;
-    }
 
     constexpr int Runs = 7;
     QList<double> timings;

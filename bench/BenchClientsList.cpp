@@ -1,12 +1,11 @@
+#include "TBenchMessages.h"
 #include "TBenchSupport.h"
 #include "TClientListByLookups.h"
 #include "TClientListRow.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
-#include "TEngineEnvironment.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
-#include "TMessageService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,25 +23,6 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int LookupSample = 2000;
-
-class TStderrMessages : public TMessageService
-{
-public:
-    void Error(const QString &AText) override { Say("error", AText); }
-    void Warning(const QString &AText) override { Say("warning", AText); }
-    void Information(const QString &AText) override { Say("information", AText); }
-    bool Confirm(const QString &AText) override
-    {
-        Say("confirm", AText);
-        return false;
-    }
-
-private:
-    static void Say(const char *AKind, const QString &AText)
-    {
-        QTextStream(stderr) << AKind << ": " << AText << Qt::endl;
-    }
-};
 
 double PeakMb()
 {
@@ -67,25 +47,15 @@ bool SameRow(const TClientListRow &A, const TClientListRow &B)
 
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        err << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        err << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, err))
         return 1;
-    }
-    TStderrMessages messages;
+    TBenchMessages messages;
     dm.SetMessageService(&messages);
 
     // The window first, so the peak memory is the filled window's.
@@ -94,37 +64,23 @@ int main(int argc, char *argv[])
     window->resize(1029, 534);
     window->show(); // its first refresh
     QApplication::processEvents();
-    QList<double> refresh;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        window->RefreshTable();
-        QApplication::processEvents(); // the one redraw
-        refresh << Ms(timer);
-        err << "refresh " << i + 1 << ": " << refresh.last() << " ms" << Qt::endl;
-    }
+    const double refreshMs = MedianRunMs(
+        Runs,
+        [&] {
+            window->RefreshTable();
+            QApplication::processEvents(); // the one redraw
+        },
+        &err, "refresh");
     const double peakMb = PeakMb();
     // Where a refresh goes: the read alone.
-    QList<double> read;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const TClientListRows alone = dm.GetClientListWithVisits(false);
-        read << Ms(timer);
-    }
-    err << "GetClientListWithVisits alone: " << MedianMs(read) << " ms" << Qt::endl;
+    const double readMs = MedianRunMs(Runs, [&] { dm.GetClientListWithVisits(false); });
+    err << "GetClientListWithVisits alone: " << readMs << " ms" << Qt::endl;
     const TClientListRows rows = window->Model()->Rows();
     err << "rows=" << rows.size() << " peak after the window: " << peakMb << " MB" << Qt::endl;
 
-    QList<double> list;
     TClientList clients;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        clients = dm.GetClientList(false);
-        list << Ms(timer);
-        err << "GetClientList " << i + 1 << ": " << list.last() << " ms" << Qt::endl;
-    }
+    const double listMs
+        = MedianRunMs(Runs, [&] { clients = dm.GetClientList(false); }, &err, "GetClientList");
 
     // The lookups per client over an even sample, in the list's order.
     const int step = qMax(1, int(clients.size() / LookupSample));
@@ -160,7 +116,6 @@ int main(int argc, char *argv[])
             }
         }
     }
-    const double listMs = MedianMs(list);
     const double twoLookupsMs
         = listMs + MedianMs(lookups) * double(clients.size()) / double(sample.size());
     err << "clients=" << clients.size() << " sample=" << sample.size()
@@ -169,7 +124,7 @@ int main(int argc, char *argv[])
         err << "row counts differ: " << rows.size() << " / " << clients.size() << Qt::endl;
     delete window;
 
-    out << "refresh_ms=" << qRound(MedianMs(refresh)) << " get_client_list_ms=" << qRound(listMs)
+    out << "refresh_ms=" << qRound(refreshMs) << " get_client_list_ms=" << qRound(listMs)
         << " two_lookups_ms=" << qRound(twoLookupsMs) << " peak_mb=" << qRound(peakMb) << Qt::endl;
     return mismatches == 0 && rows.size() == clients.size() ? 0 : 1;
 }

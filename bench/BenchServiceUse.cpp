@@ -1,13 +1,11 @@
 #include "TBenchSupport.h"
 #include "TDModule.h"
-#include "TEngineEnvironment.h"
 #include "TFormReportService.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextStream>
@@ -29,19 +27,6 @@ public:
     bool Confirm(const QString &) override { return true; }
     QStringList Failures;
 };
-
-double Median(int ARuns, const std::function<void()> &AWork, QTextStream &AOut, const char *AName)
-{
-    QList<double> timings;
-    for (int i = 0; i < ARuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        AWork();
-        timings << timer.nsecsElapsed() / 1e6;
-        AOut << AName << " run " << i + 1 << ": " << timings.last() << " ms" << Qt::endl;
-    }
-    return MedianMs(timings);
-}
 
 QStringList PlainCount(const TDModule &ADm, const QStringList &ACondition,
                        const TSqlParams &AParams)
@@ -71,22 +56,13 @@ QStringList Shown(const TFormReportService &AForm)
 
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        out << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        out << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, out))
         return 1;
-    }
 
     // The busiest month and the client with the most visits.
     QDate monthStart;
@@ -110,32 +86,32 @@ int main(int argc, char *argv[])
     auto *all = form.findChild<QPushButton *>("buttonAll");
 
     QStringList plainAll;
-    const double plain = Median(
-        3, [&] { plainAll = PlainCount(dm, {}, {}); }, out, "plain");
-    const double plainMonth = Median(
+    const double plain = MedianRunMs(
+        3, [&] { plainAll = PlainCount(dm, {}, {}); }, &out, "plain");
+    const double plainMonth = MedianRunMs(
         3,
         [&] {
             PlainCount(dm, {"AND (CA.IN_TIME >= :s_) AND (CA.IN_TIME < :e_)"},
                        {{"s_", QDateTime(monthStart, QTime(0, 0))},
                         {"e_", QDateTime(monthEnd.addDays(1), QTime(0, 0))}});
         },
-        out, "plain month");
+        &out, "plain month");
 
-    const double whole = Median(
-        7, [&] { all->click(); }, out, "all");
+    const double whole = MedianRunMs(
+        7, [&] { all->click(); }, &out, "all");
     const bool equal = Shown(form) == plainAll;
 
     start->setDate(monthStart);
     end->setDate(monthEnd);
-    const double month = Median(
-        7, [&] { filter->click(); }, out, "month");
+    const double month = MedianRunMs(
+        7, [&] { filter->click(); }, &out, "month");
     const int monthRows = form.Model()->rowCount();
 
     TFormReportService::ClearBox(start);
     TFormReportService::ClearBox(end);
     clientBox->setValue(client);
-    const double oneClient = Median(
-        7, [&] { filter->click(); }, out, "client");
+    const double oneClient = MedianRunMs(
+        7, [&] { filter->click(); }, &out, "client");
     const int clientRows = form.Model()->rowCount();
 
     out << "month=" << monthStart.toString(Qt::ISODate) << " client=" << client

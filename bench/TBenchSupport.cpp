@@ -1,7 +1,9 @@
 #include "TBenchSupport.h"
 
+#include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDemoGenerator.h"
+#include "TEngineEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +19,13 @@ namespace {
 constexpr int BenchClients = 100000;
 
 } // namespace
+
+void PrepareBenchEnvironment()
+{
+    PrepareEngineEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 QString BenchDatabasePath(QString *AError)
 {
@@ -65,4 +74,34 @@ double MedianMs(QList<double> ATimings)
     std::sort(ATimings.begin(), ATimings.end());
     const qsizetype n = ATimings.size();
     return n % 2 ? ATimings[n / 2] : (ATimings[n / 2 - 1] + ATimings[n / 2]) / 2.0;
+}
+
+double MedianRunMs(int ARuns, const std::function<void()> &AWork, QTextStream *AOut,
+                   const char *AName)
+{
+    QList<double> timings;
+    for (int i = 0; i < ARuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        AWork();
+        timings << timer.nsecsElapsed() / 1e6;
+        if (AOut && AName)
+            *AOut << AName << " run " << i + 1 << ": " << timings.last() << " ms" << Qt::endl;
+    }
+    return MedianMs(timings);
+}
+
+bool OpenBenchDatabase(TDModule &ADModule, QTextStream &AOut)
+{
+    QString error;
+    const QString path = BenchDatabasePath(&error);
+    if (path.isEmpty()) {
+        AOut << "no sample database: " << error << Qt::endl;
+        return false;
+    }
+    if (!ADModule.OpenDatabase(path)) {
+        AOut << "cannot open " << path << Qt::endl;
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
+
+class QTextStream;
+class TDModule;
+
+// Before the application object: the embedded engine's environment and, unless one is chosen,
+// the offscreen platform, so a benchmark with windows runs without a display.
+void PrepareBenchEnvironment();
 
 // The sample database of the benchmarks: the file named by TARVELION_BENCH_DB (a file in the
 // temporary folder when unset), made there with 100,000 demo clients when it is missing.
@@ -9,3 +19,12 @@ QString BenchDatabasePath(QString *AError);
 
 // The median of a set of timings in milliseconds.
 double MedianMs(QList<double> ATimings);
+
+// Runs AWork ARuns times and gives the median of its times in milliseconds. With AOut and
+// AName, each run's time is written as "AName run N: T ms".
+double MedianRunMs(int ARuns, const std::function<void()> &AWork, QTextStream *AOut = nullptr,
+                   const char *AName = nullptr);
+
+// Opens the sample database in ADModule; false, with the reason written to AOut, when there is
+// none or it cannot be opened.
+bool OpenBenchDatabase(TDModule &ADModule, QTextStream &AOut);

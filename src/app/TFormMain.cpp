@@ -13,6 +13,12 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
+#include "TFormPacket.h"
+#include "TFormPackets.h"
+#include "TFormRoom.h"
+#include "TFormRooms.h"
+#include "TFormService.h"
+#include "TFormServices.h"
 #include "TFormClientsInside.h"
 #include "TFormLogin.h"
 #include "TFormOrders.h"
@@ -70,13 +76,6 @@ void EnsureIconTheme()
     QIcon::setThemeSearchPaths(paths);
     if (!QIcon::hasThemeIcon(probe))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-QString ErrorText(const std::exception &AError)
-{
-    if (const auto *dbError = dynamic_cast<const TDbError *>(&AError))
-        return dbError->Message();
-    return QString::fromUtf8(AError.what());
 }
 
 bool IsAdministrator(const TUser &AUser)
@@ -182,6 +181,12 @@ void TFormMain::CreateDialogs()
         return;
     FFormClient = new TFormClient(*FDModule, FMessages, this);
     FDialogs << FFormClient;
+    FFormRoom = new TFormRoom(*FDModule, FMessages, this);
+    FDialogs << FFormRoom;
+    FFormService = new TFormService(*FDModule, FMessages, this);
+    FDialogs << FFormService;
+    FFormPacket = new TFormPacket(*FDModule, FMessages, this);
+    FDialogs << FFormPacket;
     FFormPayment = new TFormPayment(*FDModule, FMessages, this);
     FDialogs << FFormPayment;
     FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
@@ -238,6 +243,21 @@ void TFormMain::RegisterListWindows()
                             FFormPrint->ShowCards(AClients);
                     });
                 });
+        return window;
+    });
+    RegisterListWindow<TFormRooms>(ui->ActionRoomsList, [this] {
+        auto *window = new TFormRooms(*FDModule, FMessages, *FFormRoom);
+        window->SetNewAction(ui->ActionRoomNew);
+        return window;
+    });
+    RegisterListWindow<TFormServices>(ui->ActionServicesList, [this] {
+        auto *window = new TFormServices(*FDModule, FMessages, *FFormService);
+        window->SetNewAction(ui->ActionServiceNew);
+        return window;
+    });
+    RegisterListWindow<TFormPackets>(ui->ActionPacketsList, [this] {
+        auto *window = new TFormPackets(*FDModule, FMessages, *FFormPacket);
+        window->SetNewAction(ui->ActionPacketNew);
         return window;
     });
     RegisterListWindow<TFormClientsInside>(ui->ActionClientsInside, [this] {
@@ -453,6 +473,18 @@ void TFormMain::ConnectActions()
                 RefreshListWindow(ui->ActionClientsList);
         });
     });
+    // The "new" actions of the catalogue: the editor with 0, then the open list is reloaded.
+    const auto creates = [this](QAction *AAction, auto AForm, QAction *AList) {
+        connect(AAction, &QAction::triggered, this, [this, AForm, AList] {
+            RunGuarded([this, AForm, AList] {
+                if (this->*AForm && (this->*AForm)->Execute(0))
+                    RefreshListWindow(AList);
+            });
+        });
+    };
+    creates(ui->ActionRoomNew, &TFormMain::FFormRoom, ui->ActionRoomsList);
+    creates(ui->ActionServiceNew, &TFormMain::FFormService, ui->ActionServicesList);
+    creates(ui->ActionPacketNew, &TFormMain::FFormPacket, ui->ActionPacketsList);
     connect(ui->ActionFileExit, &QAction::triggered, this, &QWidget::close);
 
     // The menu item under "Отчеты" has its own caption but is the report action otherwise.
@@ -490,13 +522,7 @@ void TFormMain::ConnectActions()
 
 void TFormMain::RunGuarded(const std::function<void()> &AHandler)
 {
-    try {
-        AHandler();
-    } catch (const TConnectionLost &) {
-        // Already told when the connection was found gone.
-    } catch (const std::exception &e) {
-        FMessages.Error(ErrorText(e));
-    }
+    FMessages.Guard(AHandler);
 }
 
 void TFormMain::SetNewCurrentClient(const TClient &AClient)
@@ -613,7 +639,7 @@ void TFormMain::ActionUserLoginExecute()
         } catch (const std::exception &e) {
             // The lookup could not run: say why and ask again, so the program never stays
             // open with nobody logged in.
-            FMessages.Error(ErrorText(e));
+            FMessages.Error(ExceptionText(e));
             continue;
         }
         if (!confirmed) {
@@ -657,14 +683,20 @@ void TFormMain::ActionPaymentNewExecute()
 
 void TFormMain::ActionClientInExecute()
 {
-    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient))
+    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient)) {
         AfterClientChanged();
+        // Who is inside the rooms has changed.
+        RefreshListWindow(ui->ActionRoomsList);
+    }
 }
 
 void TFormMain::ActionClientOutExecute()
 {
-    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient))
+    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient)) {
         AfterClientChanged();
+        // Who is inside the rooms has changed.
+        RefreshListWindow(ui->ActionRoomsList);
+    }
 }
 
 void TFormMain::ActionClientBuyServiceExecute()

@@ -27,7 +27,10 @@ class TFormClientServices;
 class TFormClientVisits;
 class TFormLogin;
 class TFormPayment;
+class TFormPacket;
 class TFormPrint;
+class TFormRoom;
+class TFormService;
 class TFormServiceSelect;
 class TFormUser;
 class TMessageService;
@@ -62,6 +65,9 @@ public:
     const QList<QWidget *> &Dialogs() const { return FDialogs; }
     TFormLogin *FormLogin() const { return FFormLogin; }
     TFormClient *FormClient() const { return FFormClient; }
+    TFormRoom *FormRoom() const { return FFormRoom; }
+    TFormService *FormService() const { return FFormService; }
+    TFormPacket *FormPacket() const { return FFormPacket; }
     TFormPayment *FormPayment() const { return FFormPayment; }
     TFormServiceSelect *FormServiceSelect() const { return FFormServiceSelect; }
     TFormClientServices *FormClientServices() const { return FFormClientServices; }
@@ -170,6 +176,9 @@ private:
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     TFormClient *FFormClient = nullptr;
+    TFormRoom *FFormRoom = nullptr;
+    TFormService *FFormService = nullptr;
+    TFormPacket *FFormPacket = nullptr;
     TFormPayment *FFormPayment = nullptr;
     TFormServiceSelect *FFormServiceSelect = nullptr;
     TFormClientServices *FFormClientServices = nullptr;

@@ -9,6 +9,7 @@
 #include "TSqlRunner.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -136,6 +137,11 @@ public:
     void DeleteRoomById(int AItemId);
     TRoom GetRoomById(int ARoomId);
     TRoomList GetRoomList(bool AActiveOnly);
+    // GetRoomList with VolumeNow filled: the number of distinct clients inside now (an open
+    // visit) with a service recorded in the room, counted in the same statement.
+    TRoomList GetRoomListWithVolumeNow(bool AActiveOnly);
+    // Every room's name by its Id, deleted rooms too: services may still name them.
+    QHash<int, QString> GetRoomNames();
 
     int AddService(PService AService);
     bool UpdateService(PService AService);

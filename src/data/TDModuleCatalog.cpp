@@ -4,6 +4,8 @@
 
 #include "TDbError.h"
 
+#include <QHash>
+
 #include <exception>
 
 // Rooms, services, packets and period texts.
@@ -181,6 +183,36 @@ TRoomList TDModule::GetRoomList(bool AActiveOnly)
     return result;
 }
 
+TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
+{
+    TRoomList result;
+    // Who is inside: the few rows that the triggers keep for the open visits' service rows
+    // (ROOM_PRESENCE), so no visit is read. A client counts once per room, however many
+    // services of that room the visit holds.
+    QStringList lines{"SELECT R.*, (SELECT COUNT(DISTINCT P.ID_CLIENT)",
+                      "               FROM ROOM_PRESENCE P",
+                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW",
+                      " FROM ROOMS R",
+                      " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
+    if (AActiveOnly)
+        lines << "   AND (R.IS_ACTIVE > 0)";
+    lines << " ORDER BY R.NAME";
+    FSql.Select(lines, {}, [&](const TSqlRow &ARow) {
+        TRoom room = ReadRoom(ARow);
+        room.VolumeNow = ARow.Int("VOLUME_NOW");
+        result.append(room);
+    });
+    return result;
+}
+
+QHash<int, QString> TDModule::GetRoomNames()
+{
+    QHash<int, QString> result;
+    FSql.Select({"SELECT ID, NAME", " FROM ROOMS"}, {},
+                [&](const TSqlRow &ARow) { result.insert(ARow.Int("ID"), ARow.Str("NAME")); });
+    return result;
+}
+
 // --- Services ----------------------------------------------------------------------------
 
 int TDModule::AddService(PService AService)
@@ -328,8 +360,16 @@ TPacketList TDModule::GetPacketList(bool AActiveOnly)
         lines << "   AND (IS_ACTIVE > 0) ";
     lines << " ORDER BY NAME";
     FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadPacket(ARow)); });
+    // The services of every packet in one statement, not one statement per packet.
+    QHash<int, TServiceList> services;
+    FSql.Select({"SELECT PACKET_SERVICES.ID_PACKET AS PACKET_ID_, SERVICES.*",
+                 " FROM PACKET_SERVICES, SERVICES",
+                 " WHERE PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
+                {}, [&](const TSqlRow &ARow) {
+                    services[ARow.Int("PACKET_ID_")].append(ReadCatalogService(ARow));
+                });
     for (TPacket &packet : result)
-        packet.Services = GetPacketServices(FSql, packet.Id);
+        packet.Services = services.value(packet.Id);
     return result;
 }
 

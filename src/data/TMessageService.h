@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Every message box of the program goes through this service, so tests can record and answer
 // what would have been shown without blocking.
 class TMessageService
@@ -22,4 +24,8 @@ public:
     virtual void Information(const QString &AText) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Confirm(const QString &AText) = 0;
+
+    // Runs AWork; an error that escapes it is shown in the error box (a lost connection has
+    // been told already and is not shown again). False when one escaped.
+    bool Guard(const std::function<void()> &AWork);
 };

@@ -60,3 +60,19 @@ QString TMoney::ToDisplayString() const
         .arg(whole)
         .arg(absolute % 100, 2, 10, QChar('0'));
 }
+
+QString TMoney::ToPlainString() const
+{
+    QString text = ToString();
+    while (text.endsWith(QChar('0')))
+        text.chop(1);
+    if (text.endsWith(QChar('.')))
+        text.chop(1);
+    text.replace(QChar('.'), QChar(','));
+    return text;
+}
+
+QString TMoney::ToFixedString() const
+{
+    return ToString().replace(QChar('.'), QChar(','));
+}

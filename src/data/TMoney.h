@@ -26,6 +26,10 @@ public:
     QString ToString() const;
     // "1 234,50": as shown to the operator.
     QString ToDisplayString() const;
+    // "600", "12,5", "-0,29": a plain number, no trailing zeros, the decimal comma.
+    QString ToPlainString() const;
+    // "1234,50": two decimals and the decimal comma, no grouping.
+    QString ToFixedString() const;
 
     constexpr bool IsZero() const { return FKopecks == 0; }
 

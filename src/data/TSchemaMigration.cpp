@@ -242,6 +242,14 @@ const QString PacketTermsDiffer = QStringLiteral(
     "   AND (S.STOP_TIME IS DISTINCT FROM %1 OR COALESCE(S.COUNT_INIT, 0) <> %2)")
         .arg(PacketEnd, CatalogueUses);
 
+// --- Version 3 -----------------------------------------------------------------------------
+
+// The service rows of the open visits that are not yet counted inside their rooms.
+const QString MissingPresence = QStringLiteral(
+    " FROM CLIENT_ACTION A JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID + 0"
+    " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"
+    "   AND NOT EXISTS (SELECT 1 FROM ROOM_PRESENCE P WHERE P.ID_ACTION_SERVICE = S.ID)");
+
 QList<TStep> MakeSteps()
 {
     return {
@@ -299,6 +307,17 @@ QList<TStep> MakeSteps()
                  {"UPDATE CLIENT_SERVICE S SET S.STOP_TIME = " + PacketEnd + ",",
                   " S.COUNT_INIT = COALESCE(" + CatalogueUses + ", S.COUNT_INIT)",
                   PacketTermsDiffer}),
+        // Version 3: the open visits found by their missing exit time, and who is inside the
+        // rooms now, kept by triggers and filled once from the open visits.
+        Index(3, "IDX_CLIENT_ACTION_OUT_TIME"),
+        Table(3, "ROOM_PRESENCE"),
+        Index(3, "IDX_ROOM_PRESENCE_ACTION"),
+        Index(3, "IDX_ROOM_PRESENCE_SERVICE"),
+        Trigger(3, "CLIENT_ACTION_AIUD_PRESENCE"),
+        Trigger(3, "CAS_AIUD_PRESENCE"),
+        DataStep(3, QStringLiteral("кто сейчас в залах"), {"SELECT FIRST 1 S.ID", MissingPresence},
+                 {"INSERT INTO ROOM_PRESENCE (ID_ACTION_SERVICE, ID_ACTION, ID_CLIENT, ID_ROOM)",
+                  "SELECT S.ID, A.ID, A.ID_CLIENT, S.ID_ROOM", MissingPresence}),
         // Version 4: the journal of actions, whose rows the database refuses to change.
         Table(4, "ACTION_LOG"),
         Index(4, "IDX_ACTION_LOG_TIME"),

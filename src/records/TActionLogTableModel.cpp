@@ -3,10 +3,13 @@
 #include "TCellText.h"
 
 TActionLogTableModel::TActionLogTableModel(QObject *AParent)
-    : TRecordTableModel({QStringLiteral("Время"), QStringLiteral("Пользователь"),
-                         QStringLiteral("ID клиента"), QStringLiteral("ФИО клиента"),
-                         QStringLiteral("Действие"), QStringLiteral("Сумма"),
-                         QStringLiteral("Описание")},
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
+                                           {QStringLiteral("Пользователь"), TListColumn::Text, 180},
+                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 220},
+                                           {QStringLiteral("Действие"), TListColumn::Text, 160},
+                                           {QStringLiteral("Сумма")},
+                                           {QStringLiteral("Описание"), TListColumn::Text, 300}},
                         AParent)
 {}
 

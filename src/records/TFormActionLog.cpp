@@ -5,13 +5,9 @@
 #include "TActionLog.h"
 #include "TActionLogTableModel.h"
 #include "TDModule.h"
-#include "TGridView.h"
 #include "TMessageService.h"
 
-#include <QHeaderView>
-
 #include <algorithm>
-#include <exception>
 
 TFormActionLog::TFormActionLog(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : TJournalWindow(ADModule, AMessages, AParent)
@@ -23,15 +19,7 @@ TFormActionLog::TFormActionLog(TDModule &ADModule, TMessageService &AMessages, Q
     ui->comboAction->addItem(QString(), 0);
     for (const int action : TActionLog::Actions())
         ui->comboAction->addItem(TActionLog::ActionName(action), action);
-    ui->gridLog->SetSortRole(TActionLogTableModel::SortRole);
-    ui->gridLog->SetSourceModel(FModel);
-    QHeaderView *header = ui->gridLog->View()->header();
-    header->resizeSection(TActionLogTableModel::ColTime, 150);
-    header->resizeSection(TActionLogTableModel::ColUser, 180);
-    header->resizeSection(TActionLogTableModel::ColClientName, 220);
-    header->resizeSection(TActionLogTableModel::ColAction, 160);
-    header->resizeSection(TActionLogTableModel::ColDetails, 300);
-    SetUpJournal(ui->gridLog, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
+    SetUpJournal(ui->gridLog, FModel, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
 }
 
 TFormActionLog::~TFormActionLog() = default;
@@ -47,15 +35,13 @@ void TFormActionLog::FillUsers()
     const int chosen = ui->comboUser->currentData().toInt();
     ui->comboUser->clear();
     ui->comboUser->addItem(QString(), 0);
-    try {
+    Messages().Guard([&] {
         for (const TUser &user : FDModule.GetUserList(false)) {
             QString name = PersonName(user.LastName, user.FirstName, user.MiddleName);
             name = name.isEmpty() ? user.Login : name + QStringLiteral(" (") + user.Login + ')';
             ui->comboUser->addItem(name, user.Id);
         }
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-    }
+    });
     ui->comboUser->setCurrentIndex(std::max(0, ui->comboUser->findData(chosen)));
 }
 

@@ -16,7 +16,6 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <exception>
 
 TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
                            QWidget *AParent)
@@ -98,17 +97,6 @@ void TFormClients::showEvent(QShowEvent *AEvent)
     RefreshTable();
 }
 
-bool TFormClients::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 QString TFormClients::NarrowingText() const
 {
     const QString text = ui->editText->text();
@@ -138,7 +126,7 @@ void TFormClients::RefreshTable()
         = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex(), FDModule.Now()));
     TClientListRows rows;
     // Read before the grid is touched, so a failed read leaves the rows shown.
-    if (!Guarded([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
+    if (!FMessages.Guard([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
         return;
     FModel->SetRows(std::move(rows), FDModule.Now().date(), NarrowingText());
     TGridView *view = ui->gridClients->View();
@@ -182,7 +170,7 @@ void TFormClients::OnCellPressed(const QModelIndex &AIndex, Qt::MouseButton ABut
     if (!source.isValid())
         return; // a group row names no client
     const int clientId = FModel->Row(source.row()).Id;
-    if (!Guarded([&] { CurrentClient = FDModule.GetClientById(clientId); }))
+    if (!FMessages.Guard([&] { CurrentClient = FDModule.GetClientById(clientId); }))
         return;
     FSelectedId = FModel->LoadedRow(source.row());
     emit CurrentClientChanged();
@@ -196,7 +184,7 @@ void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
     if (!source.isValid())
         return;
     const int clientId = FModel->Row(source.row()).Id;
-    Guarded([&] {
+    FMessages.Guard([&] {
         if (!FFormClient.Execute(clientId))
             return;
         const TClient client = FDModule.GetClientById(clientId);
@@ -211,7 +199,7 @@ void TFormClients::ShowDetails()
     if (CurrentClient.Id <= 0)
         return;
     // The row is not updated afterwards: the list shows what the last refresh read.
-    Guarded([&] { FFormClient.Execute(CurrentClient.Id); });
+    FMessages.Guard([&] { FFormClient.Execute(CurrentClient.Id); });
 }
 
 QList<int> TFormClients::SelectedClientIds() const
@@ -236,7 +224,7 @@ void TFormClients::PrintCards()
         ids << CurrentClient.Id;
     TClientList clients;
     // Read anew: a client deleted since the list was loaded gets no card.
-    if (!Guarded([&] {
+    if (!FMessages.Guard([&] {
             for (const int id : std::as_const(ids)) {
                 const TClient client = FDModule.GetClientById(id);
                 if (client.Id > 0)

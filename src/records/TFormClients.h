@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -68,8 +67,6 @@ private:
     void OnDoubleClicked(const QModelIndex &AIndex);
     void ShowDetails();
     void PrintCards();
-    // Runs AWork; a database error is shown in the error box and the window goes on.
-    bool Guarded(const std::function<void()> &AWork);
 
     std::unique_ptr<Ui::TFormClients> ui;
     TDModule &FDModule;

@@ -39,21 +39,10 @@ void TFormClientsInside::showEvent(QShowEvent *AEvent)
     RefreshTable();
 }
 
-bool TFormClientsInside::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void TFormClientsInside::RefreshTable()
 {
     TClientInsideList rows;
-    if (!Guarded([&] { rows = FDModule.GetClientsInside(); }))
+    if (!FMessages.Guard([&] { rows = FDModule.GetClientsInside(); }))
         return;
     QSet<int> clients;
     for (const TClientInside &row : std::as_const(rows))
@@ -71,6 +60,6 @@ void TFormClientsInside::OnDoubleClicked(const QModelIndex &AIndex)
     if (!AIndex.isValid())
         return;
     const int clientId = FModel->Rows().at(AIndex.row()).ClientId;
-    if (Guarded([&] { CurrentClient = FDModule.GetClientById(clientId); }))
+    if (FMessages.Guard([&] { CurrentClient = FDModule.GetClientById(clientId); }))
         emit CurrentClientChanged();
 }

@@ -37,7 +37,6 @@ protected:
 
 private:
     void OnDoubleClicked(const QModelIndex &AIndex);
-    bool Guarded(const std::function<void()> &AWork);
 
     std::unique_ptr<Ui::TFormClientsInside> ui;
     TDModule &FDModule;

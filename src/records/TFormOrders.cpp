@@ -3,12 +3,8 @@
 #include "ui_TFormOrders.h"
 
 #include "TDModule.h"
-#include "TGridView.h"
 #include "TListFilters.h"
-#include "TMessageService.h"
 #include "TSalesTableModel.h"
-
-#include <QHeaderView>
 
 TFormOrders::TFormOrders(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : TJournalWindow(ADModule, AMessages, AParent)
@@ -16,14 +12,7 @@ TFormOrders::TFormOrders(TDModule &ADModule, TMessageService &AMessages, QWidget
     , FModel(new TSalesTableModel(this))
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ui->gridOrders->SetSortRole(TSalesTableModel::SortRole);
-    ui->gridOrders->SetSourceModel(FModel);
-    QHeaderView *header = ui->gridOrders->View()->header();
-    header->resizeSection(TSalesTableModel::ColSaleTime, 150);
-    header->resizeSection(TSalesTableModel::ColName, 281);
-    header->resizeSection(TSalesTableModel::ColItemName, 200);
-    SetUpJournal(ui->gridOrders, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
+    SetUpJournal(ui->gridOrders, FModel, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
 }
 
 TFormOrders::~TFormOrders() = default;

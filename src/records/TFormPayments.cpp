@@ -3,12 +3,8 @@
 #include "ui_TFormPayments.h"
 
 #include "TDModule.h"
-#include "TGridView.h"
 #include "TListFilters.h"
-#include "TMessageService.h"
 #include "TPaymentsTableModel.h"
-
-#include <QHeaderView>
 
 TFormPayments::TFormPayments(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : TJournalWindow(ADModule, AMessages, AParent)
@@ -16,14 +12,7 @@ TFormPayments::TFormPayments(TDModule &ADModule, TMessageService &AMessages, QWi
     , FModel(new TPaymentsTableModel(this))
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ui->gridPayments->SetSortRole(TPaymentsTableModel::SortRole);
-    ui->gridPayments->SetSourceModel(FModel);
-    QHeaderView *header = ui->gridPayments->View()->header();
-    header->resizeSection(TPaymentsTableModel::ColPaymentTime, 150);
-    header->resizeSection(TPaymentsTableModel::ColName, 281);
-    header->resizeSection(TPaymentsTableModel::ColComments, 318);
-    SetUpJournal(ui->gridPayments, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
+    SetUpJournal(ui->gridPayments, FModel, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
 }
 
 TFormPayments::~TFormPayments() = default;
@@ -36,7 +25,7 @@ std::optional<TSqlFilter> TFormPayments::MakeFilter()
     const QString summa = ui->editSumma->text().trimmed();
     filter.HasSumma = !summa.isEmpty();
     if (filter.HasSumma && !TMoney::TryParse(summa, &filter.Summa)) {
-        FMessages.Warning(tr("Сумма указана неверно."));
+        Messages().Warning(tr("Сумма указана неверно."));
         return std::nullopt;
     }
     filter.ClientId = ui->spinClientId->value();

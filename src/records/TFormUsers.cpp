@@ -6,25 +6,19 @@
 #include "TFormUser.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
-#include "TMessageService.h"
 #include "TUsersTableModel.h"
 
-#include <QHeaderView>
 #include <QIcon>
-
-#include <exception>
 
 TFormUsers::TFormUsers(TDModule &ADModule, TMessageService &AMessages, TFormUser &AFormUser,
                        QWidget *AParent)
-    : QWidget(AParent)
+    : TListWindow(AMessages, AParent)
     , ui(std::make_unique<Ui::TFormUsers>())
     , FDModule(ADModule)
-    , FMessages(AMessages)
     , FFormUser(AFormUser)
     , FModel(new TUsersTableModel([this](int ARole) { return FDModule.GetRoleName(ARole); }, this))
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     ui->buttonUserNew->setIcon(QIcon::fromTheme(QStringLiteral("contact-new")));
 
     TGroupedGrid *grid = ui->gridUsers;
@@ -32,10 +26,8 @@ TFormUsers::TFormUsers(TDModule &ADModule, TMessageService &AMessages, TFormUser
     grid->SetSourceModel(FModel);
     TGridView *view = grid->View();
     view->setColumnHidden(TUsersTableModel::ColRole, true);
-    view->header()->resizeSection(TUsersTableModel::ColName, 242);
-    view->header()->resizeSection(TUsersTableModel::ColIsActive, 62);
-    view->header()->resizeSection(TUsersTableModel::ColLastLogin, 150);
-    view->header()->resizeSection(TUsersTableModel::ColAction, 115);
+    SetUpGrid(view, FModel->ColumnWidths());
+    SetEditEnabled(true);
 
     connect(ui->buttonUserNew, &QToolButton::clicked, this, &TFormUsers::NewUser);
     connect(view, &TGridView::CellPressed, this,
@@ -43,49 +35,25 @@ TFormUsers::TFormUsers(TDModule &ADModule, TMessageService &AMessages, TFormUser
                 if (AButton == Qt::LeftButton)
                     OnCellPressed(AIndex);
             });
-    connect(view, &QAbstractItemView::doubleClicked, this, &TFormUsers::OnDoubleClicked);
 }
 
 TFormUsers::~TFormUsers() = default;
 
-void TFormUsers::showEvent(QShowEvent *AEvent)
-{
-    QWidget::showEvent(AEvent);
-    if (FShown)
-        return;
-    FShown = true;
-    FSelectedId = 0;
-    RefreshTable();
-}
-
-bool TFormUsers::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void TFormUsers::RefreshTable()
 {
-    TUserList users;
-    if (!Guarded([&] { users = FDModule.GetUserList(false); }))
-        return;
-    FModel->SetRows(std::move(users));
-    if (FSelectedId >= 0 && FSelectedId < FModel->rowCount()) {
-        TGridView *view = ui->gridUsers->View();
-        const QModelIndex index = ui->gridUsers->FromSource(FModel->index(FSelectedId, 0));
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-    }
+    Reload(FModel, [this] { return FDModule.GetUserList(false); });
+}
+
+QModelIndex TFormUsers::IndexToFocus() const
+{
+    if (FSelectedId < 0 || FSelectedId >= FModel->rowCount())
+        return {};
+    return ui->gridUsers->FromSource(FModel->index(FSelectedId, 0));
 }
 
 void TFormUsers::NewUser()
 {
-    Guarded([&] {
+    Messages().Guard([&] {
         if (FFormUser.Execute(0))
             RefreshTable();
     });
@@ -96,39 +64,36 @@ void TFormUsers::OnCellPressed(const QModelIndex &AIndex)
     const QModelIndex source = ui->gridUsers->ToSource(AIndex);
     if (!source.isValid())
         return; // a group row names no operator
-    const int row = source.row();
-    FSelectedId = row;
-    if (source.column() != TUsersTableModel::ColAction || !FModel->CanDelete(row))
-        return;
-    const QString question = tr("Вы хотите удалить пользователя ") + QChar('"')
-                             + FModel->NameText(row) + QChar('"') + QChar('?');
-    if (!FMessages.Confirm(question))
-        return;
-    const int userId = FModel->Rows().at(row).Id;
-    Guarded([&] {
-        TUser user = FDModule.GetUserById(userId);
-        if (user.Id == 0)
-            return;
-        if (!FDModule.DeleteUser(&user)) {
-            FMessages.Warning(FDModule.LastUserError());
-            return;
-        }
-        RefreshTable();
-    });
+    FSelectedId = source.row();
+    if (source.column() == TUsersTableModel::ColAction && FModel->CanDelete(source.row()))
+        DeleteRow(AIndex);
 }
 
-void TFormUsers::OnDoubleClicked(const QModelIndex &AIndex)
+QString TFormUsers::DeleteQuestion(const QModelIndex &AIndex) const
 {
-    const QModelIndex source = ui->gridUsers->ToSource(AIndex);
-    if (!source.isValid())
+    const int row = ui->gridUsers->ToSource(AIndex).row();
+    return tr("Вы хотите удалить пользователя ") + QChar('"') + FModel->NameText(row) + QChar('"')
+           + QChar('?');
+}
+
+bool TFormUsers::DeleteItem(int AId)
+{
+    TUser user = FDModule.GetUserById(AId);
+    if (user.Id == 0)
+        return false;
+    if (!FDModule.DeleteUser(&user)) {
+        Messages().Warning(FDModule.LastUserError());
+        return false;
+    }
+    return true;
+}
+
+void TFormUsers::EditItem(int AId)
+{
+    if (!FFormUser.Execute(AId))
         return;
-    const int userId = FModel->Rows().at(source.row()).Id;
-    Guarded([&] {
-        if (!FFormUser.Execute(userId))
-            return;
-        const TUser user = FDModule.GetUserById(userId);
-        if (user.Id == 0)
-            return;
-        FModel->UpdateRow(FModel->FindRow(userId), user);
-    });
+    const TUser user = FDModule.GetUserById(AId);
+    if (user.Id == 0)
+        return;
+    FModel->UpdateRow(FModel->FindRow(AId), user);
 }

@@ -4,26 +4,25 @@
 #include "TDModule.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
-#include "TMessageService.h"
+#include "TRecordTableModel.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include <exception>
-
 TJournalWindow::TJournalWindow(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
-    : QWidget(AParent)
+    : TListWindow(AMessages, AParent)
     , FDModule(ADModule)
-    , FMessages(AMessages)
 {}
 
 TJournalWindow::~TJournalWindow() = default;
 
-void TJournalWindow::SetUpJournal(TGroupedGrid *AGrid, QLabel *ATotals, QPushButton *AFilter,
-                                  QPushButton *AAll)
+void TJournalWindow::SetUpJournal(TGroupedGrid *AGrid, TListModelBase *AModel, QLabel *ATotals,
+                                  QPushButton *AFilter, QPushButton *AAll)
 {
-    FGrid = AGrid;
     FTotals = ATotals;
+    AGrid->SetSortRole(TListModelBase::SortRole);
+    AGrid->SetSourceModel(AModel);
+    SetUpGrid(AGrid->View(), AModel->ColumnWidths());
     // Called from the window's constructor, so the boxes of the window itself are emptied.
     ClearBoxes();
     connect(AFilter, &QPushButton::clicked, this, &TJournalWindow::ApplyFilter);
@@ -32,13 +31,13 @@ void TJournalWindow::SetUpJournal(TGroupedGrid *AGrid, QLabel *ATotals, QPushBut
 
 void TJournalWindow::showEvent(QShowEvent *AEvent)
 {
-    QWidget::showEvent(AEvent);
-    if (FShown)
-        return;
-    FShown = true;
-    FFilterSQL = {};
-    ClearBoxes();
-    RefreshTable();
+    // The first show starts without a filter.
+    if (!FFilterCleared) {
+        FFilterCleared = true;
+        FFilterSQL = {};
+        ClearBoxes();
+    }
+    TListWindow::showEvent(AEvent);
 }
 
 void TJournalWindow::ApplyFilter()
@@ -59,19 +58,9 @@ void TJournalWindow::ClearFilter()
 
 void TJournalWindow::RefreshTable()
 {
-    try {
-        ReadRows(FFilterSQL);
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
+    if (!Messages().Guard([&] { ReadRows(FFilterSQL); }))
         return;
-    }
-    if (FGrid) {
-        TGridView *view = FGrid->View();
-        const QModelIndex first = view->model()->index(0, 0);
-        view->setCurrentIndex(first);
-        if (first.isValid())
-            view->scrollTo(first);
-    }
+    RowsRead();
     if (FTotals)
         FTotals->setText(TotalsText());
 }

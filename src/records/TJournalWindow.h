@@ -1,24 +1,22 @@
 #pragma once
 
+#include "TListWindow.h"
 #include "TMoney.h"
 #include "TSqlFilter.h"
 
-#include <QWidget>
-
-#include <functional>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class TDModule;
 class TGroupedGrid;
-class TMessageService;
+class TListModelBase;
 
-// What the payments list and the sales journal share: a filter group whose "Фильтр" applies
-// every box that is set and whose "Все" empties them, a read-only grid refreshed under the
-// filter in force, and under it the number of listed rows and their sum. Each window says how
-// its boxes make a filter and how its rows are read.
-class TJournalWindow : public QWidget
+// A list window of the payments list and the sales journal: a filter group whose "Фильтр"
+// applies every box that is set and whose "Все" empties them, a read-only grid refreshed under
+// the filter in force, and under it the number of listed rows and their sum. Each window says
+// how its boxes make a filter and how its rows are read.
+class TJournalWindow : public TListWindow
 {
     Q_OBJECT
 
@@ -27,7 +25,7 @@ public:
 
     // Reads the rows anew under the filter in force and focuses the first one. On a database
     // error the grid keeps its rows and the error is shown.
-    void RefreshTable();
+    void RefreshTable() override;
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
     // "Записей: N   Сумма: S" of the rows listed now.
     QString TotalsText() const;
@@ -36,8 +34,8 @@ protected:
     TJournalWindow(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent);
 
     // Binds the parts of the window's form; called once from the window's constructor.
-    void SetUpJournal(TGroupedGrid *AGrid, QLabel *ATotals, QPushButton *AFilter,
-                      QPushButton *AAll);
+    void SetUpJournal(TGroupedGrid *AGrid, TListModelBase *AModel, QLabel *ATotals,
+                      QPushButton *AFilter, QPushButton *AAll);
 
     // The filter of the boxes as they are; nothing (after a message) when a box holds text that
     // is no value.
@@ -53,14 +51,12 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
 
     TDModule &FDModule;
-    TMessageService &FMessages;
 
 private:
     void ApplyFilter();
     void ClearFilter();
 
-    TGroupedGrid *FGrid = nullptr;
     QLabel *FTotals = nullptr;
     TSqlFilter FFilterSQL;
-    bool FShown = false;
+    bool FFilterCleared = false;
 };

@@ -3,9 +3,12 @@
 #include "TCellText.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
-    : TRecordTableModel({QStringLiteral("ID платежа"), QStringLiteral("Время"),
-                         QStringLiteral("ID клиента"), QStringLiteral("ФИО клиента"),
-                         QStringLiteral("Сумма"), QStringLiteral("Примечания")},
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID платежа")},
+                                           {QStringLiteral("Время"), TListColumn::Text, 150},
+                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
+                                           {QStringLiteral("Сумма")},
+                                           {QStringLiteral("Примечания"), TListColumn::Text, 318}},
                         AParent)
 {}
 

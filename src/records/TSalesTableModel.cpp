@@ -3,10 +3,13 @@
 #include "TCellText.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
-    : TRecordTableModel({QStringLiteral("Время"), QStringLiteral("ID клиента"),
-                         QStringLiteral("ФИО клиента"), QStringLiteral("Наименование"),
-                         QStringLiteral("Вид"), QStringLiteral("Цена"),
-                         QStringLiteral("Примечания")},
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
+                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
+                                           {QStringLiteral("Наименование"), TListColumn::Text, 200},
+                                           {QStringLiteral("Вид")},
+                                           {QStringLiteral("Цена")},
+                                           {QStringLiteral("Примечания")}},
                         AParent)
 {}
 

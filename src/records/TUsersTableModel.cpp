@@ -16,21 +16,17 @@ QString ShownName(const TUser &AUser)
 } // namespace
 
 TUsersTableModel::TUsersTableModel(std::function<QString(int)> ARoleName, QObject *AParent)
-    : TRecordTableModel({QStringLiteral("ID"), QStringLiteral("ФИО"), QStringLiteral("Активен"),
-                         QStringLiteral("Роль"), QStringLiteral("Логин"),
-                         QStringLiteral("Последний вход"), QStringLiteral("Роль"), QString()},
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID")},
+                                           {QStringLiteral("ФИО"), TListColumn::Text, 242},
+                                           {QStringLiteral("Активен"), TListColumn::Check, 62},
+                                           {QStringLiteral("Роль")},
+                                           {QStringLiteral("Логин")},
+                                           {QStringLiteral("Последний вход"), TListColumn::Text, 150},
+                                           {QStringLiteral("Роль")},
+                                           {QString(), TListColumn::Text, 115}},
                         AParent)
     , FRoleName(std::move(ARoleName))
 {}
-
-int TUsersTableModel::FindRow(int AUserId) const
-{
-    for (int i = 0; i < FRows.size(); ++i) {
-        if (FRows.at(i).Id == AUserId)
-            return i;
-    }
-    return -1;
-}
 
 void TUsersTableModel::UpdateRow(int ARow, const TUser &AUser)
 {

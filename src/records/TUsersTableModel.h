@@ -26,8 +26,6 @@ public:
     // ARoleName gives the name of a role code.
     explicit TUsersTableModel(std::function<QString(int)> ARoleName, QObject *AParent = nullptr);
 
-    // The position of the operator's row, or -1.
-    int FindRow(int AUserId) const;
     // Takes AUser's name, activity, login and role into row ARow; the rest stays.
     void UpdateRow(int ARow, const TUser &AUser);
     // True when the row offers deletion (it is not the logged-in operator's).

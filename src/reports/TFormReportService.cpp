@@ -2,7 +2,9 @@
 
 #include "ui_TFormReportService.h"
 
+#include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TGridView.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
@@ -24,12 +26,13 @@
 #include <QUrl>
 #include <QValueAxis>
 
-#include <exception>
-
 namespace {
 
 const QDate EmptyBoxDate(1900, 1, 1);
 constexpr int ServiceIdRole = Qt::UserRole;
+
+// The least widths of the grid's columns ("ID" and the service's name).
+const QList<int> ColumnWidths{90, 320};
 
 const QString ExportFailedText = QStringLiteral("При создании документа Excel возникла ошибка!");
 
@@ -66,8 +69,8 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     TGridView *view = ui->gridUse;
     view->setModel(FModel);
     view->setSortingEnabled(false);
-    view->header()->resizeSection(TServiceUseTableModel::ColId, 90);
-    view->header()->resizeSection(TServiceUseTableModel::ColName, 320);
+    view->header()->resizeSection(TServiceUseTableModel::ColId, ColumnWidths.at(0));
+    view->header()->resizeSection(TServiceUseTableModel::ColName, ColumnWidths.at(1));
 
     auto *chart = new QChart();
     chart->setTitle(tr("Количество использований"));
@@ -108,23 +111,13 @@ void TFormReportService::ClearBox(QDateEdit *ABox)
     ABox->setDate(ABox->minimumDate());
 }
 
-bool TFormReportService::Guarded(const std::function<void()> &AWork)
-{
-    try {
-        AWork();
-        return true;
-    } catch (const std::exception &e) {
-        FMessages.Error(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void TFormReportService::showEvent(QShowEvent *AEvent)
 {
     QWidget::showEvent(AEvent);
     if (FShown)
         return;
     FShown = true;
+    TDisplayFormat::NameFieldsByLabels(this);
     FFilterSQL = {};
     ClearBoxes();
     FillServices();
@@ -157,7 +150,7 @@ void TFormReportService::FillServices()
 {
     FServices->clear();
     TServiceList services;
-    if (!Guarded([&] { services = FDModule.GetServiceList(true); }))
+    if (!FMessages.Guard([&] { services = FDModule.GetServiceList(true); }))
         return;
     for (const TService &service : services) {
         auto *item = new QStandardItem(service.Name);
@@ -206,9 +199,13 @@ void TFormReportService::RefreshTable()
 {
     TServiceList rows;
     // Read before the grid is touched, so a failed read leaves the rows shown.
-    if (!Guarded([&] { rows = FDModule.GetServiceUse(FFilterSQL); }))
+    if (!FMessages.Guard([&] { rows = FDModule.GetServiceUse(FFilterSQL); }))
         return;
     FModel->SetRows(rows);
+    if (!FColumnsFitted) {
+        FColumnsFitted = true;
+        FitColumns(ui->gridUse, ColumnWidths);
+    }
     UpdateChart();
     if (FModel->rowCount() > 0)
         ui->gridUse->setCurrentIndex(FModel->index(0, 0));

@@ -68,8 +68,6 @@ private:
     void UpdateChart();
     QList<int> CheckedServiceIds() const;
     QString NewExportFileName(const QString &AFolder) const;
-    // Runs AWork; a database error is shown in the error box and the window goes on.
-    bool Guarded(const std::function<void()> &AWork);
 
     std::unique_ptr<Ui::TFormReportService> ui;
     TDModule &FDModule;
@@ -82,4 +80,5 @@ private:
     TOpener FOpener;
     QString FLastExportFile;
     bool FShown = false;
+    bool FColumnsFitted = false;
 };

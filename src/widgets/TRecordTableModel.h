@@ -4,17 +4,69 @@
 #include <QList>
 #include <QStringList>
 
-// A read-only table of records for the grids of the list windows: one row per record, fixed
-// columns with their headers. The rows are replaced in one pass; what a cell shows is worked
-// out only when the grid asks for it, so filling a large list costs no more than moving it in.
+#include <utility>
+
+// How a list's grid shows one column.
+struct TListColumn
+{
+    enum TKind {
+        Text,   // left aligned
+        Number, // right aligned
+        Check,  // a tick box (read-only) from a boolean value; no text
+    };
+
+    QString Caption;
+    TKind Kind = Text;
+    int Width = 0; // the least width in pixels the column is given; 0: what its content needs
+};
+
+// The read-only table model under every list window's grid. Its columns are declared once;
+// every row stands for a record whose Id is served under IdRole for every cell, which is how
+// the list window finds what a row stands for.
+class TListModelBase : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The raw value of a cell, for sorting and grouping.
+    static constexpr int SortRole = Qt::UserRole;
+    // The Id of the record that a row (or any cell of it) stands for.
+    static constexpr int IdRole = Qt::UserRole + 1;
+
+    const QList<TListColumn> &Columns() const { return FColumns; }
+    // The least width of each column, as declared.
+    QList<int> ColumnWidths() const;
+    virtual int RowId(int ARow) const = 0;
+    // The position of the row whose record has the Id AId, or -1.
+    int FindRow(int AId) const;
+
+    int columnCount(const QModelIndex &AParent = {}) const override;
+    QVariant data(const QModelIndex &AIndex, int ARole = Qt::DisplayRole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                        int ARole = Qt::DisplayRole) const override;
+
+protected:
+    TListModelBase(QList<TListColumn> AColumns, QObject *AParent);
+
+    // What the cell at ARow, AColumn shows in ARole (never asked for IdRole).
+    virtual QVariant RowData(int ARow, int AColumn, int ARole) const = 0;
+    // Tells the views that row ARow changed in every column.
+    void RowChanged(int ARow);
+
+private:
+    QList<TListColumn> FColumns;
+};
+
+// A list of records of type TRecord, kept as they were read and replaced in one pass; what a
+// cell shows is worked out only when the grid asks for it, so filling a large list costs no
+// more than moving it in. A record's Id is its field Id unless RecordId says otherwise.
 template<class TRecord>
-class TRecordTableModel : public QAbstractTableModel
+class TRecordTableModel : public TListModelBase
 {
 public:
     using TRecords = QList<TRecord>;
-    // The raw value of a cell, for sorting and grouping.
-    static constexpr int SortRole = Qt::UserRole;
 
+    // Replaces all rows, in the given order.
     void SetRows(TRecords ARows)
     {
         beginResetModel();
@@ -22,47 +74,46 @@ public:
         endResetModel();
     }
     const TRecords &Rows() const { return FRows; }
+    const TRecord &Row(int ARow) const { return FRows.at(ARow); }
 
     int rowCount(const QModelIndex &AParent = {}) const override
     {
         return AParent.isValid() ? 0 : int(FRows.size());
     }
-    int columnCount(const QModelIndex &AParent = {}) const override
-    {
-        return AParent.isValid() ? 0 : int(FHeaders.size());
-    }
-    QVariant data(const QModelIndex &AIndex, int ARole = Qt::DisplayRole) const override
-    {
-        if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        return CellData(FRows.at(AIndex.row()), AIndex.column(), ARole);
-    }
-    QVariant headerData(int ASection, Qt::Orientation AOrientation,
-                        int ARole = Qt::DisplayRole) const override
-    {
-        if (AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole && ASection >= 0
-            && ASection < FHeaders.size())
-            return FHeaders.at(ASection);
-        return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
-    }
+    int RowId(int ARow) const override { return RecordId(FRows.at(ARow)); }
 
 protected:
-    TRecordTableModel(QStringList AHeaders, QObject *AParent)
-        : QAbstractTableModel(AParent)
-        , FHeaders(std::move(AHeaders))
+    TRecordTableModel(QList<TListColumn> AColumns, QObject *AParent)
+        : TListModelBase(std::move(AColumns), AParent)
+    {}
+    // Text columns with these captions.
+    TRecordTableModel(const QStringList &ACaptions, QObject *AParent)
+        : TListModelBase(TextColumns(ACaptions), AParent)
     {}
 
     // What the cell of AColumn shows of ARecord in ARole.
     virtual QVariant CellData(const TRecord &ARecord, int AColumn, int ARole) const = 0;
-
-    // Tells the grid that row ARow changed, after a subclass rewrote it in place.
-    void RowChanged(int ARow)
+    virtual int RecordId(const TRecord &ARecord) const
     {
-        emit dataChanged(index(ARow, 0), index(ARow, columnCount() - 1));
+        if constexpr (requires { ARecord.Id; })
+            return ARecord.Id;
+        else
+            return 0;
+    }
+
+    QVariant RowData(int ARow, int AColumn, int ARole) const override
+    {
+        return CellData(FRows.at(ARow), AColumn, ARole);
     }
 
     TRecords FRows;
 
 private:
-    QStringList FHeaders;
+    static QList<TListColumn> TextColumns(const QStringList &ACaptions)
+    {
+        QList<TListColumn> columns;
+        for (const QString &caption : ACaptions)
+            columns << TListColumn{caption};
+        return columns;
+    }
 };

@@ -146,7 +146,8 @@ void TestProgramStart::creationOrder()
     start.Create();
 
     QCOMPARE(start.CreationOrder(),
-             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormPayment",
+             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormRoom", "TFormService",
+                          "TFormPacket", "TFormPayment",
                           "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
                           "TFormClientPayments", "TFormClientIn", "TFormPrint", "TFormClientOut",
                           "TFormLogin", "TFormUser"}));

@@ -285,9 +285,51 @@ private slots:
         QCOMPARE(dm.GetUserList(false).size(), 2);
     }
 
-    // A version-2 database (the schema before the journal of actions) gets the journal, whose
+    // A version-2 database lacks the index of the open visits and the presence in the rooms:
+    // the migration adds them, counts who is inside from the open visits, and the triggers keep
+    // the count from then on.
+    void version2GainsTheRoomPresence()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        for (const char *statement :
+             {"DROP TRIGGER CAS_AIUD_PRESENCE", "DROP TRIGGER CLIENT_ACTION_AIUD_PRESENCE",
+              "DROP TABLE ROOM_PRESENCE", "DROP INDEX IDX_CLIENT_ACTION_OUT_TIME"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        QVERIFY(dm.SetOption("DB_VERSION", "2"));
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        // A client inside the pool, checked in by the program of version 2.
+        TSalesFixture fx(dm);
+        const int room = fx.AddRoom("Бассейн");
+        TService swim = fx.Service(fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true,
+                                                 0, 0, room));
+        TClient client;
+        client.Id = fx.AddClient("Пловцов");
+        fx.ChooseClient(client.Id);
+        QVERIFY(dm.BuyService(&swim, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
+        QVERIFY(dm.StartVisit(&client, {swim}, {}));
+
+        QCOMPARE(dm.UpdateDBStructure(2), TSchemaMigration::CurrentVersion);
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        const auto inside = [&] {
+            for (const TRoom &r : dm.GetRoomListWithVolumeNow(false)) {
+                if (r.Id == room)
+                    return r.VolumeNow;
+            }
+            return -1;
+        };
+        QCOMPARE(inside(), 1);
+        QVERIFY(dm.StopVisit(&client, {swim}, {}, QString()));
+        QCOMPARE(inside(), 0);
+    }
+
+    // A version-3 database (the schema before the journal of actions) gets the journal, whose
     // rows the database then refuses to change; its data stays.
-    void version2GetsTheJournal()
+    void version3GetsTheJournal()
     {
         TTestDatabase db;
         TDModule dm;
@@ -296,11 +338,11 @@ private slots:
              {"DROP TRIGGER ACTION_LOG_BUD_REFUSE", "DROP EXCEPTION E_ACTION_LOG_READ_ONLY",
               "DROP TABLE ACTION_LOG"})
             dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
-        dm.Sql().Exec({"UPDATE OPTIONS SET \"VAL\" = '2' WHERE \"NAME\" = 'DB_VERSION'"}, {});
+        dm.Sql().Exec({"UPDATE OPTIONS SET \"VAL\" = '3' WHERE \"NAME\" = 'DB_VERSION'"}, {});
         dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Старова', 12.5)"}, {});
-        QCOMPARE(dm.GetDBVersion(), 2);
+        QCOMPARE(dm.GetDBVersion(), 3);
 
-        QCOMPARE(dm.UpdateDBStructure(2), TSchemaMigration::CurrentVersion);
+        QCOMPARE(dm.UpdateDBStructure(3), TSchemaMigration::CurrentVersion);
 
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
         for (const TSchemaMigration::TStep &step : TSchemaMigration::Steps())

@@ -7,6 +7,16 @@
 
 #include <QTest>
 
+namespace {
+
+// The version a database made from the schema holds.
+QString CurrentVersionText()
+{
+    return QString::number(TSchemaMigration::CurrentVersion);
+}
+
+} // namespace
+
 // The option store and the schema version.
 class TestOptions : public QObject
 {
@@ -55,7 +65,7 @@ private slots:
         QCOMPARE(dm.GetOption(name), newValue);
         // One row per name, the others untouched.
         QCOMPARE(OptionRows(dm).size(), 2);
-        QCOMPARE(dm.GetOption("DB_VERSION"), QStringLiteral("4"));
+        QCOMPARE(dm.GetOption("DB_VERSION"), CurrentVersionText());
     }
 
     void failures()
@@ -65,7 +75,7 @@ private slots:
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
         QVERIFY(!dm.SetOption(QString(101, QChar('N')), "x"));
         QVERIFY(!dm.SetOption("LONG", QString(2001, QChar('v'))));
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=4"});
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
 
         TDModule unconnected;
         QCOMPARE(unconnected.GetOption("DB_VERSION"), QString());
@@ -139,7 +149,7 @@ private slots:
         client.Id = 5;
         dm.AddToDBLog(&client, 1, 2, 3, TMoney::FromKopecks(100));
         dm.AddToDBLog(nullptr, 4, 0, 0, TMoney());
-        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=4"});
+        QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
         QStringList rows;
         dm.Sql().Select({"SELECT * FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
             rows << QStringLiteral("%1 %2 %3 %4 %5")

@@ -1,4 +1,5 @@
 #include "TDModule.h"
+#include "TSchemaMigration.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(sorted, expected);
     }
 
-    void schemaVersionIsFour()
+    void schemaVersionIsCurrent()
     {
         TFixture f;
         QVERIFY2(f.Db.Open(f.Dm), qPrintable(f.Db.Error()));
@@ -258,7 +259,7 @@ private slots:
         f.Dm.Sql().Select({"SELECT \"VAL\" FROM OPTIONS WHERE \"NAME\" = :name_"},
                           {{"name_", QStringLiteral("DB_VERSION")}},
                           [&](const TSqlRow &ARow) { values << ARow.Str("VAL"); });
-        QCOMPARE(values, QStringList{"4"});
+        QCOMPARE(values, QStringList{QString::number(TSchemaMigration::CurrentVersion)});
     }
 
     // The end of validity that the database gives a purchase row left without one.

@@ -104,13 +104,16 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("fixed");
         // Positions among the dialogs created at start.
-        QTest::newRow("payment") << 1 << "Поступление платежа клиента" << QSize(456, 240) << true;
-        QTest::newRow("purchase") << 2 << "Выбор услуг" << QSize(740, 499) << true;
-        QTest::newRow("services") << 3 << "Оплаченные услуги" << QSize(879, 488) << true;
-        QTest::newRow("visits") << 4 << "Визиты посетителя" << QSize(676, 488) << true;
-        QTest::newRow("payments") << 5 << "Платежи клиента" << QSize(676, 488) << true;
-        QTest::newRow("check-in") << 6 << "Вход клиента" << QSize(664, 476) << false;
-        QTest::newRow("check-out") << 8 << "Выход клиента" << QSize(646, 405) << false;
+        QTest::newRow("room") << 1 << "Спортзал или объект" << QSize(456, 303) << true;
+        QTest::newRow("service") << 2 << "Услуга" << QSize(540, 465) << true;
+        QTest::newRow("packet") << 3 << "Пакет услуг" << QSize(538, 580) << true;
+        QTest::newRow("payment") << 4 << "Поступление платежа клиента" << QSize(456, 240) << true;
+        QTest::newRow("purchase") << 5 << "Выбор услуг" << QSize(740, 499) << true;
+        QTest::newRow("services") << 6 << "Оплаченные услуги" << QSize(879, 488) << true;
+        QTest::newRow("visits") << 7 << "Визиты посетителя" << QSize(676, 488) << true;
+        QTest::newRow("payments") << 8 << "Платежи клиента" << QSize(676, 488) << true;
+        QTest::newRow("check-in") << 9 << "Вход клиента" << QSize(664, 476) << false;
+        QTest::newRow("check-out") << 11 << "Выход клиента" << QSize(646, 405) << false;
     }
 
     void dialogsCaptionsAndSizes()
