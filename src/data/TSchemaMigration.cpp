@@ -99,36 +99,34 @@ TStep Column(int AVersion, const QString &ATable, const QString &AColumn)
     return step;
 }
 
-TStep Table(int AVersion, const QString &AName)
+// A structure step that creates the schema's object AName of AKind unless ACatalogue (a query
+// on the system tables taking :name_) finds it.
+TStep SchemaObject(int AVersion, const QString &ALabel, const QString &AKind, const char *ACatalogue,
+                   const QString &AName)
 {
     TStep step;
     step.Version = AVersion;
     step.Stage = TStage::Structure;
-    step.Name = QStringLiteral("таблица %1").arg(AName);
+    step.Name = ALabel.arg(AName);
     step.IsDone = [=](const TSqlRunner &ASql) {
-        return Exists(ASql, {"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :name_"},
-                      {{"name_", Upper(AName)}});
+        return Exists(ASql, {QString::fromLatin1(ACatalogue)}, {{"name_", Upper(AName)}});
     };
     step.Apply = [=](const TSqlRunner &ASql) {
-        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("TABLE"), AName));
+        ASql.ExecUnprepared(RequiredStatement(AKind, AName));
     };
     return step;
 }
 
+TStep Table(int AVersion, const QString &AName)
+{
+    return SchemaObject(AVersion, QStringLiteral("таблица %1"), QStringLiteral("TABLE"),
+                        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :name_", AName);
+}
+
 TStep Index(int AVersion, const QString &AName)
 {
-    TStep step;
-    step.Version = AVersion;
-    step.Stage = TStage::Structure;
-    step.Name = QStringLiteral("индекс %1").arg(AName);
-    step.IsDone = [=](const TSqlRunner &ASql) {
-        return Exists(ASql, {"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :name_"},
-                      {{"name_", Upper(AName)}});
-    };
-    step.Apply = [=](const TSqlRunner &ASql) {
-        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("INDEX"), AName));
-    };
-    return step;
+    return SchemaObject(AVersion, QStringLiteral("индекс %1"), QStringLiteral("INDEX"),
+                        "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :name_", AName);
 }
 
 TStep Trigger(int AVersion, const QString &AName)
