@@ -4,6 +4,7 @@
 #include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDatabaseFile.h"
+#include "TDbError.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
@@ -177,7 +178,7 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
             clients << client;
         }
     } catch (const std::exception &e) {
-        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
 
@@ -254,7 +255,7 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     try {
         report.Rows = dm.GetServiceUse(filter);
     } catch (const std::exception &e) {
-        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
     QString error;
