@@ -1,5 +1,6 @@
 #include "TBenchSupport.h"
 #include "TDModule.h"
+#include "TDbError.h"
 #include "TDeskWorkload.h"
 #include "TEngineEnvironment.h"
 #include "TSchemaMigration.h"
@@ -137,7 +138,8 @@ int main(int argc, char *argv[])
             if (version < TSchemaMigration::CurrentVersion)
                 dm.UpdateDBStructure(version);
         } catch (const std::exception &e) {
-            out << "cannot bring the copy up to the current schema: " << e.what() << Qt::endl;
+            out << "cannot bring the copy up to the current schema: " << ExceptionText(e)
+                << Qt::endl;
             return 1;
         }
         QList<int> ids;

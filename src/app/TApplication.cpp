@@ -13,12 +13,9 @@ bool TApplication::notify(QObject *AReceiver, QEvent *AEvent)
         return QApplication::notify(AReceiver, AEvent);
     } catch (const TConnectionLost &) {
         // Already told when the connection was found gone.
-    } catch (const TDbError &e) {
-        if (FMessages)
-            FMessages->Error(e.Message());
     } catch (const std::exception &e) {
         if (FMessages)
-            FMessages->Error(QString::fromUtf8(e.what()));
+            FMessages->Error(ExceptionText(e));
     }
     return false;
 }

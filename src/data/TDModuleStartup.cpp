@@ -1,12 +1,12 @@
 #include "TDModule.h"
 
-#include "TDatabaseFile.h"
 #include "TArchiveRotation.h"
+#include "TDatabaseFile.h"
 #include "TDatabaseLocation.h"
 #include "TDbError.h"
-#include "TSchemaMigration.h"
 #include "TFileErrors.h"
 #include "TMessageService.h"
+#include "TSchemaMigration.h"
 #include "TZipArchive.h"
 
 #include <QDir>
@@ -41,12 +41,14 @@ void TDModule::DataModuleCreate(QObject *Sender)
     // place, a server's database among them.
     QString locationError;
     const TDatabaseLocation location = TDatabaseLocation::Parse(
-        ChooseDatabaseLocation(ConfigData.DataFilePath, DataFolder + QStringLiteral("database.fdb")),
+        ChooseDatabaseLocation(ConfigData.DataFilePath,
+                               DataFolder + QStringLiteral("database.fdb")),
         &locationError);
     if (!location.IsValid()) {
-        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n"
-                                 "%1\nОбратитесь к системному администратору.")
-                      .arg(locationError));
+        ShowError(
+            QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n"
+                           "%1\nОбратитесь к системному администратору.")
+                .arg(locationError));
         return;
     }
     FFullDBFileName = location.ConnectString();
@@ -323,10 +325,8 @@ void TDModule::ArxivData()
         };
         try {
             TZipArchive::WriteSingleFile(target, source, entryName, options);
-        } catch (const TZipError &error) {
-            FBackupError = error.Message();
         } catch (const std::exception &error) {
-            FBackupError = QString::fromUtf8(error.what());
+            FBackupError = ExceptionText(error);
         }
     });
     connect(FBackupThread, &QThread::finished, this, &TDModule::CompleteBackup,

@@ -1,8 +1,8 @@
 #include "TDModule.h"
 
+#include "TColumnLengths.h"
 #include "TDbError.h"
 #include "TPasswordHash.h"
-#include "TColumnLengths.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -94,11 +94,12 @@ void RequireAdministrator(const TSqlRunner &ASql)
 void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
 {
     int others = 0;
-    ASql.Select({QStringLiteral("SELECT COUNT(*) AS N FROM USERS"),
-                 QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
-                 QStringLiteral("   AND (ID <> :userId_)")},
-                {{QStringLiteral("role_"), AdministratorRole}, {QStringLiteral("userId_"), AUserId}},
-                [&](const TSqlRow &ARow) { others = ARow.Int("N"); });
+    ASql.Select(
+        {QStringLiteral("SELECT COUNT(*) AS N FROM USERS"),
+         QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
+         QStringLiteral("   AND (ID <> :userId_)")},
+        {{QStringLiteral("role_"), AdministratorRole}, {QStringLiteral("userId_"), AUserId}},
+        [&](const TSqlRow &ARow) { others = ARow.Int("N"); });
     if (others == 0)
         throw TDbError(Text(LastAdministratorText));
 }
@@ -115,8 +116,7 @@ void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId
                 {{QStringLiteral("userId_"), AUserId}, {QStringLiteral("login_"), ALogin}},
                 [&](const TSqlRow &) { taken = true; });
     if (taken)
-        throw TDbError(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.")
-                               .arg(ALogin));
+        throw TDbError(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.").arg(ALogin));
 }
 
 QString EnvironmentOr(const char *AName, const QString &ADefault)
@@ -190,9 +190,8 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
         // A refused login is recorded on its own, with the login as typed (never the
         // password), under the operator that login names when there is one.
         const int named = candidates.isEmpty() ? 0 : candidates.constFirst().User.Id;
-        FSql.Transaction([&] {
-            WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), ALogin);
-        });
+        FSql.Transaction(
+            [&] { WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), ALogin); });
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
     return found;
@@ -370,10 +369,8 @@ bool TDModule::RunUserWrite(const std::function<void()> &AWrite)
     try {
         FSql.TransactionOrThrow(AWrite);
         return true;
-    } catch (const TDbError &e) {
-        FLastUserError = e.Message();
     } catch (const std::exception &e) {
-        FLastUserError = QString::fromUtf8(e.what());
+        FLastUserError = ExceptionText(e);
     }
     if (FLastUserError.isEmpty())
         FLastUserError = QStringLiteral("Ошибка базы данных");

@@ -5,6 +5,7 @@
 #include "TCheckTreeList.h"
 #include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDbError.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
@@ -147,7 +148,7 @@ bool TFormClientIn::RoomsAdmit()
         rooms = FDModule.GetRoomListWithVolumeNow(false);
     } catch (const std::exception &e) {
         // Nothing is written while the occupancy cannot be read; the window stays open.
-        FMessages.Error(QString::fromUtf8(e.what()));
+        FMessages.Error(ExceptionText(e));
         return false;
     }
     for (const int roomId : std::as_const(roomIds)) {
