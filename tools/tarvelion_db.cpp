@@ -7,13 +7,13 @@
 #include "TDatabaseFile.h"
 #include "TDatabaseLocation.h"
 #include "TDbError.h"
-#include "TEngineBackup.h"
 #include "TDemoGenerator.h"
+#include "TEngineBackup.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
-#include "TZipArchive.h"
 #include "TServiceUseFilter.h"
 #include "TServiceUseWorkbook.h"
+#include "TZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,8 +138,8 @@ int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QT
             const bool restored = TEngineBackup::Restore(fbk, partial, &error);
             QFile::remove(fbk);
             if (!restored)
-                return fail(QStringLiteral("база данных не восстановлена из %1:\n%2")
-                                .arg(AArchive, error));
+                return fail(
+                    QStringLiteral("база данных не восстановлена из %1:\n%2").arg(AArchive, error));
         } else {
             TZipArchive::TOptions options;
             options.Filter = TDatabaseFile::ClearBackupLock;
@@ -148,8 +148,7 @@ int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QT
         }
     } catch (const TZipError &zipError) {
         QFile::remove(partial);
-        return fail(
-            QStringLiteral("архив %1 не распакован: %2").arg(AArchive, zipError.Message()));
+        return fail(QStringLiteral("архив %1 не распакован: %2").arg(AArchive, zipError.Message()));
     }
     if (!TDatabaseFile::Validate(partial, &error)) {
         QFile::remove(partial);
@@ -197,14 +196,16 @@ int Backup(const QString &ADatabase, const QString &AFolder, QTextStream &AOut, 
         TZipArchive::WriteSingleFile(plan.Partial, fbk, ServerBackupEntry);
     } catch (const TZipError &zipError) {
         QFile::remove(fbk);
-        return fail(QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, zipError.Message()));
+        return fail(
+            QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, zipError.Message()));
     }
     QFile::remove(fbk);
     const QByteArray from = QFile::encodeName(plan.Partial);
     if (::rename(from.constData(), QFile::encodeName(plan.Archive).constData()) != 0) {
         const int code = errno;
         unlink(from.constData());
-        return fail(QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, FileErrorText(code)));
+        return fail(
+            QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, FileErrorText(code)));
     }
     // Older archives go only once the new one is complete.
     for (const QString &name : plan.Obsolete)
@@ -345,11 +346,8 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int Run(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
     // Cards are drawn, which needs the GUI part of Qt; a console tool never shows a window, so
     // it draws offscreen unless told otherwise.
     const bool drawing = argc > 1 && qstrcmp(argv[1], "cards") == 0;
@@ -378,4 +376,12 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("restore") && args.size() == 3)
         return Restore(path, args.at(2), out, err);
     return Usage(err);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareEngineEnvironment();
+    EndProcessAfterEngineWork(Run(argc, argv));
 }

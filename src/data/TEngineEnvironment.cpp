@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,4 +94,10 @@ void PrepareEngineEnvironment()
     }
     ISC_STATUS_ARRAY status{};
     fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
+void EndProcessAfterEngineWork(int ACode)
+{
+    std::fflush(nullptr);
+    _exit(ACode);
 }

@@ -10,6 +10,13 @@
 // itself down on TERM or INT: the program decides how to end (see TShutdownSignals).
 void PrepareEngineEnvironment();
 
+// Ends a process whose database work is done and whose connections are all closed, with exit
+// code ACode, after flushing the standard streams, and without the engine's teardown: at exit
+// (and in fb_shutdown) the engine's library is unloaded while a thread of a service that has
+// just finished (a backup, a restore, a validation) may still run, and the process would then
+// die of it after reporting success.
+[[noreturn]] void EndProcessAfterEngineWork(int ACode);
+
 // The engine's lock folder for the user AUid: "tarvelion-firebird" under ARuntimeDir when that is
 // a private folder of the user, else a private folder "tarvelion-<uid>" under ATempDir. Each
 // folder is made with mode 0700; one that exists is used only when it is a real folder of AUid
