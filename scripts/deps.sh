@@ -10,7 +10,8 @@ RUNTIME_PACKAGES=(
     adwaita-icon-theme
     fonts-liberation fonts-wine
 )
-TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils)
+# firebird3.0-server: the private server that the tests of several desks run against.
+TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils firebird3.0-server)
 
 ensure_packages() {
     local missing=()

@@ -4,6 +4,9 @@
 #include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDatabaseFile.h"
+#include "TArchiveRotation.h"
+#include "TDatabaseLocation.h"
+#include "TEngineBackup.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
@@ -21,13 +24,14 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <unistd.h>
 
 // The database tool: creates a database from the schema script, fills it with sample data,
-// writes clients' pass cards as PDF and the service-use report as an .xlsx workbook, and
-// restores a database from a daily archive.
+// writes clients' pass cards as PDF and the service-use report as an .xlsx workbook, backs up a
+// database (a server's too) in the engine's format, and restores a database from an archive.
 namespace {
 
 int Usage(QTextStream &AErr)
@@ -40,8 +44,20 @@ int Usage(QTextStream &AErr)
             "  tarvelion-db report PATH [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--client N]"
             " --xlsx FILE\n"
             "                                        отчет о пользовании услугами в книгу .xlsx\n"
+            "  tarvelion-db backup DATABASE FOLDER   архив базы (файла или базы на сервере)\n"
+            "                                        в папку FOLDER: ARX_DB_ГГММДД.ZIP\n"
             "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n";
     return 2;
+}
+
+// The entry of a server's archive: the engine's backup of the database.
+const QString ServerBackupEntry = QStringLiteral("database.fbk");
+
+// Whether APath names a server's database ("host[/port]:path") or an existing local file.
+bool IsServerOrFile(const QString &APath)
+{
+    const TDatabaseLocation location = TDatabaseLocation::Parse(APath);
+    return location.IsServer() || QFileInfo(location.Path).isFile();
 }
 
 int Create(const QString &APath, QTextStream &AOut, QTextStream &AErr)
@@ -110,14 +126,30 @@ int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QT
     const QString partial = target.absoluteFilePath()
                             + QStringLiteral(".restore-%1").arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
-    TZipArchive::TOptions options;
-    options.Filter = TDatabaseFile::ClearBackupLock;
-    try {
-        TZipArchive::ExtractSingleFile(AArchive, QStringLiteral("database.fdb"), partial, options);
-    } catch (const TZipError &error) {
-        return fail(QStringLiteral("архив %1 не распакован: %2").arg(AArchive, error.Message()));
-    }
     QString error;
+    // A server's archive holds the engine's backup (database.fbk), a daily archive the
+    // database file itself.
+    try {
+        if (TZipArchive::EntryNames(AArchive).contains(ServerBackupEntry)) {
+            const QString fbk = partial + QStringLiteral(".fbk");
+            QFile::remove(fbk);
+            TZipArchive::ExtractSingleFile(AArchive, ServerBackupEntry, fbk);
+            const bool restored = TEngineBackup::Restore(fbk, partial, &error);
+            QFile::remove(fbk);
+            if (!restored)
+                return fail(QStringLiteral("база данных не восстановлена из %1:\n%2")
+                                .arg(AArchive, error));
+        } else {
+            TZipArchive::TOptions options;
+            options.Filter = TDatabaseFile::ClearBackupLock;
+            TZipArchive::ExtractSingleFile(AArchive, QStringLiteral("database.fdb"), partial,
+                                           options);
+        }
+    } catch (const TZipError &zipError) {
+        QFile::remove(partial);
+        return fail(
+            QStringLiteral("архив %1 не распакован: %2").arg(AArchive, zipError.Message()));
+    }
     if (!TDatabaseFile::Validate(partial, &error)) {
         QFile::remove(partial);
         return fail(QStringLiteral("в архиве нет исправной базы данных:\n%1").arg(error));
@@ -131,6 +163,52 @@ int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QT
     }
     unlink(from.constData());
     AOut << "Восстановлена база данных " << APath << " из архива " << AArchive << "\n";
+    return 0;
+}
+
+// The engine's backup of a database (a server's or a local file) into the rotation of the daily
+// archives in AFolder; an archive of the same day made earlier is replaced.
+int Backup(const QString &ADatabase, const QString &AFolder, QTextStream &AOut, QTextStream &AErr)
+{
+    auto fail = [&AErr](const QString &AText) {
+        AErr << "Ошибка: " << AText << "\n";
+        return 1;
+    };
+    QString error;
+    const TDatabaseLocation location = TDatabaseLocation::Parse(ADatabase, &error);
+    if (!location.IsValid())
+        return fail(error);
+    if (!IsServerOrFile(ADatabase))
+        return fail(QStringLiteral("файл базы данных не найден: %1").arg(ADatabase));
+    const QString password = DatabasePassword(location, &error);
+    if (password.isEmpty())
+        return fail(error);
+    // The archives hold personal data and password hashes: the owner's eyes only.
+    if (!MakePrivateFolder(AFolder, geteuid()))
+        return fail(QStringLiteral("папка %1 не создана или принадлежит другому пользователю")
+                        .arg(AFolder));
+    const TArchiveRotation plan = PlanArchiveRotation(AFolder, QDate::currentDate(), false);
+    const QString fbk = plan.Partial + QStringLiteral(".fbk");
+    if (!TEngineBackup::Backup(location, password, fbk, &error))
+        return fail(QStringLiteral("копия базы данных %1 не сделана:\n%2")
+                        .arg(location.DisplayName(), error));
+    try {
+        TZipArchive::WriteSingleFile(plan.Partial, fbk, ServerBackupEntry);
+    } catch (const TZipError &zipError) {
+        QFile::remove(fbk);
+        return fail(QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, zipError.Message()));
+    }
+    QFile::remove(fbk);
+    const QByteArray from = QFile::encodeName(plan.Partial);
+    if (::rename(from.constData(), QFile::encodeName(plan.Archive).constData()) != 0) {
+        const int code = errno;
+        unlink(from.constData());
+        return fail(QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, FileErrorText(code)));
+    }
+    // Older archives go only once the new one is complete.
+    for (const QString &name : plan.Obsolete)
+        QFile::remove(name);
+    AOut << "Архив базы данных " << location.DisplayName() << " записан: " << plan.Archive << "\n";
     return 0;
 }
 
@@ -157,7 +235,7 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
         return Usage(AErr);
     }
     // The engine would take a missing file for a server's database name.
-    if (!QFileInfo(APath).isFile()) {
+    if (!IsServerOrFile(APath)) {
         AErr << "Ошибка: база данных " << QDir::toNativeSeparators(APath) << " не найдена\n";
         return 1;
     }
@@ -238,7 +316,7 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
         AErr << "Ошибка: не задан файл отчета --xlsx FILE\n";
         return Usage(AErr);
     }
-    if (!QFileInfo(APath).isFile()) {
+    if (!IsServerOrFile(APath)) {
         AErr << "Ошибка: файл базы данных не найден: " << APath << "\n";
         return 1;
     }
@@ -294,6 +372,8 @@ int main(int argc, char *argv[])
         return Cards(path, args.mid(2), out, err);
     if (command == QLatin1String("report"))
         return Report(path, args.mid(2), out, err);
+    if (command == QLatin1String("backup") && args.size() == 3)
+        return Backup(path, args.at(2), out, err);
     if (command == QLatin1String("restore") && args.size() == 3)
         return Restore(path, args.at(2), out, err);
     return Usage(err);

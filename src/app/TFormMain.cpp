@@ -5,6 +5,7 @@
 #include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TFormActionLog.h"
 #include "TFormClient.h"
 #include "TFormClientIn.h"
 #include "TFormClientOut.h"
@@ -120,6 +121,7 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
                           ui->ActionClientPrintCard,
                           ui->ActionUserLogin,
                           ui->ActionUserList,
+                          ui->ActionActionLog,
                           ui->ActionReportService};
     // Actions bound to no menu or button still need a home for their shortcuts.
     addActions(FActionManagerMain);
@@ -159,11 +161,13 @@ void TFormMain::LoadConfig(const QString &AProgramPath)
     ConfigData.ProgramPath = QDir(folder).absolutePath() + QLatin1Char('/');
     ConfigData.XMLConfigFileName = QStringLiteral("config.xml");
     ConfigData.XMLConfigFilePath = ConfigData.ProgramPath;
+    ConfigData.DataFilePath.clear();
     RunGuarded([this] {
         const QString warning = LoadXMLConfig(
             ConfigData.XMLConfigFilePath + ConfigData.XMLConfigFileName, FXMLDocumentCfg);
         if (!warning.isEmpty())
             FMessages.Warning(warning);
+        ConfigData.DataFilePath = ConfigDatabaseLocation(FXMLDocumentCfg);
     });
 }
 
@@ -272,6 +276,8 @@ void TFormMain::RegisterListWindows()
     RegisterListWindow<TFormUsers>(ui->ActionUserList, [this] {
         return new TFormUsers(*FDModule, FMessages, *FFormUser);
     });
+    RegisterListWindow<TFormActionLog>(ui->ActionActionLog,
+                                       [this] { return new TFormActionLog(*FDModule, FMessages); });
     RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
         return new TFormReportService(*FDModule, FMessages);
     });
@@ -456,6 +462,7 @@ void TFormMain::ConnectActions()
     opens(ui->ActionPaymentsList);
     opens(ui->ActionReportService);
     guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
+    guarded(ui->ActionActionLog, &TFormMain::ActionActionLogExecute);
     guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
     guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
     guarded(ui->ActionClientIn, &TFormMain::ActionClientInExecute);
@@ -548,10 +555,12 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
     if (AUser.Id <= 0) {
         FStatusUser->setText(QStringLiteral("< Нет пользователя >"));
         ui->ActionUserList->setVisible(false);
+        ui->ActionActionLog->setVisible(false);
         return;
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
     ui->ActionUserList->setVisible(AUser.Role == 1);
+    ui->ActionActionLog->setVisible(AUser.Role == 1);
     UpdateInsideCount();
 }
 
@@ -654,6 +663,14 @@ void TFormMain::ActionUserListExecute()
     if (!IsAdministrator(CurrentUser))
         return;
     OpenListWindow(ui->ActionUserList);
+}
+
+void TFormMain::ActionActionLogExecute()
+{
+    // Who did what is an administrator's business; the data module checks the stored role too.
+    if (!IsAdministrator(CurrentUser))
+        return;
+    OpenListWindow(ui->ActionActionLog);
 }
 
 void TFormMain::ActionPaymentNewExecute()

@@ -145,6 +145,7 @@ private:
 
     void ActionUserLoginExecute();
     void ActionUserListExecute();
+    void ActionActionLogExecute();
     void ActionPaymentNewExecute();
     void ActionClientInExecute();
     void ActionClientOutExecute();

@@ -76,3 +76,11 @@ QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument)
         ADocument.clear();
     return {};
 }
+
+QString ConfigDatabaseLocation(const QDomDocument &ADocument)
+{
+    return ADocument.documentElement()
+        .firstChildElement(QStringLiteral("database"))
+        .text()
+        .trimmed();
+}

@@ -21,3 +21,7 @@ public:
 // A file that is not a regular one, or is larger than 1 MB, is not read: the result is then the
 // warning to show (empty otherwise).
 QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument);
+
+// The database location that config.xml names in its element <database> (a file, or a server's
+// database as "host[/port]:path"); empty when it names none.
+QString ConfigDatabaseLocation(const QDomDocument &ADocument);

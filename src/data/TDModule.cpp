@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TDatabaseLocation.h"
 #include "TDbError.h"
 #include "TMessageService.h"
 
@@ -36,15 +37,25 @@ TDModule::~TDModule()
 bool TDModule::OpenDatabase(const QString &AFileName)
 {
     CloseDatabase();
+    FLastOpenError.clear();
+    const TDatabaseLocation location = TDatabaseLocation::Parse(AFileName, &FLastOpenError);
+    if (!location.IsValid())
+        return false;
+    const QString password = DatabasePassword(location, &FLastOpenError);
+    if (password.isEmpty())
+        return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
-    db.setDatabaseName(AFileName);
+    db.setDatabaseName(location.ConnectString());
     db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(qEnvironmentVariable("TARVELION_DB_PASSWORD", QStringLiteral("plumbrick")));
+    db.setPassword(password);
     // Russian text round-trips only with a UTF8 connection.
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
+    if (!db.open()) {
+        FLastOpenError = db.lastError().text().trimmed();
         return false;
+    }
     FFullDBFileName = AFileName;
+    FIsServer = location.IsServer();
     return true;
 }
 

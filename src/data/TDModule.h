@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TActionLog.h"
+#include "TArchiveRotation.h"
 #include "TClientInside.h"
 #include "TClientListRow.h"
 #include "TRecords.h"
@@ -17,6 +19,7 @@
 
 class QThread;
 class TMessageService;
+struct TDatabaseLocation;
 struct TServiceUseFilter;
 
 // The one data-access object: owns the database connection and every statement of the system.
@@ -64,8 +67,13 @@ public:
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
 
-    // Opens AFileName as the module's database (one attempt); false when it cannot be opened.
+    // Opens AFileName as the module's database (one attempt); false when it cannot be opened,
+    // LastOpenError() then says why. AFileName is a local file or a server database
+    // "host[/port]:path" (see TDatabaseLocation); the password comes from DatabasePassword.
     bool OpenDatabase(const QString &AFileName);
+    const QString &LastOpenError() const { return FLastOpenError; }
+    // Whether the open database is one on a Firebird server rather than a local file.
+    bool IsServerDatabase() const { return FIsServer; }
     void CloseDatabase();
     bool IsConnected() const;
     QString ConnectionName() const { return FConnectionName; }
@@ -86,7 +94,14 @@ public:
     void WaitForBackup();
     // The folder of the archives chosen by the last backup; empty when there was none.
     QString BackupFolder() const { return FBackupFolder; }
-    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2, TMoney AParamMoney);
+    // Writes a row of the journal of actions as the logged-in operator (TActionLog has the
+    // codes); throws on failure. Called inside the transaction of the action it records, so a
+    // failed action leaves no row.
+    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2,
+                    TMoney AParamMoney, const QString &AText = QString());
+    // The journal of actions, newest first; AFilter is made by TActionLogFilter. An
+    // administrator's reading only (throws TDbError otherwise).
+    TActionLogList GetActionLog(const TSqlFilter &AFilter = {});
 
     // --- Operators and login -------------------------------------------------------------
 
@@ -144,9 +159,14 @@ public:
 
     // --- Purchases, entitlements, visits, payments ---------------------------------------
 
-    // Both buy for CurrentClient; 1 when everything was written, 0 when nothing was.
+    // Both buy for CurrentClient; 1 when everything was written, 0 when nothing was. The
+    // client's balance is read under a row lock inside the purchase's transaction: a price above
+    // it is refused (LastSaleError() then tells LowBalance), whatever another desk did meanwhile.
     int BuyService(PService AService, const QDateTime &ATimeStart, const QString &AComments);
     int BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QString &AComments);
+    // Why the last purchase wrote nothing; None after one that was written.
+    enum class TSaleError { None, LowBalance, Failed };
+    TSaleError LastSaleError() const { return FLastSaleError; }
 
     TServiceList GetClientServiceList(int AClientId, bool AActiveOnly);
     TPacketList GetClientPacketList(int AClientId, bool AActiveOnly);
@@ -205,21 +225,20 @@ signals:
     void BackupFinished(bool AOk);
 
 private:
-    struct TRotation
-    {
-        QString Folder;
-        QString Archive;
-        QString Partial;
-        QStringList Obsolete;
-    };
-
     void ShowError(const QString &AText, const QString &ADetails = QString());
     void ShowBackupWarning(const QString &AArchive, const QString &AReason);
-    bool ConnectWithRetries();
+    bool ConnectWithRetries(const TDatabaseLocation &ALocation);
     bool PrepareBackupFolder(QString *AFolder, QString *AReason) const;
-    TRotation PlanRotation(const QString &AFolder) const;
+    TArchiveRotation PlanRotation(const QString &AFolder) const;
     void EndBackupLock();
     void CompleteBackup();
+    // A row of the journal of actions: AAmount is a TMoney or null (no amount); ATime is the
+    // moment the operation took for itself, now when invalid.
+    void WriteLog(int AUserId, int AClientId, int AActionType, int AParam1, int AParam2,
+                  const QVariant &AAmount, const QString &AText,
+                  const QDateTime &ATime = QDateTime());
+    // Whether the logged-in operator is an active administrator by the stored role.
+    bool CurrentUserIsAdministrator();
     // Runs an operator write in one transaction; false with FLastUserError set when it failed.
     bool RunUserWrite(const std::function<void()> &AWrite);
 
@@ -227,6 +246,9 @@ private:
     TSqlRunner FSql;
     QString FFullDBFileName;
     QString FLastUserError;
+    QString FLastOpenError;
+    TSaleError FLastSaleError = TSaleError::None;
+    bool FIsServer = false;
     TMessageService *FMessages = nullptr;
     std::function<void(int)> FPause;
     std::function<void(int)> FConnectProgress;
@@ -236,7 +258,7 @@ private:
     int FFailedLogins = 0;
     bool FStopRequested = false;
     QString FBackupFolder;
-    TRotation FRotation;
+    TArchiveRotation FRotation;
     QThread *FBackupThread = nullptr;
     QString FBackupError;
     std::atomic<bool> FBackupCancel{false};

@@ -68,14 +68,22 @@ int TDModule::AddClient(PClient AClient)
         TSqlParams params = ClientParams(*AClient);
         params << qMakePair(QStringLiteral("createdTime_"), QVariant(time))
                << qMakePair(QStringLiteral("createdBy_"), QVariant(CurrentUser.Id));
-        return FSql.InsertReturningId(
-            {"INSERT INTO CLIENTS ", "(LAST_NAME, FIRST_NAME, MIDDLE_NAME, ",
-             "PHONE, EMAIL, BIRTHDAY, ", "GENDER, ADDRESS, PASSPORT_NUMBER, ",
-             "PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, ", "IS_ACTIVE, CREATED_TIME, CREATED_BY) ",
-             "VALUES (:lastName_, :firstName_, :middleName_, ", ":phone_, :email_, :birthday_, ",
-             ":gender_, :address_, :ps_number_, ", ":ps_date_, :ps_issue_, :comments_, ",
-             ":isActive_, :createdTime_, :createdBy_)", " RETURNING ID"},
-            params);
+        int id = 0;
+        FSql.TransactionOrThrow([&] {
+            id = FSql.InsertReturningId(
+                {"INSERT INTO CLIENTS ", "(LAST_NAME, FIRST_NAME, MIDDLE_NAME, ",
+                 "PHONE, EMAIL, BIRTHDAY, ", "GENDER, ADDRESS, PASSPORT_NUMBER, ",
+                 "PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, ",
+                 "IS_ACTIVE, CREATED_TIME, CREATED_BY) ",
+                 "VALUES (:lastName_, :firstName_, :middleName_, ",
+                 ":phone_, :email_, :birthday_, ", ":gender_, :address_, :ps_number_, ",
+                 ":ps_date_, :ps_issue_, :comments_, ", ":isActive_, :createdTime_, :createdBy_)",
+                 " RETURNING ID"},
+                params);
+            WriteLog(CurrentUser.Id, id, TActionLog::ClientCreated, id, 0, QVariant(),
+                     PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+        });
+        return id;
     } catch (const std::exception &) {
         return 0;
     }
@@ -90,14 +98,21 @@ bool TDModule::UpdateClient(PClient AClient)
         params << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
                << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
                << qMakePair(QStringLiteral("clientId_"), QVariant(AClient->Id));
-        FSql.Exec({"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
-                   "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
-                   "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
-                   "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
-                   "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ",
-                   "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
-                   "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
-                  params);
+        FSql.TransactionOrThrow([&] {
+            const int changed = FSql.Exec(
+                {"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
+                 "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
+                 "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
+                 "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
+                 "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ",
+                 "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
+                 "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
+                params);
+            if (changed > 0)
+                WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0,
+                         QVariant(),
+                         PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+        });
         return true;
     } catch (const std::exception &) {
         return false;
@@ -109,8 +124,7 @@ TClient TDModule::GetClientById(int AClientId)
     TClient result;
     result.Id = 0;
     FSql.Select({"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS",
-                 " WHERE IS_DELETED=0 ",
-                 "   AND ID=" + QString::number(AClientId)},
+                 " WHERE IS_DELETED=0 ", "   AND ID=" + QString::number(AClientId)},
                 {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadClient(ARow);

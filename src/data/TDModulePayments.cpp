@@ -38,7 +38,6 @@ int TDModule::AddPayment(PPayment APayment)
     if (!APayment)
         return 0;
     const QDateTime now = Now();
-    AddToDBLog(&CurrentClient, LogPayment, 0, 0, APayment->Summa);
     int paymentId = 0;
     const bool ok = FSql.Transaction([&] {
         const int id = FSql.InsertReturningId(
@@ -51,6 +50,8 @@ int TDModule::AddPayment(PPayment APayment)
              {"comment_", APayment->Comments},
              {"created_time_", now}});
         ChangeDeposit(FSql, CreditDeposit, APayment->ClientId, APayment->Summa);
+        WriteLog(CurrentUser.Id, APayment->ClientId, TActionLog::Payment, id, 0,
+                 QVariant::fromValue(APayment->Summa), APayment->Comments, now);
         paymentId = id;
     });
     return ok ? paymentId : 0;

@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TDbError.h"
 #include "TSalesHelpers.h"
 
 // Purchases of services and packets. Each writes the entitlement rows and charges the deposit in
@@ -26,6 +27,45 @@ const QStringList InsertPacketPurchase = {
     "RETURNING ID",
 };
 
+// A purchase that the client's balance does not cover.
+class TLowBalance : public TDbError
+{
+public:
+    using TDbError::TDbError;
+};
+
+// Charges the deposit after reading it under a row lock: another desk's payment or purchase for
+// the same client either is committed before (and counted) or waits until this one is done.
+void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
+{
+    bool found = false;
+    TMoney balance;
+    ASql.Select({"SELECT SUMMA, ", TSqlRunner::MoneyColumn("SUMMA"),
+                 " FROM CLIENTS WHERE ID = :clientId_ WITH LOCK"},
+                {{"clientId_", AClientId}}, [&](const TSqlRow &ARow) {
+                    found = true;
+                    balance = ARow.Money("SUMMA");
+                });
+    if (!found)
+        throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
+    if (APrice > balance)
+        throw TLowBalance(QStringLiteral("Стоимость превышает депозит клиента"));
+    ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice);
+}
+
+// Runs a purchase's transaction; why it wrote nothing, None when it wrote everything.
+TDModule::TSaleError RunSale(const TSqlRunner &ASql, const std::function<void()> &ABody)
+{
+    try {
+        ASql.TransactionOrThrow(ABody);
+        return TDModule::TSaleError::None;
+    } catch (const TLowBalance &) {
+        return TDModule::TSaleError::LowBalance;
+    } catch (const std::exception &) {
+        return TDModule::TSaleError::Failed;
+    }
+}
+
 // NULL where a service is bought alone.
 QVariant PurchaseLink(int APurchaseId)
 {
@@ -36,11 +76,11 @@ QVariant PurchaseLink(int APurchaseId)
 
 int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const QString &AComments)
 {
+    FLastSaleError = TSaleError::Failed;
     if (!AService)
         return 0;
-    AddToDBLog(&CurrentClient, LogPurchase, 0, 0, AService->Price);
     const int clientId = CurrentClient.Id;
-    const bool ok = FSql.Transaction([&] {
+    FLastSaleError = RunSale(FSql, [&] {
         RequireRow(FSql, "SERVICES", AService->Id, QStringLiteral("Услуга %1 не найдена"));
         FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
                                              {"serviceId_", AService->Id},
@@ -52,45 +92,48 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
                                              {"created_time_", Now()},
                                              {"count_", AService->CountInit},
                                              {"purchaseId_", PurchaseLink(0)}});
-        ChangeDeposit(FSql, ChargeDeposit, clientId, AService->Price);
+        ChargeLocked(FSql, clientId, AService->Price);
+        WriteLog(CurrentUser.Id, clientId, TActionLog::Purchase, 0, AService->Id,
+                 QVariant::fromValue(AService->Price), QStringLiteral("Услуга: ") + AService->Name);
     });
-    return ok ? 1 : 0;
+    return FLastSaleError == TSaleError::None ? 1 : 0;
 }
 
 int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QString &AComments)
 {
+    FLastSaleError = TSaleError::Failed;
     if (!APacket)
         return 0;
-    AddToDBLog(&CurrentClient, LogPurchase, 0, 0, APacket->Price);
     const int clientId = CurrentClient.Id;
-    const bool ok = FSql.Transaction([&] {
+    FLastSaleError = RunSale(FSql, [&] {
         RequireRow(FSql, "PACKETS", APacket->Id, QStringLiteral("Пакет %1 не найден"));
-        const int purchaseId = FSql.InsertReturningId(InsertPacketPurchase,
-                                                      {{"clientId_", clientId},
-                                                       {"packetId_", APacket->Id},
-                                                       {"serviceId_", 0},
-                                                       {"summa_", APacket->Price.ToSqlValue()},
-                                                       {"managerId_", CurrentUser.Id},
-                                                       {"start_time_", Moment(ATimeStart)},
-                                                       {"comment_", AComments},
-                                                       {"created_time_", Now()}});
+        const int purchaseId
+            = FSql.InsertReturningId(InsertPacketPurchase, {{"clientId_", clientId},
+                                                            {"packetId_", APacket->Id},
+                                                            {"serviceId_", 0},
+                                                            {"summa_", APacket->Price.ToSqlValue()},
+                                                            {"managerId_", CurrentUser.Id},
+                                                            {"start_time_", Moment(ATimeStart)},
+                                                            {"comment_", AComments},
+                                                            {"created_time_", Now()}});
         // Each service gives the catalogue's number of uses and ends with the packet (the
         // database takes the end from the packet's row).
         for (const TService &service : std::as_const(APacket->Services)) {
-            FSql.Exec(InsertServiceEntitlement,
-                      {{"clientId_", clientId},
-                       {"serviceId_", service.Id},
-                       {"packetId_", 0},
-                       {"summa_", service.Price.ToSqlValue()},
-                       {"managerId_", CurrentUser.Id},
-                       {"start_time_", Moment(ATimeStart)},
-                       {"comment_", AComments},
-                       {"created_time_", Now()},
-                       {"count_", CatalogueUses(FSql, service.Id)},
-                       {"purchaseId_", PurchaseLink(purchaseId)}});
+            FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
+                                                 {"serviceId_", service.Id},
+                                                 {"packetId_", 0},
+                                                 {"summa_", service.Price.ToSqlValue()},
+                                                 {"managerId_", CurrentUser.Id},
+                                                 {"start_time_", Moment(ATimeStart)},
+                                                 {"comment_", AComments},
+                                                 {"created_time_", Now()},
+                                                 {"count_", CatalogueUses(FSql, service.Id)},
+                                                 {"purchaseId_", PurchaseLink(purchaseId)}});
         }
         // The packet's price only: the services' own prices are recorded for information.
-        ChangeDeposit(FSql, ChargeDeposit, clientId, APacket->Price);
+        ChargeLocked(FSql, clientId, APacket->Price);
+        WriteLog(CurrentUser.Id, clientId, TActionLog::Purchase, purchaseId, APacket->Id,
+                 QVariant::fromValue(APacket->Price), QStringLiteral("Пакет: ") + APacket->Name);
     });
-    return ok ? 1 : 0;
+    return FLastSaleError == TSaleError::None ? 1 : 0;
 }

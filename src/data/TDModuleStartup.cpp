@@ -1,6 +1,8 @@
 #include "TDModule.h"
 
 #include "TDatabaseFile.h"
+#include "TArchiveRotation.h"
+#include "TDatabaseLocation.h"
 #include "TDbError.h"
 #include "TSchemaMigration.h"
 #include "TFileErrors.h"
@@ -26,32 +28,36 @@ namespace {
 
 constexpr int ConnectAttempts = 5;
 constexpr int ConnectPauseMs = 5000;
-// Names shorter than an archive name ("ARX_DB_yymmdd.ZIP") are removed from the backup folder.
-constexpr int ArchiveNameLength = 17;
-
-QString ProfileFolder()
-{
-    const QString profile = qEnvironmentVariable("USERPROFILE");
-    return profile.isEmpty() ? qEnvironmentVariable("HOME") : profile;
-}
 
 } // namespace
 
 void TDModule::DataModuleCreate(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    DataFolder = QDir::cleanPath(ProfileFolder()) + QStringLiteral("/AppData/Roaming/Tarvelio/");
+    DataFolder = UserDataFolder();
     CurrentUser = TUser();
     CurrentClient = TClient();
-    FFullDBFileName = DataFolder + QStringLiteral("database.fdb");
+    // The database is a local file unless config.xml or TARVELION_DATABASE names another
+    // place, a server's database among them.
+    QString locationError;
+    const TDatabaseLocation location = TDatabaseLocation::Parse(
+        ChooseDatabaseLocation(ConfigData.DataFilePath, DataFolder + QStringLiteral("database.fdb")),
+        &locationError);
+    if (!location.IsValid()) {
+        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n"
+                                 "%1\nОбратитесь к системному администратору.")
+                      .arg(locationError));
+        return;
+    }
+    FFullDBFileName = location.ConnectString();
 
-    if (!QFileInfo(FFullDBFileName).isFile()) {
+    if (!location.IsServer() && !QFileInfo(FFullDBFileName).isFile()) {
         ShowError(QStringLiteral("E1000: Не найден файл БД!\nРабота не возможна!\n%1\n"
                                  "Обратитесь к системному администратору.")
                       .arg(QDir::toNativeSeparators(FFullDBFileName)));
         return;
     }
-    if (!ConnectWithRetries())
+    if (!ConnectWithRetries(location))
         return;
 
     bool checked = true;
@@ -70,10 +76,21 @@ void TDModule::DataModuleCreate(QObject *Sender)
         CompactServiceUseCounts();
     } catch (const std::exception &) {
     }
+    if (!checked)
+        return;
     // The archive is made only of a database that opens, after the connection (so a failed
-    // start never rotates good archives away), and in the background.
-    if (checked)
-        ArxivData();
+    // start never rotates good archives away), and in the background. The file of a server's
+    // database lies on the server: its archives are made there, with the database tool.
+    if (location.IsServer()) {
+        if (FMessages)
+            FMessages->Warning(
+                QStringLiteral("База данных находится на сервере %1.\n"
+                               "Архив при запуске программы не создается: архивы базы данных "
+                               "на сервере создает команда tarvelion-db backup.")
+                    .arg(location.DisplayName()));
+        return;
+    }
+    ArxivData();
 }
 
 void TDModule::RequestStop()
@@ -82,11 +99,20 @@ void TDModule::RequestStop()
     FBackupCancel = true;
 }
 
-bool TDModule::ConnectWithRetries()
+bool TDModule::ConnectWithRetries(const TDatabaseLocation &ALocation)
 {
     // Another program may still hold the file: wait before every attempt, the first one too.
     // Waiting cannot mend a file that is no database, is damaged or may not be written: that
     // is said at once.
+    // Without a password no attempt can succeed; waiting would not bring one.
+    QString passwordError;
+    if (DatabasePassword(ALocation, &passwordError).isEmpty()) {
+        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
+                                 "Работа не возможна!\n%1\n%2\n"
+                                 "Обратитесь к системному администратору.")
+                      .arg(ALocation.DisplayName(), passwordError));
+        return false;
+    }
     TDatabaseFile::TDiagnosis diagnosis;
     for (int attempt = 1; attempt <= ConnectAttempts && !FStopRequested; ++attempt) {
         if (FConnectProgress)
@@ -97,6 +123,12 @@ bool TDModule::ConnectWithRetries()
             break;
         if (OpenDatabase(FFullDBFileName))
             return true;
+        // A server's file cannot be looked at from here: the server's answer is the reason.
+        if (ALocation.IsServer()) {
+            diagnosis.Failure = TDatabaseFile::TOpenFailure::Other;
+            diagnosis.EngineText = FLastOpenError;
+            continue;
+        }
         diagnosis = TDatabaseFile::Diagnose(FFullDBFileName);
         const auto failure = diagnosis.Failure;
         if (failure == TDatabaseFile::TOpenFailure::NotDatabase
@@ -130,12 +162,12 @@ bool TDModule::ConnectWithRetries()
         break;
     default:
         head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
-        namesFile = false;
+        namesFile = ALocation.IsServer();
         break;
     }
     QStringList lines{head, QStringLiteral("Работа не возможна!")};
     if (namesFile)
-        lines << QDir::toNativeSeparators(FFullDBFileName);
+        lines << ALocation.DisplayName();
     lines << tail;
     ShowError(lines.join(QChar('\n')), diagnosis.EngineText);
     return false;
@@ -224,55 +256,9 @@ bool TDModule::PrepareBackupFolder(QString *AFolder, QString *AReason) const
     return false;
 }
 
-TDModule::TRotation TDModule::PlanRotation(const QString &AFolder) const
+TArchiveRotation TDModule::PlanRotation(const QString &AFolder) const
 {
-    TRotation plan;
-    plan.Folder = AFolder;
-    const QDate today = Now().date();
-    const QString day = today.toString(QStringLiteral("yyMMdd"));
-    const QDir dir(AFolder);
-    plan.Archive = dir.filePath(QStringLiteral("ARX_DB_%1.ZIP").arg(day));
-    // Written under a name of its own first: a leftover of an interrupted start is removed by
-    // the next one, and the archive name appears only for a complete archive.
-    plan.Partial = dir.filePath(QStringLiteral("ARX_%1.tmp").arg(day));
-
-    static const QRegularExpression partial(QStringLiteral("^ARX_\\d{6}\\.tmp(\\..+)?$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression archive(
-        QStringLiteral("^ARX_DB_(\\d\\d)(\\d\\d)(\\d\\d)\\.ZIP$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        if (partial.match(name).hasMatch() && !entry.isDir()) {
-            QFile::remove(entry.filePath());
-            continue;
-        }
-        // QFile::remove does not remove folders: they stay, as a failed deletion does.
-        if (name.size() < ArchiveNameLength) {
-            QFile::remove(entry.filePath());
-            continue;
-        }
-        // Only archives take a place among the kept ones; an archive dated after today (a clock
-        // set wrong) is kept aside and never pushes today's out.
-        const QRegularExpressionMatch match = archive.match(name);
-        if (!match.hasMatch() || entry.isDir())
-            continue;
-        const QDate date(2000 + match.captured(1).toInt(), match.captured(2).toInt(),
-                         match.captured(3).toInt());
-        if (date.isValid() && date > today)
-            continue;
-        names << name;
-    }
-    std::sort(names.begin(), names.end(), [](const QString &ALeft, const QString &ARight) {
-        const int order = ALeft.compare(ARight, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : ALeft < ARight;
-    });
-    while (names.size() > 2)
-        plan.Obsolete << dir.filePath(names.takeFirst());
-    return plan;
+    return PlanArchiveRotation(AFolder, Now().date(), true);
 }
 
 void TDModule::ArxivData()
@@ -407,5 +393,3 @@ void TDModule::ShowBackupWarning(const QString &AArchive, const QString &AReason
     FMessages->Warning(what + QChar('\n') + AReason
                        + QStringLiteral("\nРабота продолжается без нового архива."));
 }
-
-void TDModule::AddToDBLog(PClient, int, int, int, TMoney) {}

@@ -174,16 +174,25 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
         if (!TPasswordHash::Verify(candidate.Hash, APassword))
             continue;
         found = candidate.User;
-        // The moment is a record for the administrator; failing to store it does not stop the
-        // operator from working.
+        // The moment and the journal's row are a record for the administrator; failing to
+        // store them does not stop the operator from working.
         const QDateTime now = Now();
-        try {
-            FSql.Exec({QStringLiteral("UPDATE USERS SET LAST_LOGIN = :time_ WHERE ID = :userId_")},
-                      {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), found.Id}});
+        if (FSql.Transaction([&] {
+                FSql.Exec(
+                    {QStringLiteral("UPDATE USERS SET LAST_LOGIN = :time_ WHERE ID = :userId_")},
+                    {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), found.Id}});
+                WriteLog(found.Id, 0, TActionLog::Login, found.Id, 0, QVariant(), ALogin);
+            }))
             found.LastLogin = now;
-        } catch (const TDbError &) {
-        }
         break;
+    }
+    if (found.Id <= 0) {
+        // A refused login is recorded on its own, with the login as typed (never the
+        // password), under the operator that login names when there is one.
+        const int named = candidates.isEmpty() ? 0 : candidates.constFirst().User.Id;
+        FSql.Transaction([&] {
+            WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), ALogin);
+        });
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
     return found;
@@ -274,6 +283,7 @@ int TDModule::AddUser(PUser AUser)
              {QStringLiteral("isActive_"), AUser->IsActive ? 1 : 0},
              {QStringLiteral("createdTime_"), Now()},
              {QStringLiteral("createdBy_"), CurrentUser.Id}});
+        WriteLog(CurrentUser.Id, 0, TActionLog::OperatorCreated, id, 0, QVariant(), AUser->Login);
     });
     return FLastUserError.isEmpty() ? id : 0;
 }
@@ -321,7 +331,9 @@ bool TDModule::UpdateUser(PUser AUser)
         const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
         if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
-        FSql.Exec(lines, params);
+        if (FSql.Exec(lines, params) > 0)
+            WriteLog(CurrentUser.Id, 0, TActionLog::OperatorChanged, AUser->Id, 0, QVariant(),
+                     AUser->Login);
     });
 }
 
@@ -343,7 +355,14 @@ bool TDModule::DeleteUser(PUser AUser)
             {{QStringLiteral("updatedTime_"), Now()},
              {QStringLiteral("updatedBy_"), CurrentUser.Id},
              {QStringLiteral("userId_"), AUser->Id}});
+        WriteLog(CurrentUser.Id, 0, TActionLog::OperatorDeleted, AUser->Id, 0, QVariant(),
+                 AUser->Login);
     });
+}
+
+bool TDModule::CurrentUserIsAdministrator()
+{
+    return CurrentUser.Id > 0 && ReadStoredUser(FSql, CurrentUser.Id).IsActiveAdministrator();
 }
 
 bool TDModule::RunUserWrite(const std::function<void()> &AWrite)

@@ -47,7 +47,6 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
     if (AServices.isEmpty() && APackets.isEmpty())
         return false;
 
-    int visitId = 0;
     const bool ok = FSql.Transaction([&] {
         RequireRow(FSql, "CLIENTS", AClient->Id, QStringLiteral("Клиент %1 не найден"));
         for (const TService &service : AServices)
@@ -74,17 +73,30 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
                        {"createdBy_", CurrentUser.Id},
                        {"createdTime_", now}});
             if (service.ClientLinkId > 0) {
-                FSql.Exec({"UPDATE CLIENT_SERVICE SET ", " COUNT_USED = COUNT_USED + 1 ",
-                           " WHERE (ID = :id_) ", "   AND (ID_CLIENT = :clientId_) ",
-                           "   AND (ID_SERVICE = :serviceId_) "},
-                          {{"id_", service.ClientLinkId},
-                           {"clientId_", AClient->Id},
-                           {"serviceId_", service.Id}});
+                // A use is taken only while one is left: two desks checking the client in at
+                // once cannot both take the last one (the second waits for the first, then
+                // runs again and finds none).
+                const int used = FSql.Exec(
+                    {"UPDATE CLIENT_SERVICE SET ", " COUNT_USED = COUNT_USED + 1 ",
+                     " WHERE (ID = :id_) ", "   AND (ID_CLIENT = :clientId_) ",
+                     "   AND (ID_SERVICE = :serviceId_) ",
+                     "   AND (COALESCE(COUNT_INIT, 0) = 0 OR COALESCE(COUNT_USED, 0) < COUNT_INIT)"},
+                    {{"id_", service.ClientLinkId},
+                     {"clientId_", AClient->Id},
+                     {"serviceId_", service.Id}});
+                if (used == 0)
+                    throw TDbError(QStringLiteral("Посещения услуги \"%1\" исчерпаны")
+                                       .arg(service.Name));
             }
         }
-        visitId = id;
+        QStringList used;
+        for (const TService &service : AServices)
+            used << service.Name;
+        for (const TPacket &packet : APackets)
+            used << packet.Name;
+        WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckIn, id, 0, QVariant(),
+                 used.join(QLatin1String(", ")), now);
     });
-    AddToDBLog(AClient, LogVisit, ok ? visitId : 0, 0, TMoney());
     return ok;
 }
 
@@ -108,15 +120,16 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
     const QDateTime outTime = AOutTime.isValid() ? AOutTime : now;
     if (outTime > now)
         return false;
-    try {
-        const int changed
-            = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
-                         "COMMENTS = :comments_ ", "WHERE ID = :itemId_"},
-                        {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
-        return changed > 0;
-    } catch (const TDbError &) {
-        return false;
-    }
+    int changed = 0;
+    const bool ok = FSql.Transaction([&] {
+        changed = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
+                             "COMMENTS = :comments_ ", "WHERE ID = :itemId_"},
+                            {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
+        if (changed > 0)
+            WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
+                     AComments, now);
+    });
+    return ok && changed > 0;
 }
 
 TVisitList TDModule::GetClientCurrentVisits(int AClientId)

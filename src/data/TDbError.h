@@ -26,6 +26,14 @@ public:
     using TDbError::TDbError;
 };
 
+// Another connection changed the same rows at the same time (an update conflict or a
+// deadlock): the transaction was undone and may be tried again.
+class TUpdateConflict : public TDbError
+{
+public:
+    using TDbError::TDbError;
+};
+
 // The text of any exception as the operator is shown it.
 inline QString ExceptionText(const std::exception &AError)
 {

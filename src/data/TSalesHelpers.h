@@ -16,11 +16,6 @@ namespace TSales {
 // CLIENT_ACTION.ACTION_TYPE of a visit.
 constexpr int VisitActionType = 1;
 
-// Events of the action log.
-constexpr int LogVisit = 1;
-constexpr int LogPayment = 3;
-constexpr int LogPurchase = 4;
-
 // An empty moment is stored as NULL, never as a made-up date.
 QVariant Moment(const QDateTime &AValue);
 

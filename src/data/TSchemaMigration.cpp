@@ -155,6 +155,22 @@ TStep Trigger(int AVersion, const QString &AName)
     return step;
 }
 
+TStep Exception(int AVersion, const QString &AName)
+{
+    TStep step;
+    step.Version = AVersion;
+    step.Stage = TStage::Structure;
+    step.Name = QStringLiteral("исключение %1").arg(AName);
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return Exists(ASql, {"SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :name_"},
+                      {{"name_", Upper(AName)}});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.ExecUnprepared(RequiredStatement(QStringLiteral("EXCEPTION"), AName));
+    };
+    return step;
+}
+
 // ARows selects the rows that still need the change; AUpdate changes exactly those.
 TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
                const QStringList &AUpdate)
@@ -314,6 +330,13 @@ QList<TStep> MakeSteps()
         DataStep(3, QStringLiteral("кто сейчас в залах"), {"SELECT FIRST 1 S.ID", MissingPresence},
                  {"INSERT INTO ROOM_PRESENCE (ID_ACTION_SERVICE, ID_ACTION, ID_CLIENT, ID_ROOM)",
                   "SELECT S.ID, A.ID, A.ID_CLIENT, S.ID_ROOM", MissingPresence}),
+        // Version 4: the journal of actions, whose rows the database refuses to change.
+        Table(4, "ACTION_LOG"),
+        Index(4, "IDX_ACTION_LOG_TIME"),
+        Index(4, "IDX_ACTION_LOG_CLIENT"),
+        Index(4, "IDX_ACTION_LOG_USER"),
+        Exception(4, "E_ACTION_LOG_READ_ONLY"),
+        Trigger(4, "ACTION_LOG_BUD_REFUSE"),
         // Version 5: who is inside the club, one row per open visit with its client's name and
         // balance, and the service of each room presence row, so that the list of who is inside
         // reads neither visits nor clients.

@@ -320,8 +320,17 @@ void TSqlRunner::Fail(const QSqlError &AError) const
         QSqlQuery probe(QSqlDatabase::database(FConnectionName, false));
         alive = probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && probe.next();
     }
-    if (alive)
-        throw TDbError(ErrorText(AError));
+    if (alive) {
+        // SQLCODE -913: "deadlock" / "update conflicts with concurrent update"; -901 with a lock
+        // conflict on a row that a SELECT ... WITH LOCK asked for.
+        const QString text = ErrorText(AError);
+        if (AError.nativeErrorCode() == QLatin1String("-913")
+            || text.contains(QLatin1String("update conflicts with concurrent update"))
+            || text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("lock conflict on no wait transaction")))
+            throw TUpdateConflict(text);
+        throw TDbError(text);
+    }
     const QString reason = ErrorText(AError);
     if (FConnectionLost)
         FConnectionLost(reason);
@@ -347,6 +356,24 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
         Exec({QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY")}, {});
         return;
     }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            RunTransactionOnce(ABody);
+            return;
+        } catch (const TUpdateConflict &conflict) {
+            // The other connection has finished by now (the engine waited for it): a new
+            // transaction sees its changes.
+            if (attempt >= ConflictAttempts)
+                throw TDbError(QStringLiteral("Данные не записаны: другое рабочее место "
+                                              "одновременно изменяло те же записи. "
+                                              "Повторите действие.\n")
+                               + conflict.Message());
+        }
+    }
+}
+
+void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody) const
+{
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.isOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));

@@ -89,7 +89,10 @@ public:
 
     // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
     // False when anything failed (nothing of ABody then remains). Inside another transaction of
-    // this runner it runs under a savepoint and becomes part of the outer one.
+    // this runner it runs under a savepoint and becomes part of the outer one. When another
+    // connection changed the same rows meanwhile (TUpdateConflict), the whole transaction is
+    // run again, ConflictAttempts times in all; then it fails with a TDbError that says so.
+    // ABody must therefore set its results afresh on each run.
     bool Transaction(const std::function<void()> &ABody) const;
     // As Transaction, but the exception is passed on after the rollback.
     void TransactionOrThrow(const std::function<void()> &ABody) const;
@@ -97,6 +100,9 @@ public:
     // The select-list item that reads a money column exactly, as its decimal text:
     // MoneyColumn("CLIENTS.SUMMA") is "CAST(CLIENTS.SUMMA AS VARCHAR(24)) AS SUMMA_EXACT".
     static QString MoneyColumn(const QString &AColumn);
+
+    static constexpr int ConflictAttempts = 5;
+
     // The statement text that is sent: the lines joined by line breaks.
     static QString Join(const QStringList &ALines) { return ALines.join(QChar('\n')); }
     // The parameter tokens of a statement (":name_" gives "name_"), outside quoted text.
@@ -112,5 +118,7 @@ private:
 
     QString FConnectionName;
     std::function<void(const QString &)> FConnectionLost;
+    void RunTransactionOnce(const std::function<void()> &ABody) const;
+
     mutable int FTransactionDepth = 0;
 };

@@ -195,8 +195,9 @@ void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AF
     }
 }
 
-void TZipArchive::ExtractSingleFile(const QString &AArchivePath, const QString &AEntryName,
-                                    const QString &ATargetPath, const TOptions &AOptions)
+namespace {
+
+std::unique_ptr<zip_t, TArchiveCloser> OpenForReading(const QString &AArchivePath)
 {
     int errorCode = 0;
     std::unique_ptr<zip_t, TArchiveCloser> archive(zip_open(
@@ -208,6 +209,27 @@ void TZipArchive::ExtractSingleFile(const QString &AArchivePath, const QString &
         zip_error_fini(&error);
         Fail(reason);
     }
+    return archive;
+}
+
+} // namespace
+
+QStringList TZipArchive::EntryNames(const QString &AArchivePath)
+{
+    const auto archive = OpenForReading(AArchivePath);
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names << (name ? QString::fromUtf8(name) : QString());
+    }
+    return names;
+}
+
+void TZipArchive::ExtractSingleFile(const QString &AArchivePath, const QString &AEntryName,
+                                    const QString &ATargetPath, const TOptions &AOptions)
+{
+    const auto archive = OpenForReading(AArchivePath);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     zip_int64_t index = count == 1 ? 0 : -1;
     if (count > 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -49,4 +50,7 @@ public:
     // a failed extraction removes what it wrote and never overwrites an existing file.
     static void ExtractSingleFile(const QString &AArchivePath, const QString &AEntryName,
                                   const QString &ATargetPath, const TOptions &AOptions = {});
+
+    // The names of the entries of the archive AArchivePath, in order. Throws TZipError.
+    static QStringList EntryNames(const QString &AArchivePath);
 };

@@ -433,8 +433,10 @@ void TestFormMain::actionList()
                                  "ActionClientPrintCard",
                                  "ActionUserLogin",
                                  "ActionUserList",
+                                 "ActionActionLog",
                                  "ActionReportService"}));
-    QCOMPARE(captions.at(29), QStringLiteral("Отчет об использовании услуг"));
+    QCOMPARE(captions.at(29), QStringLiteral("Журнал действий"));
+    QCOMPARE(captions.at(30), QStringLiteral("Отчет об использовании услуг"));
     QCOMPARE(shell.Action("ActionClientIn")->toolTip(),
              QStringLiteral("Регистрация входа клиента и начала оказания услуг"));
     QCOMPARE(shell.Action("ActionClientIn")->property("category").toString(),
@@ -467,7 +469,8 @@ void TestFormMain::menus()
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
     QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
-    QCOMPARE(items.at(6), (QStringList{"Список залов", "Список пользователей"}));
+    QCOMPARE(items.at(6),
+             (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
                                        "Свернуть все", "Закрыть окно"}));
 
@@ -578,8 +581,12 @@ void TestFormMain::usersListForAdministratorOnly()
 
     TShell shell;
     QAction *usersList = shell.Action("ActionUserList");
+    QAction *actionLog = shell.Action("ActionActionLog");
     QVERIFY(!usersList->isVisible());
+    QVERIFY(!actionLog->isVisible());
     shell.FormMain->RegisterListWindow<TTestListWindow>(usersList,
+                                                        [] { return new TTestListWindow; });
+    shell.FormMain->RegisterListWindow<TTestListWindow>(actionLog,
                                                         [] { return new TTestListWindow; });
 
     CurrentUser.Id = id;
@@ -594,6 +601,10 @@ void TestFormMain::usersListForAdministratorOnly()
     // Even triggered some other way, the list opens only for an administrator.
     usersList->trigger();
     QCOMPARE(shell.FormMain->ListWindow(usersList) != nullptr, visible);
+    // The journal of actions likewise.
+    QCOMPARE(actionLog->isVisible(), visible);
+    actionLog->trigger();
+    QCOMPARE(shell.FormMain->ListWindow(actionLog) != nullptr, visible);
 }
 
 void TestFormMain::loginLoop()

@@ -322,7 +322,7 @@ private slots:
         TService swim = fx.Service(fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true,
                                                  0, 0, room));
         TClient client;
-        client.Id = fx.AddClient("Пловцов");
+        client.Id = fx.AddClient("Пловцов", TMoney::FromKopecks(50000));
         fx.ChooseClient(client.Id);
         QVERIFY(dm.BuyService(&swim, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
         QVERIFY(dm.StartVisit(&client, {swim}, {}));
@@ -401,6 +401,37 @@ private slots:
         QCOMPARE(InsideRoom(dm, room), 0);
         QCOMPARE(dm.GetClientsInsideCount(), 1);
         QCOMPARE(dm.GetClientsInside().at(0).ClientId, walker);
+    }
+
+    // A version-3 database (the schema before the journal of actions) gets the journal, whose
+    // rows the database then refuses to change; its data stays.
+    void version3GetsTheJournal()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        for (const char *statement :
+             {"DROP TRIGGER ACTION_LOG_BUD_REFUSE", "DROP EXCEPTION E_ACTION_LOG_READ_ONLY",
+              "DROP TABLE ACTION_LOG"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        dm.Sql().Exec({"UPDATE OPTIONS SET \"VAL\" = '3' WHERE \"NAME\" = 'DB_VERSION'"}, {});
+        dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Старова', 12.5)"}, {});
+        QCOMPARE(dm.GetDBVersion(), 3);
+
+        QCOMPARE(dm.UpdateDBStructure(3), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        for (const TSchemaMigration::TStep &step : TSchemaMigration::Steps())
+            QVERIFY2(step.IsDone(dm.Sql()), qPrintable(step.Name));
+        QCOMPARE(dm.GetClientList(false).size(), 1);
+        TClient client;
+        client.LastName = QStringLiteral("Новова");
+        QVERIFY(dm.AddClient(&client) > 0);
+        int rows = 0;
+        dm.Sql().Select({"SELECT COUNT(*) AS N FROM ACTION_LOG"}, {},
+                        [&](const TSqlRow &ARow) { rows = ARow.Int("N"); });
+        QCOMPARE(rows, 1);
+        QVERIFY_THROWS_EXCEPTION(std::exception, dm.Sql().Exec({"DELETE FROM ACTION_LOG"}, {}));
     }
 
     // A database of the current version is left alone.

@@ -138,7 +138,9 @@ private slots:
         QCOMPARE(dm.GetDBVersion(), 0);
     }
 
-    void actionLogWritesNothing()
+    // The action log is the journal of actions now: each call writes one row of its own and
+    // leaves the options alone.
+    void actionLogWritesItsRows()
     {
         TTestDatabase db;
         TDModule dm;
@@ -146,8 +148,18 @@ private slots:
         TClient client;
         client.Id = 5;
         dm.AddToDBLog(&client, 1, 2, 3, TMoney::FromKopecks(100));
-        dm.AddToDBLog(nullptr, 0, 0, 0, TMoney());
+        dm.AddToDBLog(nullptr, 4, 0, 0, TMoney());
         QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
+        QStringList rows;
+        dm.Sql().Select({"SELECT * FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(ARow.Int("ID_CLIENT"))
+                        .arg(ARow.Int("ACTION_TYPE"))
+                        .arg(ARow.Int("PARAM1"))
+                        .arg(ARow.Int("PARAM2"))
+                        .arg(ARow.Money("AMOUNT").ToString());
+        });
+        QCOMPARE(rows, (QStringList{"5 1 2 3 1.00", "0 4 0 0 0.00"}));
     }
 };
 

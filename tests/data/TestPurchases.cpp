@@ -60,15 +60,16 @@ private slots:
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
         TSalesFixture fx(dm);
         const TMoney price = TMoney::FromKopecks(priceKopecks);
-        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(20000));
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(200000));
         const int otherId = fx.AddClient("Петров", TMoney::FromKopecks(500));
         fx.ChooseClient(clientId);
         TService service = fx.Service(fx.AddService("Бассейн", price, countInit));
         const QDateTime start(QDate(2026, 3, 1), QTime(9, 30, 15, 250));
 
         QCOMPARE(dm.BuyService(&service, start, "первая покупка"), 1);
+        QCOMPARE(dm.LastSaleError(), TDModule::TSaleError::None);
 
-        QCOMPARE(fx.Deposit(clientId), TMoney::FromKopecks(20000) - price);
+        QCOMPARE(fx.Deposit(clientId), TMoney::FromKopecks(200000) - price);
         QCOMPARE(fx.Deposit(otherId), TMoney::FromKopecks(500));
         const auto rows = Rows(dm, clientId);
         QCOMPARE(rows.size(), 1);
@@ -80,6 +81,48 @@ private slots:
         QCOMPARE(rows[0].ManagerId, 7);
         QCOMPARE(rows[0].StartTime, start);
         QCOMPARE(rows[0].Comments, QStringLiteral("первая покупка"));
+    }
+
+    // The balance is read under a lock inside the purchase: a price above it is refused and
+    // nothing is written; a price equal to it is sold.
+    void purchaseAboveTheBalanceIsRefused_data()
+    {
+        QTest::addColumn<qint64>("balance");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<bool>("packet");
+        QTest::addColumn<bool>("sold");
+        QTest::newRow("service above") << qint64(10000) << qint64(10001) << false << false;
+        QTest::newRow("packet above") << qint64(10000) << qint64(10001) << true << false;
+        QTest::newRow("service equal") << qint64(10000) << qint64(10000) << false << true;
+        QTest::newRow("packet equal") << qint64(10000) << qint64(10000) << true << true;
+        QTest::newRow("free with a debt") << qint64(-100) << qint64(0) << false << false;
+    }
+    void purchaseAboveTheBalanceIsRefused()
+    {
+        QFETCH(qint64, balance);
+        QFETCH(qint64, price);
+        QFETCH(bool, packet);
+        QFETCH(bool, sold);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(balance));
+        fx.ChooseClient(clientId);
+        const int serviceId = fx.AddService("Бассейн", TMoney::FromKopecks(price), 4);
+        TService service = fx.Service(serviceId);
+        TPacket bundle = fx.Packet(fx.AddPacket("Пакет", TMoney::FromKopecks(price), {serviceId}));
+        const QStringList before = fx.Snapshot();
+
+        const int result = packet ? dm.BuyPacket(&bundle, dm.Now(), QString())
+                                  : dm.BuyService(&service, dm.Now(), QString());
+
+        QCOMPARE(result, sold ? 1 : 0);
+        QCOMPARE(dm.LastSaleError(),
+                 sold ? TDModule::TSaleError::None : TDModule::TSaleError::LowBalance);
+        QCOMPARE(fx.Deposit(clientId), TMoney::FromKopecks(sold ? balance - price : balance));
+        if (!sold)
+            QCOMPARE(fx.Snapshot(), before);
     }
 
     void buyingTwiceGivesTwoEntitlements()

@@ -1,0 +1,190 @@
+#include "TBenchSupport.h"
+#include "TDModule.h"
+#include "TDeskWorkload.h"
+#include "TEngineEnvironment.h"
+#include "TSchemaMigration.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+// Several desks on one Firebird server: a check-in against a private server on the loopback
+// address beside the same check-in on the embedded engine, and the operations per second of four
+// desk processes, each working on clients of its own, beside one desk alone. Works on a copy of
+// the sample database. The server is started with scripts/test-server.sh and stopped at the end.
+
+namespace {
+
+constexpr int CheckIns = 30;
+constexpr int DeskOperations = 100; // payments and as many purchases, per desk
+constexpr int ClientsPerDesk = 10;
+
+int InsertService(const TSqlRunner &ASql)
+{
+    return ASql.InsertReturningId(
+        {"INSERT INTO SERVICES (NAME, PRICE, COUNT_INIT, IS_ACTIVE, PERIOD, PERIOD_TYPE, ID_ROOM)",
+         " VALUES ('Замер столов', 100, 0, 1, 0, 0, 0) RETURNING ID"},
+        {});
+}
+
+// The median of the check-ins of ACheckIns clients, each closed first outside the timing.
+double CheckInMs(const QString &ALocation, const QList<int> &AClients, int AServiceId,
+                 QTextStream &AOut)
+{
+    TDModule dm;
+    if (!dm.OpenDatabase(ALocation)) {
+        AOut << "cannot open " << ALocation << ": " << dm.LastOpenError() << Qt::endl;
+        return -1;
+    }
+    TService service;
+    service.Id = AServiceId;
+    service.Name = QStringLiteral("Замер столов");
+    QList<double> timings;
+    for (const int id : AClients) {
+        TClient client;
+        client.Id = id;
+        dm.StopVisit(&client, {}, {}, QString());
+        QElapsedTimer timer;
+        timer.start();
+        if (!dm.StartVisit(&client, {service}, {})) {
+            AOut << "check-in failed on " << ALocation << Qt::endl;
+            return -1;
+        }
+        timings << timer.nsecsElapsed() / 1e6;
+    }
+    timings.removeFirst(); // the first warms the caches
+    return MedianMs(timings);
+}
+
+// Operations per second of ADesks desk processes started together.
+double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
+                         int AServiceId, int AUserId, QTextStream &AOut)
+{
+    QList<QProcess *> desks;
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = 0; i < AClients.size(); ++i) {
+        TDeskWork work;
+        work.Location = ALocation;
+        work.Clients = AClients.at(i);
+        work.Payments = DeskOperations;
+        work.Purchases = DeskOperations;
+        work.ServiceId = AServiceId;
+        work.UserId = AUserId;
+        work.Seed = quint32(i + 1);
+        auto *process = new QProcess;
+        process->start(QCoreApplication::applicationFilePath(), work.Arguments());
+        desks << process;
+    }
+    int operations = 0;
+    for (QProcess *process : std::as_const(desks)) {
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAllStandardOutput());
+        for (const QString &line : output.split(QChar('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("P ")) || line.startsWith(QLatin1String("B ")))
+                ++operations;
+            else
+                AOut << "desk: " << line << Qt::endl;
+        }
+        delete process;
+    }
+    return operations * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareEngineEnvironment();
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    TDeskWork work;
+    if (work.Parse(app.arguments().mid(1)))
+        return RunDesk(work, out);
+
+    QString error;
+    const QString sample = BenchDatabasePath(&error);
+    if (sample.isEmpty()) {
+        out << "no sample database: " << error << Qt::endl;
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/desks.fdb");
+    if (!dir.isValid() || !QFile::copy(sample, copy)) {
+        out << "cannot copy " << sample << Qt::endl;
+        return 1;
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+
+    // The clients: those of the check-ins, and ten of its own for each desk, with money enough.
+    QList<int> checkInClients;
+    QList<QList<int>> deskClients;
+    int service = 0;
+    int user = 0;
+    {
+        TDModule dm;
+        if (!dm.OpenDatabase(copy)) {
+            out << "cannot open the copy: " << dm.LastOpenError() << Qt::endl;
+            return 1;
+        }
+        // A sample made by an older program gets the journal first, as the program's start would.
+        try {
+            const int version = dm.GetDBVersion();
+            if (version < TSchemaMigration::CurrentVersion)
+                dm.UpdateDBStructure(version);
+        } catch (const std::exception &e) {
+            out << "cannot bring the copy up to the current schema: " << e.what() << Qt::endl;
+            return 1;
+        }
+        QList<int> ids;
+        dm.Sql().Select({"SELECT FIRST 80 ID FROM CLIENTS WHERE ID >= (SELECT MAX(ID) / 2 FROM",
+                         " CLIENTS) ORDER BY ID"},
+                        {}, [&](const TSqlRow &ARow) { ids << ARow.Int("ID"); });
+        dm.Sql().Select({"SELECT FIRST 1 ID FROM USERS ORDER BY ID"}, {},
+                        [&](const TSqlRow &ARow) { user = ARow.Int("ID"); });
+        if (ids.size() < CheckIns + 4 * ClientsPerDesk) {
+            out << "the sample database has too few clients" << Qt::endl;
+            return 1;
+        }
+        service = InsertService(dm.Sql());
+        dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 100000000 WHERE ID >= :from_ AND ID <= :to_"},
+                      {{"from_", ids.constFirst()}, {"to_", ids.constLast()}});
+        checkInClients = ids.mid(0, CheckIns);
+        for (int desk = 0; desk < 4; ++desk)
+            deskClients << ids.mid(CheckIns + desk * ClientsPerDesk, ClientsPerDesk);
+    }
+    const double embeddedMs = CheckInMs(copy, checkInClients, service, out);
+
+    const QString script = QStringLiteral(TARVELION_SOURCE_DIR "/scripts/test-server.sh");
+    const QString state = dir.path() + QStringLiteral("/server.env");
+    if (QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("start"), state}) != 0) {
+        out << "the private Firebird server did not start" << Qt::endl;
+        return 1;
+    }
+    int port = 0;
+    QFile stateFile(state);
+    if (stateFile.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : stateFile.readAll().split('\n')) {
+            if (line.startsWith("PORT="))
+                port = line.mid(5).toInt();
+            else if (line.startsWith("PASSWORD_FILE="))
+                qputenv("TARVELION_DB_PASSWORD_FILE", line.mid(14));
+        }
+    }
+    qunsetenv("TARVELION_DB_PASSWORD");
+    const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(copy);
+    const double serverMs = CheckInMs(server, checkInClients, service, out);
+    const double desks1 = DesksOpsPerSecond(server, {deskClients.constFirst()}, service, user, out);
+    const double desks4 = DesksOpsPerSecond(server, deskClients, service, user, out);
+    QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
+
+    out << "server_checkin_ms=" << QString::number(serverMs, 'f', 1)
+        << " embedded_checkin_ms=" << QString::number(embeddedMs, 'f', 1)
+        << " desks4_ops_per_s=" << qRound(desks4) << " desks1_ops_per_s=" << qRound(desks1)
+        << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "TActionLogTableModel.h"
+
+#include "TCellText.h"
+
+TActionLogTableModel::TActionLogTableModel(QObject *AParent)
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
+                                           {QStringLiteral("Пользователь"), TListColumn::Text, 180},
+                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 220},
+                                           {QStringLiteral("Действие"), TListColumn::Text, 160},
+                                           {QStringLiteral("Сумма")},
+                                           {QStringLiteral("Описание"), TListColumn::Text, 300}},
+                        AParent)
+{}
+
+TMoney TActionLogTableModel::Total() const
+{
+    TMoney total;
+    for (const TActionLogEntry &entry : FRows)
+        total += entry.Amount;
+    return total;
+}
+
+QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColumn,
+                                        int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole) {
+        if (AColumn == ColClientId || AColumn == ColAmount)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (ARole != Qt::DisplayRole && ARole != SortRole)
+        return {};
+    const bool sort = ARole == SortRole;
+    switch (AColumn) {
+    case ColTime:
+        return sort ? QVariant(AEntry.Time) : QVariant(TCellText::DateTime(AEntry.Time));
+    case ColUser:
+        return AEntry.UserName;
+    case ColClientId:
+        return AEntry.ClientId > 0 ? QVariant(AEntry.ClientId) : QVariant();
+    case ColClientName:
+        return AEntry.ClientName;
+    case ColAction:
+        return TActionLog::ActionName(AEntry.Action);
+    case ColAmount:
+        if (!AEntry.HasAmount)
+            return {};
+        return sort ? QVariant(AEntry.Amount.Kopecks())
+                    : QVariant(TCellText::Money(AEntry.Amount));
+    case ColDetails:
+        return AEntry.Details;
+    default:
+        return {};
+    }
+}

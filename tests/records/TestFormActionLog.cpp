@@ -1,0 +1,170 @@
+#include "../frontdesk/TFrontDeskFixture.h"
+
+#include "TActionLogTableModel.h"
+#include "TDateBox.h"
+#include "TFormActionLog.h"
+#include "TFormMain.h"
+#include "TTestMain.h"
+#include "TUserRows.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+// The journal of actions window, opened from the main window over a real database: newest
+// first, its filters, and an administrator's window only.
+class TestFormActionLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct TShell
+    {
+        TFrontDeskFixture F;
+        QTemporaryDir ProgramDir;
+        std::unique_ptr<TFormMain> FormMain;
+        int Admin = 0;
+        int Ivanov = 0;
+        int Petrova = 0;
+
+        bool Open()
+        {
+            if (!F.Open())
+                return false;
+            Admin = TUserRows::ActAsAdministrator(F.Dm);
+            Ivanov = F.Client(QStringLiteral("Иванов"), TMoney());
+            Petrova = F.Client(QStringLiteral("Петрова"), TMoney());
+            for (const int client : {Ivanov, Petrova, Ivanov}) {
+                TPayment payment;
+                payment.ClientId = client;
+                payment.Summa = TMoney::FromKopecks(50000);
+                if (F.Dm.AddPayment(&payment) <= 0)
+                    return false;
+            }
+            TClient client = F.Dm.GetClientById(Petrova);
+            client.Comments = QStringLiteral("VIP");
+            if (!F.Dm.UpdateClient(&client))
+                return false;
+            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
+            FormMain->SetDModule(&F.Dm);
+            FormMain->CreateDialogs();
+            FormMain->SetNewCurrentUser(CurrentUser);
+            FormMain->show();
+            return true;
+        }
+        TFormActionLog *OpenLog()
+        {
+            QAction *action = FormMain->findChild<QAction *>(QStringLiteral("ActionActionLog"));
+            action->trigger();
+            return qobject_cast<TFormActionLog *>(FormMain->ListWindow(action));
+        }
+    };
+
+    static QStringList Column(const QAbstractItemModel *AModel, int AColumn)
+    {
+        QStringList texts;
+        for (int row = 0; row < AModel->rowCount(); ++row)
+            texts << AModel->index(row, AColumn).data().toString();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        CurrentUser = TUser();
+        CurrentClient = TClient();
+    }
+
+    void newestFirstWithFilters_data()
+    {
+        QTest::addColumn<QString>("action"); // the text chosen in "Действие", empty for any
+        QTest::addColumn<bool>("petrova");   // Petrova's number in "ID клиента"
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("all") << "" << false
+                             << QStringList{"Изменение клиента", "Оплата", "Оплата", "Оплата"}
+                             << QStringList{"", "500,00", "500,00", "500,00"};
+        QTest::newRow("payments") << "Оплата" << false
+                                  << QStringList{"Оплата", "Оплата", "Оплата"}
+                                  << QStringList{"500,00", "500,00", "500,00"};
+        QTest::newRow("Petrova") << "" << true
+                                 << QStringList{"Изменение клиента", "Оплата"}
+                                 << QStringList{"", "500,00"};
+        QTest::newRow("Petrova's payments") << "Оплата" << true << QStringList{"Оплата"}
+                                            << QStringList{"500,00"};
+    }
+    void newestFirstWithFilters()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, petrova);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, amounts);
+        TShell shell;
+        QVERIFY(shell.Open());
+        TFormActionLog *window = shell.OpenLog();
+        QVERIFY(window);
+        QAbstractItemModelTester tester(window->Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Журнал действий"));
+        QCOMPARE(window->Model()->rowCount(), 4);
+
+        auto *comboAction = window->findChild<QComboBox *>(QStringLiteral("comboAction"));
+        auto *spinClient = window->findChild<QSpinBox *>(QStringLiteral("spinClientId"));
+        auto *comboUser = window->findChild<QComboBox *>(QStringLiteral("comboUser"));
+        QVERIFY(comboAction && spinClient && comboUser);
+        QCOMPARE(comboAction->count(), 12);
+        QVERIFY(comboUser->findData(shell.Admin) > 0);
+        if (!action.isEmpty())
+            comboAction->setCurrentIndex(comboAction->findText(action));
+        if (petrova)
+            spinClient->setValue(shell.Petrova);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("buttonFilter")),
+                          Qt::LeftButton);
+
+        QCOMPARE(Column(window->Model(), TActionLogTableModel::ColAction), actions);
+        QCOMPARE(Column(window->Model(), TActionLogTableModel::ColAmount), amounts);
+        for (const QString &user : Column(window->Model(), TActionLogTableModel::ColUser))
+            QCOMPARE(user, QStringLiteral("Действующий"));
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("labelTotals"))
+                    ->text()
+                    .startsWith(QStringLiteral("Записей: %1").arg(actions.size())));
+
+        // "Все" empties the boxes and lists everything again.
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("buttonAll")),
+                          Qt::LeftButton);
+        QCOMPARE(window->Model()->rowCount(), 4);
+        QCOMPARE(comboAction->currentIndex(), 0);
+        QCOMPARE(spinClient->value(), 0);
+        QVERIFY(shell.F.Messages.Messages().isEmpty());
+    }
+
+    // A window opened some other way for a manager reads nothing: the data module refuses.
+    void managerIsRefused()
+    {
+        TShell shell;
+        QVERIFY(shell.Open());
+        TUser manager;
+        manager.Login = QStringLiteral("vera");
+        manager.Password = QStringLiteral("Secret 1");
+        manager.IsActive = true;
+        CurrentUser = TUser();
+        CurrentUser.Id = TUserRows::Insert(shell.F.Dm, manager);
+        shell.FormMain->SetNewCurrentUser(CurrentUser);
+        QAction *action = shell.FormMain->findChild<QAction *>(QStringLiteral("ActionActionLog"));
+        QVERIFY(!action->isVisible());
+        QVERIFY(!shell.OpenLog());
+
+        TFormActionLog window(shell.F.Dm, shell.F.Messages);
+        window.show();
+        QCOMPARE(window.Model()->rowCount(), 0);
+        QCOMPARE(shell.F.Messages.Count("error"), 1);
+        QVERIFY(shell.F.Messages.Texts().constFirst().contains(QStringLiteral("администратор")));
+    }
+};
+
+TARVELION_TEST_MAIN(TestFormActionLog)
+#include "TestFormActionLog.moc"
