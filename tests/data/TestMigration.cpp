@@ -349,7 +349,7 @@ private slots:
         TService swim = fx.Service(
             fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true, 0, 0, room));
         TClient swimmer;
-        swimmer.Id = fx.AddClient("Пловцов");
+        swimmer.Id = fx.AddClient("Пловцов", TMoney::FromKopecks(50000));
         fx.ChooseClient(swimmer.Id);
         QVERIFY(dm.BuyService(&swim, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
         QVERIFY(dm.StartVisit(&swimmer, {swim}, {}));
