@@ -1,11 +1,12 @@
+#include "TArchiveRotation.h"
 #include "TCardFonts.h"
 #include "TCardPages.h"
 #include "TClientCard.h"
 #include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDatabaseFile.h"
-#include "TArchiveRotation.h"
 #include "TDatabaseLocation.h"
+#include "TDbError.h"
 #include "TEngineBackup.h"
 #include "TDemoGenerator.h"
 #include "TEngineEnvironment.h"
@@ -255,7 +256,7 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
             clients << client;
         }
     } catch (const std::exception &e) {
-        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
 
@@ -332,7 +333,7 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     try {
         report.Rows = dm.GetServiceUse(filter);
     } catch (const std::exception &e) {
-        AErr << "Ошибка: " << QString::fromUtf8(e.what()) << "\n";
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
     QString error;

@@ -1,6 +1,7 @@
 #include "TDatabaseCreator.h"
 
 #include "TEngineStatus.h"
+#include "TFirebirdClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QRegularExpression>
 
 #include <ibase.h>
-
-#include <vector>
 
 namespace {
 
@@ -125,21 +124,8 @@ bool CreateDatabase(const QString &APath, const QString &AScript, QString *AErro
     ISC_STATUS_ARRAY detachStatus{};
     isc_detach_database(detachStatus, &db);
 
-    if (error.isEmpty() && !AForcedWrites) {
-        // Turn synchronous writes off through an attachment parameter.
-        std::vector<char> dpb{isc_dpb_version1, isc_dpb_force_write, 1, 0};
-        const QByteArray userName("SYSDBA");
-        dpb.push_back(isc_dpb_user_name);
-        dpb.push_back(char(userName.size()));
-        dpb.insert(dpb.end(), userName.begin(), userName.end());
-        const QByteArray path = info.absoluteFilePath().toUtf8();
-        isc_db_handle fw = 0;
-        if (isc_attach_database(status, short(path.size()), path.constData(), &fw,
-                                short(dpb.size()), dpb.data()))
-            error = StatusText(status);
-        else
-            isc_detach_database(status, &fw);
-    }
+    if (error.isEmpty() && !AForcedWrites)
+        TFirebirdClient::WriteForcedWrites(info.absoluteFilePath(), false, &error);
     if (!error.isEmpty()) {
         QFile::remove(info.absoluteFilePath());
         return fail(error);
