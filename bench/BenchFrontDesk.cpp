@@ -1,11 +1,11 @@
+#include "TBenchMessages.h"
 #include "TBenchSupport.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
-#include "TEngineEnvironment.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
 #include "TFormClientsInside.h"
-#include "TMessageService.h"
+#include "TSchemaMigration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,25 +21,6 @@ namespace {
 
 constexpr int Inside = 3000;
 constexpr int Runs = 5;
-
-class TStderrMessages : public TMessageService
-{
-public:
-    void Error(const QString &AText) override { Say("error", AText); }
-    void Warning(const QString &AText) override { Say("warning", AText); }
-    void Information(const QString &AText) override { Say("information", AText); }
-    bool Confirm(const QString &AText) override
-    {
-        Say("confirm", AText);
-        return false;
-    }
-
-private:
-    static void Say(const char *AKind, const QString &AText)
-    {
-        QTextStream(stderr) << AKind << ": " << AText << Qt::endl;
-    }
-};
 
 double Ms(const QElapsedTimer &ATimer)
 {
@@ -93,28 +74,21 @@ bool FillInside(TDModule &ADm, int AInside)
 
 int main(int argc, char *argv[])
 {
-    PrepareEngineEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchEnvironment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString error;
-    const QString path = BenchDatabasePath(&error);
-    if (path.isEmpty()) {
-        err << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     TDModule dm;
-    if (!dm.OpenDatabase(path)) {
-        err << "cannot open " << path << Qt::endl;
+    if (!OpenBenchDatabase(dm, err))
         return 1;
-    }
-    TStderrMessages messages;
+    TBenchMessages messages;
     dm.SetMessageService(&messages);
-    // A sample made before the latest schema gets its indexes first.
-    dm.UpdateDBStructure(dm.GetDBVersion());
+    // A sample made before the latest schema is brought up to it first.
+    QElapsedTimer migration;
+    migration.start();
+    if (dm.UpdateDBStructure(dm.GetDBVersion()) == TSchemaMigration::CurrentVersion)
+        err << "schema brought up to date: " << Ms(migration) << " ms" << Qt::endl;
     if (!FillInside(dm, Inside)) {
         err << "cannot check the sample's clients in" << Qt::endl;
         return 1;
@@ -126,33 +100,17 @@ int main(int argc, char *argv[])
     inside->resize(1029, 534);
     inside->show();
     QApplication::processEvents();
-    QList<double> insideMs;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        inside->RefreshTable();
-        QApplication::processEvents();
-        insideMs << Ms(timer);
-        err << "inside " << i + 1 << ": " << insideMs.last() << " ms" << Qt::endl;
-    }
+    const double insideMs = MedianRunMs(
+        Runs,
+        [&] {
+            inside->RefreshTable();
+            QApplication::processEvents();
+        },
+        &err, "inside");
     delete inside;
-    // Where it goes: the read alone.
-    QList<double> readMs;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const TClientInsideList rows = dm.GetClientsInside();
-        readMs << Ms(timer);
-    }
-    err << "GetClientsInside alone: " << MedianMs(readMs) << " ms" << Qt::endl;
-    QList<double> countMs;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        dm.GetClientsInsideCount();
-        countMs << Ms(timer);
-    }
-    err << "GetClientsInsideCount: " << MedianMs(countMs) << " ms" << Qt::endl;
+    // Where it goes: the read alone, and the status bar's count.
+    const double readMs = MedianRunMs(Runs, [&] { dm.GetClientsInside(); });
+    const double countMs = MedianRunMs(Runs, [&] { dm.GetClientsInsideCount(); });
 
     // The clients list with every client, and a surname of ten letters typed into its field.
     TFormClient editor(dm, messages);
@@ -199,7 +157,9 @@ int main(int argc, char *argv[])
         << " rows shown" << Qt::endl;
     delete clients;
 
-    out << "inside_ms=" << qRound(MedianMs(insideMs)) << " search_keystroke_ms=" << qRound(slowest)
+    out << "inside_ms=" << qRound(insideMs) << " search_keystroke_ms=" << qRound(slowest)
+        << Qt::endl;
+    out << "inside_read_ms=" << qRound(readMs) << " inside_count_ms=" << qRound(countMs)
         << Qt::endl;
     return 0;
 }

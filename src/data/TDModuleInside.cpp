@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-// Who is inside now: the open visits. They are few among all visits and are found through the
-// index on CLIENT_ACTION.OUT_TIME; the outer joins make the engine start from them, never from
-// all clients or all the visits' service rows.
+// Who is inside now: the open visits, read from the rows the triggers keep for them with their
+// clients' names and balances (CLUB_PRESENCE) and their services (ROOM_PRESENCE). Those rows sit
+// together on a few pages, so a list of thousands reads neither visits nor clients.
 
 TClientInsideList TDModule::GetClientsInside()
 {
@@ -24,17 +24,15 @@ TClientInsideList TDModule::GetClientsInside()
     QHash<int, qsizetype> byVisit;
     FSql.TransactionOrThrow([&] {
         FSql.Select(
-            {"SELECT A.ID, A.ID_CLIENT, A.IN_TIME, ",
-             " C.LAST_NAME, C.FIRST_NAME, C.MIDDLE_NAME, C.SUMMA, ",
-             " " + TSqlRunner::MoneyColumn("C.SUMMA") + ", ",
-             " S.ID AS LINE_ID, SV.NAME AS SERVICE_NAME, R.NAME AS ROOM_NAME",
-             " FROM CLIENT_ACTION A", " LEFT JOIN CLIENTS C ON C.ID = A.ID_CLIENT",
-             " LEFT JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID",
-             " LEFT JOIN SERVICES SV ON SV.ID = S.ID_SERVICE",
-             " LEFT JOIN ROOMS R ON R.ID = S.ID_ROOM",
-             " WHERE (A.OUT_TIME IS NULL) AND (A.ACTION_TYPE = 1)"},
+            {"SELECT V.ID_ACTION, V.ID_CLIENT, V.IN_TIME, ",
+             " V.LAST_NAME, V.FIRST_NAME, V.MIDDLE_NAME, " + TSqlRunner::MoneyColumn("V.SUMMA")
+                 + ", ",
+             " P.ID_ACTION_SERVICE AS LINE_ID, SV.NAME AS SERVICE_NAME, R.NAME AS ROOM_NAME",
+             " FROM CLUB_PRESENCE V", " LEFT JOIN ROOM_PRESENCE P ON P.ID_ACTION = V.ID_ACTION",
+             " LEFT JOIN SERVICES SV ON SV.ID = P.ID_SERVICE",
+             " LEFT JOIN ROOMS R ON R.ID = P.ID_ROOM"},
             {}, [&](const TSqlRow &ARow) {
-                const int visitId = ARow.Int("ID");
+                const int visitId = ARow.Int("ID_ACTION");
                 auto it = byVisit.constFind(visitId);
                 if (it == byVisit.constEnd()) {
                     TClientInside inside;
@@ -75,8 +73,7 @@ TClientInsideList TDModule::GetClientsInside()
 int TDModule::GetClientsInsideCount()
 {
     int count = 0;
-    FSql.Select({"SELECT COUNT(DISTINCT ID_CLIENT) AS N", " FROM CLIENT_ACTION",
-                 " WHERE (OUT_TIME IS NULL) AND (ACTION_TYPE = 1)"},
-                {}, [&](const TSqlRow &ARow) { count = ARow.Int("N"); });
+    FSql.Select({"SELECT COUNT(DISTINCT ID_CLIENT) AS N", " FROM CLUB_PRESENCE"}, {},
+                [&](const TSqlRow &ARow) { count = ARow.Int("N"); });
     return count;
 }

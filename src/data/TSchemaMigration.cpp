@@ -248,6 +248,20 @@ const QString MissingPresence = QStringLiteral(
     " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"
     "   AND NOT EXISTS (SELECT 1 FROM ROOM_PRESENCE P WHERE P.ID_ACTION_SERVICE = S.ID)");
 
+// --- Version 5 -----------------------------------------------------------------------------
+
+// The service of a room presence row's service row, and the presence rows that lack it.
+const QString PresenceService = QStringLiteral(
+    "(SELECT S.ID_SERVICE FROM CLIENT_ACTION_SERVICE S WHERE S.ID = P.ID_ACTION_SERVICE)");
+const QString PresenceWithoutService
+    = QStringLiteral(" WHERE P.ID_SERVICE IS DISTINCT FROM %1").arg(PresenceService);
+
+// The open visits that are not yet counted inside the club.
+const QString MissingClubPresence
+    = QStringLiteral(" FROM CLIENT_ACTION A LEFT JOIN CLIENTS C ON C.ID = A.ID_CLIENT"
+                     " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"
+                     "   AND NOT EXISTS (SELECT 1 FROM CLUB_PRESENCE V WHERE V.ID_ACTION = A.ID)");
+
 QList<TStep> MakeSteps()
 {
     return {
@@ -323,6 +337,28 @@ QList<TStep> MakeSteps()
         Index(4, "IDX_ACTION_LOG_USER"),
         Exception(4, "E_ACTION_LOG_READ_ONLY"),
         Trigger(4, "ACTION_LOG_BUD_REFUSE"),
+        // Version 5: who is inside the club, one row per open visit with its client's name and
+        // balance, and the service of each room presence row, so that the list of who is inside
+        // reads neither visits nor clients.
+        Column(5, "ROOM_PRESENCE", "ID_SERVICE"),
+        Table(5, "CLUB_PRESENCE"),
+        Index(5, "IDX_CLUB_PRESENCE_ACTION"),
+        Index(5, "IDX_CLUB_PRESENCE_CLIENT"),
+        Trigger(5, "CLIENT_ACTION_AIUD_PRESENCE"),
+        Trigger(5, "CAS_AIUD_PRESENCE"),
+        Trigger(5, "CLIENT_ACTION_AIUD_INSIDE"),
+        Trigger(5, "CLIENTS_AU_INSIDE"),
+        DataStep(
+            5, QStringLiteral("услуги посетителей залов"),
+            {"SELECT FIRST 1 P.ID_ACTION_SERVICE FROM ROOM_PRESENCE P", PresenceWithoutService},
+            {"UPDATE ROOM_PRESENCE P SET P.ID_SERVICE = " + PresenceService,
+             PresenceWithoutService}),
+        DataStep(5, QStringLiteral("кто сейчас в клубе"),
+                 {"SELECT FIRST 1 A.ID", MissingClubPresence},
+                 {"INSERT INTO CLUB_PRESENCE (ID_ACTION, ID_CLIENT, IN_TIME, LAST_NAME,",
+                  " FIRST_NAME, MIDDLE_NAME, SUMMA)",
+                  "SELECT A.ID, A.ID_CLIENT, A.IN_TIME, C.LAST_NAME, C.FIRST_NAME,",
+                  " C.MIDDLE_NAME, C.SUMMA", MissingClubPresence}),
     };
 }
 

@@ -2,16 +2,22 @@
 
 #include "TDisplayFormat.h"
 
-TClientsInsideTableModel::TClientsInsideTableModel(QObject *AParent)
-    : TRecordTableModel({QStringLiteral("ID"), QStringLiteral("ФИО"), QStringLiteral("Вход"),
-                         QStringLiteral("В клубе"), QStringLiteral("Услуги"),
-                         QStringLiteral("Залы"), QStringLiteral("Баланс")},
+TClientsInsideTableModel::TClientsInsideTableModel(std::function<QDateTime()> ANow,
+                                                   QObject *AParent)
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID"), TListColumn::Number, 60},
+                                           {QStringLiteral("ФИО"), TListColumn::Text, 220},
+                                           {QStringLiteral("Вход"), TListColumn::Text, 120},
+                                           {QStringLiteral("В клубе"), TListColumn::Number, 70},
+                                           {QStringLiteral("Услуги"), TListColumn::Text, 200},
+                                           {QStringLiteral("Залы"), TListColumn::Text, 150},
+                                           {QStringLiteral("Баланс"), TListColumn::Number, 90}},
                         AParent)
+    , FClock(std::move(ANow))
 {}
 
-void TClientsInsideTableModel::SetRows(TClientInsideList ARows, const QDateTime &ANow)
+void TClientsInsideTableModel::SetRows(TClientInsideList ARows)
 {
-    FNow = ANow;
+    FNow = FClock();
     TRecordTableModel::SetRows(std::move(ARows));
 }
 
@@ -25,7 +31,7 @@ QString TClientsInsideTableModel::SpentText(const QDateTime &AFrom, const QDateT
 QVariant TClientsInsideTableModel::CellData(const TClientInside &ARow, int AColumn, int ARole) const
 {
     if (ARole == Qt::TextAlignmentRole)
-        return AColumn == ColId || AColumn == ColSumma || AColumn == ColSpent
+        return Columns().at(AColumn).Kind == TListColumn::Number
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                    : QVariant();
     if (ARole != Qt::DisplayRole && ARole != SortRole)

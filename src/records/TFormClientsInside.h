@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include "TListWindow.h"
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
 class TFormClientsInside;
 }
-class QModelIndex;
 class TClientsInsideTableModel;
 class TDModule;
-class TMessageService;
 
 // "Сейчас в клубе", an MDI child: the clients inside now with their check-in, time inside,
-// services, rooms and balance. A double click makes the client current.
-class TFormClientsInside : public QWidget
+// services, rooms and balance, and how many they are. A double click makes the client current.
+class TFormClientsInside : public TListWindow
 {
     Q_OBJECT
 
@@ -23,9 +20,9 @@ public:
     TFormClientsInside(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientsInside() override;
 
-    // Reads the open visits anew. On a database error the grid keeps its rows and the error is
-    // shown.
-    void RefreshTable();
+    // Reads the open visits anew; the visit focused before keeps the focus. On a database error
+    // the grid keeps its rows and the error is shown.
+    void RefreshTable() override;
     TClientsInsideTableModel *Model() const { return FModel; }
 
 signals:
@@ -33,15 +30,13 @@ signals:
     void CurrentClientChanged();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
+    // The double click: the client of the visit AVisitId becomes the current client.
+    void EditItem(int AVisitId) override;
+    QModelIndex IndexToFocus() const override;
 
 private:
-    void OnDoubleClicked(const QModelIndex &AIndex);
-
     std::unique_ptr<Ui::TFormClientsInside> ui;
     TDModule &FDModule;
-    TMessageService &FMessages;
     TClientsInsideTableModel *FModel = nullptr;
-    bool FShown = false;
-    bool FColumnsFitted = false;
+    int FFocusedVisit = 0;
 };

@@ -214,6 +214,34 @@ private slots:
                  0);
     }
 
+    // Who is inside the club and its rooms, as the presence triggers keep it: exactly the open
+    // visits with their clients' names and final balances, and their service rows.
+    void presenceMatchesTheVisits()
+    {
+        const int open = Scalar({"SELECT COUNT(*) AS N FROM CLIENT_ACTION",
+                                 " WHERE OUT_TIME IS NULL AND ACTION_TYPE = 1"});
+        QVERIFY(open > 0);
+        QCOMPARE(Scalar({"SELECT COUNT(*) AS N FROM CLUB_PRESENCE V",
+                         " JOIN CLIENT_ACTION A ON A.ID = V.ID_ACTION",
+                         " JOIN CLIENTS C ON C.ID = A.ID_CLIENT",
+                         " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1",
+                         "  AND V.ID_CLIENT = C.ID AND V.IN_TIME = A.IN_TIME",
+                         "  AND V.LAST_NAME = C.LAST_NAME AND V.FIRST_NAME = C.FIRST_NAME",
+                         "  AND V.MIDDLE_NAME IS NOT DISTINCT FROM C.MIDDLE_NAME",
+                         "  AND V.SUMMA = C.SUMMA"}),
+                 open);
+        QCOMPARE(Scalar({"SELECT COUNT(*) AS N FROM CLUB_PRESENCE"}), open);
+        const int lines = Scalar({"SELECT COUNT(*) AS N FROM CLIENT_ACTION_SERVICE S",
+                                  " JOIN CLIENT_ACTION A ON A.ID = S.ID_ACTION",
+                                  " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"});
+        QCOMPARE(Scalar({"SELECT COUNT(*) AS N FROM ROOM_PRESENCE P",
+                         " JOIN CLIENT_ACTION_SERVICE S ON S.ID = P.ID_ACTION_SERVICE",
+                         " WHERE P.ID_ACTION = S.ID_ACTION AND P.ID_SERVICE = S.ID_SERVICE",
+                         "  AND P.ID_ROOM = S.ID_ROOM AND P.ID_CLIENT = S.ID_CLIENT"}),
+                 lines);
+        QCOMPARE(Scalar({"SELECT COUNT(*) AS N FROM ROOM_PRESENCE"}), lines);
+    }
+
     // The figures the visit triggers keep are what the triggers would have written.
     void visitFiguresMatchTheVisits()
     {

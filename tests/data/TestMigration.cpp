@@ -172,6 +172,10 @@ class TestMigration : public QObject
         QCOMPARE(list.value(AV1.Visitor).LastEntryTime, AV1.OpenIn);
         QCOMPARE(list.value(AV1.Visitor).Status, int(TClientListRow::StatusInside));
         QCOMPARE(list.value(AV1.Newcomer).Status, int(TClientListRow::StatusNeverVisited));
+        const TClientInsideList inside = ADm.GetClientsInside();
+        QCOMPARE(inside.size(), 1);
+        QCOMPARE(inside.at(0).ClientId, AV1.Visitor);
+        QCOMPARE(inside.at(0).InTime, AV1.OpenIn);
 
         const auto rows = Entitlements(ADm.Sql());
         QCOMPARE(rows.value(AV1.SaunaRow).Stop, QDateTime());
@@ -195,6 +199,17 @@ class TestMigration : public QObject
             if (row.Id == AV1.Newcomer)
                 QCOMPARE(row.Status, int(TClientListRow::StatusInside));
         }
+    }
+
+    // How many clients the rooms list counts inside the room ARoomId; -1 when it lists no such
+    // room.
+    static int InsideRoom(TDModule &ADm, int ARoomId)
+    {
+        for (const TRoom &room : ADm.GetRoomListWithVolumeNow(false)) {
+            if (room.Id == ARoomId)
+                return room.VolumeNow;
+        }
+        return -1;
     }
 
 private slots:
@@ -315,16 +330,77 @@ private slots:
         QCOMPARE(dm.UpdateDBStructure(2), TSchemaMigration::CurrentVersion);
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
         QCOMPARE(Structure(dm.Sql()), current);
-        const auto inside = [&] {
-            for (const TRoom &r : dm.GetRoomListWithVolumeNow(false)) {
-                if (r.Id == room)
-                    return r.VolumeNow;
-            }
-            return -1;
-        };
-        QCOMPARE(inside(), 1);
+        QCOMPARE(InsideRoom(dm, room), 1);
         QVERIFY(dm.StopVisit(&client, {swim}, {}, QString()));
-        QCOMPARE(inside(), 0);
+        QCOMPARE(InsideRoom(dm, room), 0);
+    }
+
+    // A version-3 database counts who is inside the rooms without their services and has no
+    // rows of who is inside the club: the migration adds both from the open visits, and the list
+    // of who is inside and the rooms' occupancy read the same as before.
+    void version3GainsTheClubPresence()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        TSalesFixture fx(dm);
+        const int room = fx.AddRoom("Бассейн");
+        TService swim = fx.Service(
+            fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true, 0, 0, room));
+        TClient swimmer;
+        swimmer.Id = fx.AddClient("Пловцов", TMoney::FromKopecks(50000));
+        fx.ChooseClient(swimmer.Id);
+        QVERIFY(dm.BuyService(&swim, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
+        QVERIFY(dm.StartVisit(&swimmer, {swim}, {}));
+        // A visit without services, as a packet's check-in may leave.
+        const int walker = fx.AddClient("Прохожев");
+        dm.Sql().Exec({"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, CREATED_TIME)",
+                       " VALUES (:c_, 1, :in_, :in_)"},
+                      {{"c_", walker}, {"in_", QDateTime(QDate(2026, 3, 2), QTime(8, 0))}});
+        const TClientInsideList before = dm.GetClientsInside();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(before.at(0).ClientId, walker);
+        QCOMPARE(before.at(1).Services, QStringList{"Плавание"});
+        QCOMPARE(before.at(1).Rooms, QStringList{"Бассейн"});
+        // What version 3 had: presence rows without the service, made by triggers that did not
+        // know it (they go with the column; the migration puts the current ones in), and no
+        // presence in the club.
+        for (const char *statement :
+             {"DROP TRIGGER CLIENTS_AU_INSIDE", "DROP TRIGGER CLIENT_ACTION_AIUD_INSIDE",
+              "DROP TABLE CLUB_PRESENCE", "DROP TRIGGER CAS_AIUD_PRESENCE",
+              "DROP TRIGGER CLIENT_ACTION_AIUD_PRESENCE",
+              "ALTER TABLE ROOM_PRESENCE DROP ID_SERVICE"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        QVERIFY(dm.SetOption("DB_VERSION", "3"));
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(3), TSchemaMigration::CurrentVersion);
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        const auto shown = [](const TClientInsideList &AList) {
+            QStringList rows;
+            for (const TClientInside &row : AList)
+                rows << QStringList{QString::number(row.ClientId),
+                                    row.ClientName,
+                                    row.InTime.toString(Qt::ISODateWithMs),
+                                    row.Services.join(','),
+                                    row.Rooms.join(','),
+                                    row.Summa.ToDisplayString()}
+                            .join('|');
+            return rows;
+        };
+        QCOMPARE(shown(dm.GetClientsInside()), shown(before));
+        QCOMPARE(dm.GetClientsInsideCount(), 2);
+        QCOMPARE(InsideRoom(dm, room), 1);
+
+        // The triggers keep both from now on.
+        dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 250 WHERE ID = :id_"}, {{"id_", walker}});
+        QCOMPARE(dm.GetClientsInside().at(0).Summa, TMoney::FromKopecks(25000));
+        QVERIFY(dm.StopVisit(&swimmer, {swim}, {}, QString()));
+        QCOMPARE(InsideRoom(dm, room), 0);
+        QCOMPARE(dm.GetClientsInsideCount(), 1);
+        QCOMPARE(dm.GetClientsInside().at(0).ClientId, walker);
     }
 
     // A version-3 database (the schema before the journal of actions) gets the journal, whose

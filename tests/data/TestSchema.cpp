@@ -424,6 +424,165 @@ private slots:
         QCOMPARE(state.LastCreated, early);
         QCOMPARE(state.Open, 1);
     }
+
+    // Who is inside the club and its rooms follows every change of the visits and of their
+    // service rows: one row per open visit, one per service row of an open visit.
+    void presenceFollowsTheVisits_data()
+    {
+        // The fixture: Анна inside since 09:00 (visit "open") with the gym service (row "gym"),
+        // Борис gone (visit "closed") after the pool (row "pool"). A change is a list of
+        // statements; a row the change makes is shown with "+" for its Id.
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QStringList>("club");  // visit, client, check-in, last name, balance
+        QTest::addColumn<QStringList>("rooms"); // service row, visit, client, room, service
+        const QStringList inside{"open Анна 09:00 Анна 0.00"};
+        const QStringList gym{"gym open Анна Зал Тренажёры"};
+        QTest::newRow("checked in") << QStringList() << inside << gym;
+        QTest::newRow("service added")
+            << QStringList{"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION,"
+                           " ID_ROOM) VALUES (:anna_, :swim_, :open_, :pool_)"}
+            << inside << QStringList{"gym open Анна Зал Тренажёры", "+ open Анна Бассейн Плавание"};
+        QTest::newRow("service without a room")
+            << QStringList{"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION)"
+                           " VALUES (:anna_, :swim_, :open_)"}
+            << inside << QStringList{"gym open Анна Зал Тренажёры", "+ open Анна - Плавание"};
+        QTest::newRow("service changed")
+            << QStringList{"UPDATE CLIENT_ACTION_SERVICE SET ID_SERVICE = :swim_, ID_ROOM = :pool_"
+                           " WHERE ID = :gymRow_"}
+            << inside << QStringList{"gym open Анна Бассейн Плавание"};
+        QTest::newRow("service replaced") << QStringList{"UPDATE CLIENT_ACTION_SERVICE SET "
+                                                         "ID_SERVICE = :swim_ WHERE ID = :gymRow_"}
+                                          << inside << QStringList{"gym open Анна Зал Плавание"};
+        QTest::newRow("service taken out")
+            << QStringList{"DELETE FROM CLIENT_ACTION_SERVICE WHERE ID = :gymRow_"} << inside
+            << QStringList();
+        QTest::newRow("service of a closed visit")
+            << QStringList{"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION,"
+                           " ID_ROOM) VALUES (:boris_, :train_, :closed_, :gym_)"}
+            << inside << gym;
+        QTest::newRow("checked out")
+            << QStringList{"UPDATE CLIENT_ACTION SET OUT_TIME = :in_ WHERE ID = :open_"}
+            << QStringList() << QStringList();
+        QTest::newRow("exit taken back")
+            << QStringList{"UPDATE CLIENT_ACTION SET OUT_TIME = NULL WHERE ID = :closed_"}
+            << QStringList{"closed Борис 08:00 Борис 0.00", "open Анна 09:00 Анна 0.00"}
+            << QStringList{"pool closed Борис Бассейн Плавание", "gym open Анна Зал Тренажёры"};
+        QTest::newRow("check-in corrected")
+            << QStringList{"UPDATE CLIENT_ACTION SET IN_TIME = DATEADD(30 MINUTE TO IN_TIME)"
+                           " WHERE ID = :open_"}
+            << QStringList{"open Анна 09:30 Анна 0.00"} << gym;
+        QTest::newRow("note written")
+            << QStringList{"UPDATE CLIENT_ACTION SET COMMENTS = 'абонемент' WHERE ID = :open_"}
+            << inside << gym;
+        QTest::newRow("visit of another client")
+            << QStringList{"UPDATE CLIENT_ACTION SET ID_CLIENT = :boris_ WHERE ID = :open_"}
+            << QStringList{"open Борис 09:00 Борис 0.00"}
+            << QStringList{"gym open Борис Зал Тренажёры"};
+        QTest::newRow("balance changed")
+            << QStringList{"UPDATE CLIENTS SET SUMMA = 1234.5 WHERE ID = :anna_"}
+            << QStringList{"open Анна 09:00 Анна 1234.50"} << gym;
+        QTest::newRow("name changed in letter case")
+            << QStringList{"UPDATE CLIENTS SET LAST_NAME = 'АННА' WHERE ID = :anna_"}
+            << QStringList{"open Анна 09:00 АННА 0.00"} << gym;
+        QTest::newRow("another client changed")
+            << QStringList{"UPDATE CLIENTS SET SUMMA = 10, LAST_NAME = 'Бор' WHERE ID = :boris_"}
+            << inside << gym;
+        QTest::newRow("visit deleted") << QStringList{"DELETE FROM CLIENT_ACTION WHERE ID = :open_"}
+                                       << QStringList() << QStringList();
+        QTest::newRow("visit without services")
+            << QStringList{"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME,"
+                           " CREATED_TIME) VALUES (:boris_, 1, DATEADD(1 HOUR TO :in_), :in_)"}
+            << QStringList{"open Анна 09:00 Анна 0.00", "+ Борис 10:00 Борис 0.00"} << gym;
+        QTest::newRow("another kind of action")
+            << QStringList{"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME,"
+                           " CREATED_TIME) VALUES (:boris_, 2, :in_, :in_)"}
+            << inside << gym;
+    }
+    void presenceFollowsTheVisits()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QStringList, club);
+        QFETCH(QStringList, rooms);
+        TFixture f;
+        QVERIFY2(f.Db.Open(f.Dm), qPrintable(f.Db.Error()));
+        const TSqlRunner &sql = f.Dm.Sql();
+        QHash<int, QString> clients, roomNames, services, visits, lines;
+        const int anna = AddClient(f.Dm, QStringLiteral("Анна"));
+        const int boris = AddClient(f.Dm, QStringLiteral("Борис"));
+        clients = {{anna, "Анна"}, {boris, "Борис"}};
+        auto add = [&](const char *ATable, const QString &AName) {
+            return sql.InsertReturningId({QStringLiteral("INSERT INTO %1 (NAME) VALUES (:name_)"
+                                                         " RETURNING ID")
+                                              .arg(QLatin1String(ATable))},
+                                         {{"name_", AName}});
+        };
+        const int gymRoom = add("ROOMS", "Зал");
+        const int poolRoom = add("ROOMS", "Бассейн");
+        const int train = add("SERVICES", "Тренажёры");
+        const int swim = add("SERVICES", "Плавание");
+        roomNames = {{gymRoom, "Зал"}, {poolRoom, "Бассейн"}};
+        services = {{train, "Тренажёры"}, {swim, "Плавание"}};
+        const QDateTime in(QDate(2026, 3, 2), QTime(9, 0));
+        const auto visit = [&](int AClient, const QDateTime &AIn, const QVariant &AOut) {
+            return sql.InsertReturningId(
+                {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, OUT_TIME,",
+                 " CREATED_TIME) VALUES (:c_, 1, :in_, :out_, :in_) RETURNING ID"},
+                {{"c_", AClient}, {"in_", AIn}, {"out_", AOut}});
+        };
+        const auto line = [&](int AClient, int AService, int AVisit, int ARoom) {
+            return sql.InsertReturningId(
+                {"INSERT INTO CLIENT_ACTION_SERVICE (ID_CLIENT, ID_SERVICE, ID_ACTION, ID_ROOM)",
+                 " VALUES (:c_, :s_, :a_, :r_) RETURNING ID"},
+                {{"c_", AClient}, {"s_", AService}, {"a_", AVisit}, {"r_", ARoom}});
+        };
+        const int closed = visit(boris, in.addSecs(-3600), in.addSecs(-1800));
+        const int pool = line(boris, swim, closed, poolRoom);
+        const int open = visit(anna, in, QVariant(QMetaType::fromType<QDateTime>()));
+        const int gym = line(anna, train, open, gymRoom);
+        visits = {{open, "open"}, {closed, "closed"}};
+        lines = {{gym, "gym"}, {pool, "pool"}};
+
+        const TSqlParams params{{"anna_", anna},     {"boris_", boris},   {"gym_", gymRoom},
+                                {"pool_", poolRoom}, {"train_", train},   {"swim_", swim},
+                                {"open_", open},     {"closed_", closed}, {"gymRow_", gym},
+                                {"in_", in}};
+        for (const QString &statement : change) {
+            TSqlParams used;
+            for (const auto &param : params) {
+                if (statement.contains(QChar(':') + param.first))
+                    used << param;
+            }
+            sql.Exec({statement}, used);
+        }
+
+        const auto name
+            = [](const QHash<int, QString> &ANames, const TSqlRow &ARow, const char *AColumn) {
+                  if (ARow.IsNull(AColumn))
+                      return QStringLiteral("-");
+                  return ANames.value(ARow.Int(AColumn), QStringLiteral("+"));
+              };
+        QStringList clubRows;
+        sql.Select({"SELECT V.*, CAST(V.SUMMA AS VARCHAR(24)) AS BALANCE FROM CLUB_PRESENCE V",
+                    "ORDER BY V.ID_ACTION"},
+                   {}, [&](const TSqlRow &R) {
+                       clubRows << QStringList{name(visits, R, "ID_ACTION"),
+                                               name(clients, R, "ID_CLIENT"),
+                                               R.DateTime("IN_TIME").toString("hh:mm"),
+                                               R.Str("LAST_NAME"), R.Str("BALANCE")}
+                                       .join(' ');
+                   });
+        QCOMPARE(clubRows, club);
+        QStringList roomRows;
+        sql.Select(
+            {"SELECT * FROM ROOM_PRESENCE ORDER BY ID_ACTION_SERVICE"}, {}, [&](const TSqlRow &R) {
+                roomRows << QStringList{name(lines, R, "ID_ACTION_SERVICE"),
+                                        name(visits, R, "ID_ACTION"), name(clients, R, "ID_CLIENT"),
+                                        name(roomNames, R, "ID_ROOM"),
+                                        name(services, R, "ID_SERVICE")}
+                                .join(' ');
+            });
+        QCOMPARE(roomRows, rooms);
+    }
 };
 
 TARVELION_TEST_MAIN(TestSchema)

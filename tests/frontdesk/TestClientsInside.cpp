@@ -132,11 +132,18 @@ private slots:
         QCOMPARE(s.StatusCount(), QStringLiteral("В клубе: 2"));
         QCOMPARE(s.Window()->findChild<QLabel *>("labelCount")->text(),
                  QStringLiteral("В клубе: 2"));
+        // The visit focused keeps the focus over a refresh, and loses it when it closes.
+        TFormClientsInside *window = s.Window();
+        const int visit = window->Model()->Rows().at(1).VisitId;
+        window->Grid()->setCurrentIndex(window->Model()->index(1, 0));
+        window->RefreshTable();
+        QCOMPARE(window->FocusedId(), visit);
 
         QVERIFY(s.RunAction("ActionClientOut", s.FormMain->FormClientOut(), [&] {
             TFrontDeskFixture::TickFirstAndSave(s.FormMain->FormClientOut());
         }));
         QCOMPARE(s.ShownClients(), QList<int>{inside});
+        QCOMPARE(window->FocusedId(), 0);
         QCOMPARE(s.StatusCount(), QStringLiteral("В клубе: 1"));
     }
 };
