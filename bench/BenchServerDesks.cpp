@@ -61,13 +61,12 @@ double CheckInMs(const QString &ALocation, const QList<int> &AClients, int AServ
     return MedianMs(timings);
 }
 
-// Operations per second of ADesks desk processes started together.
+// Operations per second of ADesks desk processes working together, timed from the moment all of
+// them are connected and told to start.
 double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
                          int AServiceId, int AUserId, QTextStream &AOut)
 {
     QList<QProcess *> desks;
-    QElapsedTimer timer;
-    timer.start();
     for (qsizetype i = 0; i < AClients.size(); ++i) {
         TDeskWork work;
         work.Location = ALocation;
@@ -77,10 +76,22 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
         work.ServiceId = AServiceId;
         work.UserId = AUserId;
         work.Seed = quint32(i + 1);
+        work.WaitForStart = true;
         auto *process = new QProcess;
         process->start(QCoreApplication::applicationFilePath(), work.Arguments());
         desks << process;
     }
+    for (QProcess *process : std::as_const(desks)) {
+        while (!process->canReadLine() && process->waitForReadyRead(-1)) {
+        }
+        const QByteArray line = process->readLine().trimmed();
+        if (line != "ready")
+            AOut << "desk did not start: " << QString::fromUtf8(line) << Qt::endl;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (QProcess *process : std::as_const(desks))
+        process->write("start\n");
     int operations = 0;
     for (QProcess *process : std::as_const(desks)) {
         process->waitForFinished(-1);

@@ -19,25 +19,33 @@ struct TDeskWork
     int ServiceId = 0; // the service bought
     int UserId = 0;    // the operator of this desk
     quint32 Seed = 1;
+    // Whether the desk, once connected, says "ready" on a line of its own and waits for a line
+    // on its standard input before it starts, so that several desks start working together.
+    bool WaitForStart = false;
 
     // The arguments of a desk process: "--desk LOCATION CLIENTS PAYMENTS PURCHASES SERVICE
-    // USER SEED", CLIENTS as "1,2,3".
+    // USER SEED", CLIENTS as "1,2,3", and "wait" after them for WaitForStart.
     QStringList Arguments() const
     {
         QStringList clients;
         for (const int id : Clients)
             clients << QString::number(id);
-        return {QStringLiteral("--desk"),     Location,
-                clients.join(QChar(',')),     QString::number(Payments),
-                QString::number(Purchases),   QString::number(ServiceId),
-                QString::number(UserId),      QString::number(Seed)};
+        QStringList arguments = {QStringLiteral("--desk"),   Location,
+                                 clients.join(QChar(',')),   QString::number(Payments),
+                                 QString::number(Purchases), QString::number(ServiceId),
+                                 QString::number(UserId),    QString::number(Seed)};
+        if (WaitForStart)
+            arguments << QStringLiteral("wait");
+        return arguments;
     }
     // Reads Arguments() back from a process's arguments (after the program's name); false when
     // they are no desk's.
     bool Parse(const QStringList &AArguments)
     {
-        if (AArguments.size() != 8 || AArguments.at(0) != QLatin1String("--desk"))
+        if (AArguments.size() < 8 || AArguments.size() > 9
+            || AArguments.at(0) != QLatin1String("--desk"))
             return false;
+        WaitForStart = AArguments.size() == 9 && AArguments.at(8) == QLatin1String("wait");
         Location = AArguments.at(1);
         Clients.clear();
         for (const QString &id : AArguments.at(2).split(QChar(',')))
@@ -72,6 +80,10 @@ inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
                         service.Price = ARow.Money("PRICE");
                         service.CountInit = ARow.Int("COUNT_INIT");
                     });
+    if (AWork.WaitForStart) {
+        AOut << "ready" << Qt::endl;
+        QTextStream(stdin).readLine();
+    }
     QRandomGenerator random(AWork.Seed);
     QList<bool> plan;
     for (int i = 0; i < AWork.Payments; ++i)
@@ -85,7 +97,8 @@ inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
         if (payment) {
             TPayment record;
             record.ClientId = client;
-            record.Summa = TMoney::FromKopecks(100 * random.bounded(100, 3000) + random.bounded(100));
+            record.Summa
+                = TMoney::FromKopecks(100 * random.bounded(100, 3000) + random.bounded(100));
             const int id = dm.AddPayment(&record);
             if (id > 0)
                 AOut << "P " << client << ' ' << record.Summa.Kopecks() << ' ' << id << "\n";
