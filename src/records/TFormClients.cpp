@@ -132,10 +132,11 @@ void TFormClients::RefreshTable()
     TGridView *view = ui->gridClients->View();
     if (!FColumnsFitted) {
         FColumnsFitted = true;
-        FitColumns(view);
-        // The tick box of "Активен" and the one letter of "Пол" keep their own widths.
-        view->header()->resizeSection(TClientsTableModel::ColGender, 32);
-        view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
+        FitColumnsOnOpen(view, {}, [view] {
+            // The tick box of "Активен" and the one letter of "Пол" keep their own widths.
+            view->header()->resizeSection(TClientsTableModel::ColGender, 32);
+            view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
+        });
     }
     // While no client is current, no row looks chosen.
     if (CurrentClient.Id <= 0) {

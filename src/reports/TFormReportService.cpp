@@ -204,7 +204,7 @@ void TFormReportService::RefreshTable()
     FModel->SetRows(rows);
     if (!FColumnsFitted) {
         FColumnsFitted = true;
-        FitColumns(ui->gridUse, ColumnWidths);
+        FitColumnsOnOpen(ui->gridUse, ColumnWidths);
     }
     UpdateChart();
     if (FModel->rowCount() > 0)

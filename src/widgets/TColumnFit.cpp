@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -95,4 +96,16 @@ void FitColumns(QTreeView *AView, const QList<int> &AMinimumWidths)
     }
     for (int i = 0; i < columns.size(); ++i)
         header->resizeSection(columns.at(i), widths.at(i));
+}
+
+void FitColumnsOnOpen(QTreeView *AView, const QList<int> &AMinimumWidths,
+                      const std::function<void()> &AAfterFit)
+{
+    const auto fit = [AView, AMinimumWidths, AAfterFit] {
+        FitColumns(AView, AMinimumWidths);
+        if (AAfterFit)
+            AAfterFit();
+    };
+    fit();
+    QTimer::singleShot(0, AView, fit);
 }

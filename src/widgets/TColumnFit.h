@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QTreeView;
 
 // Sizes the visible columns of AView to their header and cells when a window opens. A column
@@ -10,3 +12,10 @@ class QTreeView;
 // width: narrow columns keep their content width and the wide ones split the rest, so no
 // horizontal scroll bar is needed.
 void FitColumns(QTreeView *AView, const QList<int> &AMinimumWidths = {});
+
+// FitColumns for the first rows of a window that is being opened: fits now, and again once the
+// window has been laid out to its size (one opened maximized in the main window's work area
+// gets its size only after its first show, when its first rows are read). AAfterFit, when set,
+// runs after each fit.
+void FitColumnsOnOpen(QTreeView *AView, const QList<int> &AMinimumWidths = {},
+                      const std::function<void()> &AAfterFit = {});

@@ -133,7 +133,7 @@ void TListWindow::RowsRead()
         return;
     if (!FColumnsFitted) {
         FColumnsFitted = true;
-        FitColumns(FGrid, FMinimumWidths);
+        FitColumnsOnOpen(FGrid, FMinimumWidths);
     }
     const QModelIndex index = IndexToFocus();
     if (!index.isValid())

@@ -4,12 +4,14 @@
 #include "TDateBox.h"
 #include "TFormActionLog.h"
 #include "TFormMain.h"
+#include "TGridView.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -88,14 +90,12 @@ private slots:
         QTest::newRow("all") << "" << false
                              << QStringList{"Изменение клиента", "Оплата", "Оплата", "Оплата"}
                              << QStringList{"", "500,00", "500,00", "500,00"};
-        QTest::newRow("payments") << "Оплата" << false
-                                  << QStringList{"Оплата", "Оплата", "Оплата"}
+        QTest::newRow("payments") << "Оплата" << false << QStringList{"Оплата", "Оплата", "Оплата"}
                                   << QStringList{"500,00", "500,00", "500,00"};
-        QTest::newRow("Petrova") << "" << true
-                                 << QStringList{"Изменение клиента", "Оплата"}
+        QTest::newRow("Petrova") << "" << true << QStringList{"Изменение клиента", "Оплата"}
                                  << QStringList{"", "500,00"};
-        QTest::newRow("Petrova's payments") << "Оплата" << true << QStringList{"Оплата"}
-                                            << QStringList{"500,00"};
+        QTest::newRow("Petrova's payments")
+            << "Оплата" << true << QStringList{"Оплата"} << QStringList{"500,00"};
     }
     void newestFirstWithFilters()
     {
@@ -140,6 +140,43 @@ private slots:
         QCOMPARE(comboAction->currentIndex(), 0);
         QCOMPARE(spinClient->value(), 0);
         QVERIFY(shell.F.Messages.Messages().isEmpty());
+    }
+
+    // List windows open maximized in the main window's work area: their columns get the room of
+    // the window as laid out, so names and actions show whole.
+    void opensFittedInTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("journal of actions") << "ActionActionLog";
+        QTest::newRow("payments") << "ActionPaymentsList";
+    }
+    void opensFittedInTheMainWindow()
+    {
+        QFETCH(QString, action);
+        TShell shell;
+        QVERIFY(shell.Open());
+        shell.FormMain->resize(1200, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.FormMain.get()));
+        QAction *open = shell.FormMain->findChild<QAction *>(action);
+        QVERIFY(open);
+        open->trigger();
+        QWidget *window = shell.FormMain->ListWindow(open);
+        QVERIFY(window);
+        QCoreApplication::processEvents();
+
+        const auto *grid = window->findChild<TGridView *>();
+        QVERIFY(grid);
+        QVERIFY(grid->model()->rowCount() > 0);
+        const QAbstractItemView *view = grid;
+        for (int column = 0; column < grid->header()->count(); ++column) {
+            const int needed = std::max(view->sizeHintForColumn(column),
+                                        grid->header()->sectionSizeHint(column));
+            QVERIFY2(grid->columnWidth(column) >= needed,
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(grid->columnWidth(column))
+                                    .arg(needed)));
+        }
     }
 
     // A window opened some other way for a manager reads nothing: the data module refuses.

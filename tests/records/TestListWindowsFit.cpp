@@ -1,5 +1,6 @@
 #include "../frontdesk/TFrontDeskFixture.h"
 
+#include "TFormActionLog.h"
 #include "TFormOrders.h"
 #include "TFormPayments.h"
 #include "TFormReportService.h"
@@ -12,7 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 
-// The users list, the payments list, the sales journal and the service-use report as they open:
+// The users list, the payments list, the sales journal, the service-use report and the journal of
+// actions as they open:
 // their columns fit what they show, and every input is named by its label.
 class TestListWindowsFit : public QObject
 {
@@ -58,12 +60,14 @@ private slots:
         QTest::newRow("payments") << "payments";
         QTest::newRow("sales journal") << "orders";
         QTest::newRow("service-use report") << "report";
+        QTest::newRow("journal of actions") << "actions";
     }
     void opensFittedAndNamed()
     {
         QFETCH(QString, window);
         TFrontDeskFixture f;
         QVERIFY(f.Open());
+        TUserRows::ActAsAdministrator(f.Dm);
         AddRows(f);
         if (QTest::currentTestFailed())
             return;
@@ -75,6 +79,8 @@ private slots:
             form = std::make_unique<TFormPayments>(f.Dm, f.Messages);
         else if (window == "orders")
             form = std::make_unique<TFormOrders>(f.Dm, f.Messages);
+        else if (window == "actions")
+            form = std::make_unique<TFormActionLog>(f.Dm, f.Messages);
         else
             form = std::make_unique<TFormReportService>(f.Dm, f.Messages);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -102,8 +108,8 @@ private slots:
         for (int column = 0; column < grid->header()->count(); ++column) {
             if (grid->isColumnHidden(column))
                 continue;
-            const int needed
-                = std::max(view->sizeHintForColumn(column), grid->header()->sectionSizeHint(column));
+            const int needed = std::max(view->sizeHintForColumn(column),
+                                        grid->header()->sectionSizeHint(column));
             QVERIFY2(grid->columnWidth(column) >= needed,
                      qPrintable(QStringLiteral("column %1: %2 < %3")
                                     .arg(column)
