@@ -2,6 +2,7 @@
 #include "TDatabaseFile.h"
 #include "TStartFixture.h"
 #include "TTestMain.h"
+#include "TToolRun.h"
 #include "TZipArchive.h"
 
 #include <QDir>
@@ -15,24 +16,9 @@ namespace {
 
 const QDateTime Today(QDate(2026, 12, 12), QTime(9, 30));
 
-struct TToolRun
+TToolResult RunTool(const QStringList &AArguments)
 {
-    int ExitCode = -1;
-    QString Output;
-    QString Errors;
-};
-
-TToolRun RunTool(const QStringList &AArguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TARVELION_DB_TOOL), AArguments);
-    TToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Output = QString::fromUtf8(process.readAllStandardOutput());
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return ::RunTool(QStringLiteral(TARVELION_DB_TOOL), AArguments);
 }
 
 } // namespace
@@ -74,9 +60,9 @@ private slots:
         QVERIFY(QFileInfo::exists(archive));
         const QString target = start.ProgramFolder() + QStringLiteral("/restored.fdb");
 
-        const TToolRun run = RunTool({"restore", archive, target});
-        QVERIFY2(run.ExitCode == 0, qPrintable(QString::number(run.ExitCode) + run.Errors));
-        QVERIFY(run.Output.contains(target));
+        const TToolResult run = RunTool({"restore", archive, target});
+        QVERIFY2(run.ExitCode == 0, qPrintable(QString::number(run.ExitCode) + run.Err));
+        QVERIFY(run.Out.contains(target));
         struct stat info
         {
         };
@@ -136,9 +122,9 @@ private slots:
             TZipArchive::WriteSingleFile(archive, damaged, QStringLiteral("database.fdb"));
         }
 
-        const TToolRun run = RunTool({"restore", archive, target});
+        const TToolResult run = RunTool({"restore", archive, target});
         QCOMPARE(run.ExitCode, 1);
-        QVERIFY2(run.Errors.contains(reason), qPrintable(run.Errors));
+        QVERIFY2(run.Err.contains(reason), qPrintable(run.Err));
         if (kind == QLatin1String("exists")) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "../frontdesk/TFrontDeskFixture.h"
 
 #include "TActionLogTableModel.h"
+#include "TColumnChecks.h"
 #include "TDateBox.h"
 #include "TFormActionLog.h"
 #include "TFormMain.h"
@@ -11,7 +12,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -167,16 +167,8 @@ private slots:
         const auto *grid = window->findChild<TGridView *>();
         QVERIFY(grid);
         QVERIFY(grid->model()->rowCount() > 0);
-        const QAbstractItemView *view = grid;
-        for (int column = 0; column < grid->header()->count(); ++column) {
-            const int needed = std::max(view->sizeHintForColumn(column),
-                                        grid->header()->sectionSizeHint(column));
-            QVERIFY2(grid->columnWidth(column) >= needed,
-                     qPrintable(QStringLiteral("column %1: %2 < %3")
-                                    .arg(column)
-                                    .arg(grid->columnWidth(column))
-                                    .arg(needed)));
-        }
+        const QString narrow = NarrowColumn(grid);
+        QVERIFY2(narrow.isEmpty(), qPrintable(narrow));
     }
 
     // A window opened some other way for a manager reads nothing: the data module refuses.

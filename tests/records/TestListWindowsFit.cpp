@@ -1,5 +1,6 @@
 #include "../frontdesk/TFrontDeskFixture.h"
 
+#include "TColumnChecks.h"
 #include "TFormActionLog.h"
 #include "TFormOrders.h"
 #include "TFormPayments.h"
@@ -103,20 +104,11 @@ private slots:
         const auto *grid = form->findChild<TGridView *>();
         QVERIFY(grid);
         QVERIFY(grid->model()->rowCount() > 0);
-        const QAbstractItemView *view = grid;
+        const QString narrow = NarrowColumn(grid);
+        QVERIFY2(narrow.isEmpty(), qPrintable(narrow));
         int columns = 0;
-        for (int column = 0; column < grid->header()->count(); ++column) {
-            if (grid->isColumnHidden(column))
-                continue;
-            const int needed = std::max(view->sizeHintForColumn(column),
-                                        grid->header()->sectionSizeHint(column));
-            QVERIFY2(grid->columnWidth(column) >= needed,
-                     qPrintable(QStringLiteral("column %1: %2 < %3")
-                                    .arg(column)
-                                    .arg(grid->columnWidth(column))
-                                    .arg(needed)));
-            ++columns;
-        }
+        for (int column = 0; column < grid->header()->count(); ++column)
+            columns += grid->isColumnHidden(column) ? 0 : 1;
         QVERIFY(columns > 1);
     }
 };

@@ -1,7 +1,8 @@
-#include "TDModule.h"
 #include "../data/TSalesFixture.h"
+#include "TDModule.h"
 #include "TTestMain.h"
 #include "TTestServer.h"
+#include "TToolRun.h"
 #include "TZipArchive.h"
 
 #include <QDir>
@@ -12,43 +13,27 @@
 
 namespace {
 
-struct TToolResult
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 TToolResult RunTool(const QStringList &AArguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARVELION_DB_TOOL), AArguments);
-    TToolResult result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.Out = QString::fromUtf8(process.readAllStandardOutput());
-    result.Err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return ::RunTool(QStringLiteral(TARVELION_DB_TOOL), AArguments);
 }
 
 // Clients, balances and visits of a database as one comparable text.
 QStringList Contents(const TDModule &ADm)
 {
     QStringList rows;
-    ADm.Sql().Select(
-        {"SELECT C.ID, C.LAST_NAME, CAST(C.SUMMA * 100 AS BIGINT) AS K,",
-         " (SELECT COUNT(*) FROM CLIENT_ACTION A WHERE A.ID_CLIENT = C.ID) AS VISITS,",
-         " (SELECT COUNT(*) FROM PAYMENTS P WHERE P.ID_CLIENT = C.ID) AS PAYMENTS",
-         " FROM CLIENTS C ORDER BY C.ID"},
-        {}, [&](const TSqlRow &ARow) {
-            rows << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(ARow.Int("ID"))
-                        .arg(ARow.Str("LAST_NAME"))
-                        .arg(ARow.Int64("K"))
-                        .arg(ARow.Int("VISITS"))
-                        .arg(ARow.Int("PAYMENTS"));
-        });
+    ADm.Sql().Select({"SELECT C.ID, C.LAST_NAME, CAST(C.SUMMA * 100 AS BIGINT) AS K,",
+                      " (SELECT COUNT(*) FROM CLIENT_ACTION A WHERE A.ID_CLIENT = C.ID) AS VISITS,",
+                      " (SELECT COUNT(*) FROM PAYMENTS P WHERE P.ID_CLIENT = C.ID) AS PAYMENTS",
+                      " FROM CLIENTS C ORDER BY C.ID"},
+                     {}, [&](const TSqlRow &ARow) {
+                         rows << QStringLiteral("%1 %2 %3 %4 %5")
+                                     .arg(ARow.Int("ID"))
+                                     .arg(ARow.Str("LAST_NAME"))
+                                     .arg(ARow.Int64("K"))
+                                     .arg(ARow.Int("VISITS"))
+                                     .arg(ARow.Int("PAYMENTS"));
+                     });
     int journal = 0;
     ADm.Sql().Select({"SELECT COUNT(*) AS N FROM ACTION_LOG"}, {},
                      [&](const TSqlRow &ARow) { journal = ARow.Int("N"); });
@@ -78,7 +63,8 @@ private slots:
             TDModule dm;
             QVERIFY2(dm.OpenDatabase(FServer.Location(db.Path())), qPrintable(dm.LastOpenError()));
             TSalesFixture fixture(dm);
-            const int service = fixture.AddService(QStringLiteral("Зал"), TMoney::FromKopecks(25050));
+            const int service
+                = fixture.AddService(QStringLiteral("Зал"), TMoney::FromKopecks(25050));
             for (const QString &name : {QStringLiteral("Сидорова"), QStringLiteral("Кузнецов")}) {
                 const int client = fixture.AddClient(name);
                 fixture.ChooseClient(client);
@@ -94,14 +80,13 @@ private slots:
             expected = Contents(dm);
         }
         // Older archives of the rotation, and a file of somebody else that stays.
-        for (const char *name : {"ARX_DB_200101.ZIP", "ARX_DB_200102.ZIP", "ARX_DB_200103.ZIP",
-                                 "notes.txt"}) {
+        for (const char *name :
+             {"ARX_DB_200101.ZIP", "ARX_DB_200102.ZIP", "ARX_DB_200103.ZIP", "notes.txt"}) {
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
 
-        const TToolResult backup
-            = RunTool({"backup", FServer.Location(db.Path()), folder.path()});
+        const TToolResult backup = RunTool({"backup", FServer.Location(db.Path()), folder.path()});
         QVERIFY2(backup.ExitCode == 0, qPrintable(backup.Err));
         const QString archive = folder.filePath(
             QStringLiteral("ARX_DB_%1.ZIP").arg(QDate::currentDate().toString("yyMMdd")));
@@ -135,7 +120,8 @@ private slots:
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("password");
         QTest::newRow("no such database on the server") << "/nowhere/missing.fdb" << QString();
-        QTest::newRow("wrong password") << "" << "not-the-password";
+        QTest::newRow("wrong password") << ""
+                                        << "not-the-password";
     }
     void backupFailuresAreReported()
     {
