@@ -118,19 +118,10 @@ int main(int argc, char *argv[])
     if (work.Parse(app.arguments().mid(1)))
         return RunDesk(work, out);
 
-    QString error;
-    const QString sample = BenchDatabasePath(&error);
-    if (sample.isEmpty()) {
-        out << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     QTemporaryDir dir;
     const QString copy = dir.path() + QStringLiteral("/desks.fdb");
-    if (!dir.isValid() || !QFile::copy(sample, copy)) {
-        out << "cannot copy " << sample << Qt::endl;
+    if (!dir.isValid() || !CopyBenchDatabase(copy, out))
         return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
     // The clients: those of the check-ins, and ten of its own for each desk, with money enough.
     QList<int> checkInClients;

@@ -21,20 +21,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 
-    QString error;
-    const QString sample = BenchDatabasePath(&error);
-    if (sample.isEmpty()) {
-        out << "no sample database: " << error << Qt::endl;
-        return 1;
-    }
     QTemporaryDir dir;
     const QString dataFolder = dir.path() + QStringLiteral("/AppData/Roaming/Tarvelio/");
     const QString database = dataFolder + QStringLiteral("database.fdb");
-    if (!QDir().mkpath(dataFolder) || !QFile::copy(sample, database)) {
-        out << "cannot copy " << sample << Qt::endl;
+    if (!QDir().mkpath(dataFolder) || !CopyBenchDatabase(database, out))
         return 1;
-    }
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
     qputenv("USERPROFILE", dir.path().toLocal8Bit());
     ConfigData.ProgramPath = dir.path();
 

@@ -91,6 +91,22 @@ double MedianRunMs(int ARuns, const std::function<void()> &AWork, QTextStream *A
     return MedianMs(timings);
 }
 
+bool CopyBenchDatabase(const QString &ATarget, QTextStream &AOut)
+{
+    QString error;
+    const QString sample = BenchDatabasePath(&error);
+    if (sample.isEmpty()) {
+        AOut << "no sample database: " << error << Qt::endl;
+        return false;
+    }
+    if (!QFile::copy(sample, ATarget)) {
+        AOut << "cannot copy " << sample << Qt::endl;
+        return false;
+    }
+    QFile::setPermissions(ATarget, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
 bool OpenBenchDatabase(TDModule &ADModule, QTextStream &AOut)
 {
     QString error;

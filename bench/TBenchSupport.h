@@ -25,6 +25,10 @@ double MedianMs(QList<double> ATimings);
 double MedianRunMs(int ARuns, const std::function<void()> &AWork, QTextStream *AOut = nullptr,
                    const char *AName = nullptr);
 
+// Copies the sample database to ATarget (its folder must exist), readable by its owner only;
+// false, with the reason written to AOut, when there is none or it cannot be copied.
+bool CopyBenchDatabase(const QString &ATarget, QTextStream &AOut);
+
 // Opens the sample database in ADModule; false, with the reason written to AOut, when there is
 // none or it cannot be opened.
 bool OpenBenchDatabase(TDModule &ADModule, QTextStream &AOut);
