@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 // Several desks on one Firebird server: a check-in against a private server on the loopback
 // address beside the same check-in on the embedded engine, and the operations per second of four
 // desk processes, each working on clients of its own, beside one desk alone. Works on a copy of
@@ -21,7 +23,7 @@
 namespace {
 
 constexpr int CheckIns = 30;
-constexpr int DeskOperations = 100; // payments and as many purchases, per desk
+constexpr int DeskOperations = 300; // payments and as many purchases, per desk
 constexpr int ClientsPerDesk = 10;
 
 int InsertService(const TSqlRunner &ASql)
@@ -88,13 +90,25 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
         if (line != "ready")
             AOut << "desk did not start: " << QString::fromUtf8(line) << Qt::endl;
     }
+    // Each desk is sent its start line at once (a process's writes otherwise wait in its buffer
+    // until that process is waited for, and the desks then worked one after another), and the
+    // event loop reads their reports as they come, so that no desk waits on a full pipe.
+    const auto anyRunning = [&] {
+        return std::any_of(desks.cbegin(), desks.cend(), [](const QProcess *AProcess) {
+            return AProcess->state() != QProcess::NotRunning;
+        });
+    };
     QElapsedTimer timer;
     timer.start();
-    for (QProcess *process : std::as_const(desks))
+    for (QProcess *process : std::as_const(desks)) {
         process->write("start\n");
+        process->waitForBytesWritten(-1);
+    }
+    while (anyRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 elapsed = timer.elapsed();
     int operations = 0;
     for (QProcess *process : std::as_const(desks)) {
-        process->waitForFinished(-1);
         const QString output = QString::fromUtf8(process->readAllStandardOutput());
         for (const QString &line : output.split(QChar('\n'), Qt::SkipEmptyParts)) {
             if (line.startsWith(QLatin1String("P ")) || line.startsWith(QLatin1String("B ")))
@@ -104,7 +118,7 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
         }
         delete process;
     }
-    return operations * 1000.0 / std::max<qint64>(1, timer.elapsed());
+    return operations * 1000.0 / std::max<qint64>(1, elapsed);
 }
 
 } // namespace
