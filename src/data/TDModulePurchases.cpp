@@ -34,23 +34,14 @@ public:
     using TDbError::TDbError;
 };
 
-// Charges the deposit after reading it under a row lock: another desk's payment or purchase for
-// the same client either is committed before (and counted) or waits until this one is done.
+// Charges the deposit by one update, which holds the client's row until the transaction ends:
+// another desk's payment or purchase for the same client either is committed before (and
+// counted) or waits until this one is done. A balance that the price would take below zero was
+// lower than the price: the purchase is refused and its transaction rolls the charge back.
 void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
 {
-    bool found = false;
-    TMoney balance;
-    ASql.Select({"SELECT SUMMA, ", TSqlRunner::MoneyColumn("SUMMA"),
-                 " FROM CLIENTS WHERE ID = :clientId_ WITH LOCK"},
-                {{"clientId_", AClientId}}, [&](const TSqlRow &ARow) {
-                    found = true;
-                    balance = ARow.Money("SUMMA");
-                });
-    if (!found)
-        throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
-    if (APrice > balance)
+    if (ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice) < TMoney())
         throw TLowBalance(QStringLiteral("Стоимость превышает депозит клиента"));
-    ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice);
 }
 
 // Runs a purchase's transaction; why it wrote nothing, None when it wrote everything.

@@ -36,17 +36,18 @@ const QStringList CreditDeposit = {
     "RETURNING ID, " + TSqlRunner::MoneyColumn("SUMMA"),
 };
 
-void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
-                   TMoney AAmount)
+TMoney ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
+                     TMoney AAmount)
 {
     bool found = false;
     bool inRange = true;
+    TMoney balance;
     ASql.ExecReturning(AStatement, {{"summa_", AAmount.ToSqlValue()}, {"clientId_", AClientId}},
                        [&](const TSqlRow &ARow) {
                            found = !ARow.IsNull("ID");
                            // The column holds more than the amounts that can be read back.
                            try {
-                               ARow.Money("SUMMA");
+                               balance = ARow.Money("SUMMA");
                            } catch (const TDbError &) {
                                inRange = false;
                            }
@@ -55,6 +56,7 @@ void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AC
         throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
     if (!inRange)
         throw TDbError(QStringLiteral("Остаток на счёте клиента вышел бы за допустимые пределы"));
+    return balance;
 }
 
 void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing)

@@ -26,8 +26,9 @@ extern const QStringList ChargeDeposit;
 extern const QStringList CreditDeposit;
 
 // Money that reaches no client row would be lost: the whole operation is refused instead.
-void ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
-                   TMoney AAmount);
+// Returns the client's balance after the change.
+TMoney ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
+                     TMoney AAmount);
 
 // Refuses the operation (throws) when ATable has no row AId; AMissing takes the ID as %1.
 void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing);

@@ -322,7 +322,7 @@ void TSqlRunner::Fail(const QSqlError &AError) const
     }
     if (alive) {
         // SQLCODE -913: "deadlock" / "update conflicts with concurrent update"; -901 with a lock
-        // conflict on a row that a SELECT ... WITH LOCK asked for.
+        // conflict where a transaction does not wait.
         const QString text = ErrorText(AError);
         if (AError.nativeErrorCode() == QLatin1String("-913")
             || text.contains(QLatin1String("update conflicts with concurrent update"))
