@@ -13,16 +13,17 @@ TActionLogTableModel::TActionLogTableModel(QObject *AParent)
                         AParent)
 {}
 
-TMoney TActionLogTableModel::Total() const
+TMoney TActionLogTableModel::Total(int AAction) const
 {
     TMoney total;
-    for (const TActionLogEntry &entry : FRows)
-        total += entry.Amount;
+    for (const TActionLogEntry &entry : FRows) {
+        if (entry.Action == AAction)
+            total += entry.Amount;
+    }
     return total;
 }
 
-QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColumn,
-                                        int ARole) const
+QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColumn, int ARole) const
 {
     if (ARole == Qt::TextAlignmentRole) {
         if (AColumn == ColClientId || AColumn == ColAmount)
@@ -46,8 +47,7 @@ QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColu
     case ColAmount:
         if (!AEntry.HasAmount)
             return {};
-        return sort ? QVariant(AEntry.Amount.Kopecks())
-                    : QVariant(TCellText::Money(AEntry.Amount));
+        return sort ? QVariant(AEntry.Amount.Kopecks()) : QVariant(TCellText::Money(AEntry.Amount));
     case ColDetails:
         return AEntry.Details;
     default:

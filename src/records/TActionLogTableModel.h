@@ -20,8 +20,8 @@ public:
 
     explicit TActionLogTableModel(QObject *AParent = nullptr);
 
-    // The sum of the amounts of the rows.
-    TMoney Total() const;
+    // The sum of the amounts of the rows of AAction (a TActionLog::TAction).
+    TMoney Total(int AAction) const;
 
 protected:
     QVariant CellData(const TActionLogEntry &AEntry, int AColumn, int ARole) const override;

@@ -4,6 +4,7 @@
 
 #include "TActionLog.h"
 #include "TActionLogTableModel.h"
+#include "TCellText.h"
 #include "TDModule.h"
 #include "TMessageService.h"
 
@@ -77,5 +78,13 @@ int TFormActionLog::RowCount() const
 
 TMoney TFormActionLog::Total() const
 {
-    return FModel->Total();
+    return FModel->Total(TActionLog::Payment);
+}
+
+QString TFormActionLog::TotalsText() const
+{
+    // Money paid in and money spent are told apart: one sum of both would mean nothing.
+    return tr("Записей: %1   Оплаты: %2   Покупки: %3")
+        .arg(RowCount())
+        .arg(TCellText::Money(Total()), TCellText::Money(FModel->Total(TActionLog::Purchase)));
 }

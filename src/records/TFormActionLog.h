@@ -20,12 +20,15 @@ public:
     ~TFormActionLog() override;
 
     TActionLogTableModel *Model() const { return FModel; }
+    // "Записей: N   Оплаты: S   Покупки: S" of the rows listed now.
+    QString TotalsText() const override;
 
 protected:
     std::optional<TSqlFilter> MakeFilter() override;
     void ClearBoxes() override;
     void ReadRows(const TSqlFilter &AFilter) override;
     int RowCount() const override;
+    // The payments listed; the purchases are told beside them.
     TMoney Total() const override;
     void showEvent(QShowEvent *AEvent) override;
 

@@ -28,7 +28,7 @@ public:
     void RefreshTable() override;
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
     // "Записей: N   Сумма: S" of the rows listed now.
-    QString TotalsText() const;
+    virtual QString TotalsText() const;
 
 protected:
     TJournalWindow(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent);

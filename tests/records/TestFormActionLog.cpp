@@ -51,6 +51,11 @@ private:
             client.Comments = QStringLiteral("VIP");
             if (!F.Dm.UpdateClient(&client))
                 return false;
+            CurrentClient = F.Dm.GetClientById(Ivanov);
+            TService pool = F.Rows->Service(
+                F.Rows->AddService(QStringLiteral("Бассейн"), TMoney::FromKopecks(30000), 4));
+            if (F.Dm.BuyService(&pool, F.Clock, QString()) != 1)
+                return false;
             FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
             FormMain->SetDModule(&F.Dm);
             FormMain->CreateDialogs();
@@ -87,15 +92,25 @@ private slots:
         QTest::addColumn<bool>("petrova");   // Petrova's number in "ID клиента"
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QStringList>("amounts");
+        // Money paid in and money spent are summed apart.
+        QTest::addColumn<QString>("totals");
         QTest::newRow("all") << "" << false
-                             << QStringList{"Изменение клиента", "Оплата", "Оплата", "Оплата"}
-                             << QStringList{"", "500,00", "500,00", "500,00"};
+                             << QStringList{"Покупка", "Изменение клиента", "Оплата", "Оплата",
+                                            "Оплата"}
+                             << QStringList{"300,00", "", "500,00", "500,00", "500,00"}
+                             << "Записей: 5   Оплаты: 1500,00   Покупки: 300,00";
         QTest::newRow("payments") << "Оплата" << false << QStringList{"Оплата", "Оплата", "Оплата"}
-                                  << QStringList{"500,00", "500,00", "500,00"};
+                                  << QStringList{"500,00", "500,00", "500,00"}
+                                  << "Записей: 3   Оплаты: 1500,00   Покупки: 0,00";
+        QTest::newRow("purchases")
+            << "Покупка" << false << QStringList{"Покупка"} << QStringList{"300,00"}
+            << "Записей: 1   Оплаты: 0,00   Покупки: 300,00";
         QTest::newRow("Petrova") << "" << true << QStringList{"Изменение клиента", "Оплата"}
-                                 << QStringList{"", "500,00"};
+                                 << QStringList{"", "500,00"}
+                                 << "Записей: 2   Оплаты: 500,00   Покупки: 0,00";
         QTest::newRow("Petrova's payments")
-            << "Оплата" << true << QStringList{"Оплата"} << QStringList{"500,00"};
+            << "Оплата" << true << QStringList{"Оплата"} << QStringList{"500,00"}
+            << "Записей: 1   Оплаты: 500,00   Покупки: 0,00";
     }
     void newestFirstWithFilters()
     {
@@ -103,6 +118,7 @@ private slots:
         QFETCH(bool, petrova);
         QFETCH(QStringList, actions);
         QFETCH(QStringList, amounts);
+        QFETCH(QString, totals);
         TShell shell;
         QVERIFY(shell.Open());
         TFormActionLog *window = shell.OpenLog();
@@ -110,7 +126,7 @@ private slots:
         QAbstractItemModelTester tester(window->Model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(window->windowTitle(), QStringLiteral("Журнал действий"));
-        QCOMPARE(window->Model()->rowCount(), 4);
+        QCOMPARE(window->Model()->rowCount(), 5);
 
         auto *comboAction = window->findChild<QComboBox *>(QStringLiteral("comboAction"));
         auto *spinClient = window->findChild<QSpinBox *>(QStringLiteral("spinClientId"));
@@ -129,14 +145,12 @@ private slots:
         QCOMPARE(Column(window->Model(), TActionLogTableModel::ColAmount), amounts);
         for (const QString &user : Column(window->Model(), TActionLogTableModel::ColUser))
             QCOMPARE(user, QStringLiteral("Действующий"));
-        QVERIFY(window->findChild<QLabel *>(QStringLiteral("labelTotals"))
-                    ->text()
-                    .startsWith(QStringLiteral("Записей: %1").arg(actions.size())));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("labelTotals"))->text(), totals);
 
         // "Все" empties the boxes and lists everything again.
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("buttonAll")),
                           Qt::LeftButton);
-        QCOMPARE(window->Model()->rowCount(), 4);
+        QCOMPARE(window->Model()->rowCount(), 5);
         QCOMPARE(comboAction->currentIndex(), 0);
         QCOMPARE(spinClient->value(), 0);
         QVERIFY(shell.F.Messages.Messages().isEmpty());
