@@ -17,14 +17,18 @@
 
 // Several desks on one Firebird server: a check-in against a private server on the loopback
 // address beside the same check-in on the embedded engine, and the operations per second of four
-// desk processes, each working on clients of its own, beside one desk alone. Works on a copy of
-// the sample database. The server is started with scripts/test-server.sh and stopped at the end.
+// desk processes, each working on clients of its own, beside one desk alone (medians of a few
+// rounds). Works on a copy of the sample database. The server is started with
+// scripts/test-server.sh and stopped at the end.
 
 namespace {
 
 constexpr int CheckIns = 30;
 constexpr int DeskOperations = 300; // payments and as many purchases, per desk
 constexpr int ClientsPerDesk = 10;
+// Rounds of one desk and then four, whose medians are printed: a disk's synchronous writes vary
+// from second to second.
+constexpr int DeskRounds = 3;
 
 int InsertService(const TSqlRunner &ASql)
 {
@@ -196,8 +200,16 @@ int main(int argc, char *argv[])
     qunsetenv("TARVELION_DB_PASSWORD");
     const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(copy);
     const double serverMs = CheckInMs(server, checkInClients, service, out);
-    const double desks1 = DesksOpsPerSecond(server, {deskClients.constFirst()}, service, user, out);
-    const double desks4 = DesksOpsPerSecond(server, deskClients, service, user, out);
+    QList<double> oneDesk;
+    QList<double> fourDesks;
+    for (int round = 1; round <= DeskRounds; ++round) {
+        oneDesk << DesksOpsPerSecond(server, {deskClients.constFirst()}, service, user, out);
+        fourDesks << DesksOpsPerSecond(server, deskClients, service, user, out);
+        out << "round " << round << ": desks4_ops_per_s=" << qRound(fourDesks.constLast())
+            << " desks1_ops_per_s=" << qRound(oneDesk.constLast()) << Qt::endl;
+    }
+    const double desks1 = MedianMs(oneDesk);
+    const double desks4 = MedianMs(fourDesks);
     QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
 
     out << "server_checkin_ms=" << QString::number(serverMs, 'f', 1)

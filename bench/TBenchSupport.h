@@ -17,7 +17,7 @@ void PrepareBenchEnvironment();
 // Empty with AError filled on failure.
 QString BenchDatabasePath(QString *AError);
 
-// The median of a set of timings in milliseconds.
+// The median of a set of timings in milliseconds (or of any other figures).
 double MedianMs(QList<double> ATimings);
 
 // Runs AWork ARuns times and gives the median of its times in milliseconds. With AOut and
