@@ -12,10 +12,10 @@ class TDModule;
 class TGroupedGrid;
 class TListModelBase;
 
-// A list window of the payments list and the sales journal: a filter group whose "Фильтр"
-// applies every box that is set and whose "Все" empties them, a read-only grid refreshed under
-// the filter in force, and under it the number of listed rows and their sum. Each window says
-// how its boxes make a filter and how its rows are read.
+// A list window of the payments list, the sales journal and the journal of actions: a filter group
+// whose "Фильтр" applies every box that is set and whose "Все" empties them, a read-only grid
+// refreshed under the filter in force, and under it the number of listed rows and their sum. Each
+// window says how its boxes make a filter and how its rows are read.
 class TJournalWindow : public TListWindow
 {
     Q_OBJECT
@@ -27,7 +27,8 @@ public:
     // error the grid keeps its rows and the error is shown.
     void RefreshTable() override;
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
-    // "Записей: N   Сумма: S" of the rows listed now.
+    // "Записей: N   Сумма: S" of the rows listed now; a window whose rows hold money of several
+    // kinds tells the sums apart.
     virtual QString TotalsText() const;
 
 protected:
