@@ -5,10 +5,10 @@
 TActionLogTableModel::TActionLogTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
                                            {QStringLiteral("Пользователь"), TListColumn::Text, 180},
-                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ID клиента"), TListColumn::Number},
                                            {QStringLiteral("ФИО клиента"), TListColumn::Text, 220},
                                            {QStringLiteral("Действие"), TListColumn::Text, 160},
-                                           {QStringLiteral("Сумма")},
+                                           {QStringLiteral("Сумма"), TListColumn::Number},
                                            {QStringLiteral("Описание"), TListColumn::Text, 300}},
                         AParent)
 {}
@@ -25,11 +25,6 @@ TMoney TActionLogTableModel::Total(int AAction) const
 
 QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColumn, int ARole) const
 {
-    if (ARole == Qt::TextAlignmentRole) {
-        if (AColumn == ColClientId || AColumn == ColAmount)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

@@ -30,10 +30,6 @@ QString TClientsInsideTableModel::SpentText(const QDateTime &AFrom, const QDateT
 
 QVariant TClientsInsideTableModel::CellData(const TClientInside &ARow, int AColumn, int ARole) const
 {
-    if (ARole == Qt::TextAlignmentRole)
-        return Columns().at(AColumn).Kind == TListColumn::Number
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant();
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sorting = ARole == SortRole;

@@ -3,11 +3,11 @@
 #include "TCellText.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
-    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID платежа")},
+    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID платежа"), TListColumn::Number},
                                            {QStringLiteral("Время"), TListColumn::Text, 150},
-                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ID клиента"), TListColumn::Number},
                                            {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
-                                           {QStringLiteral("Сумма")},
+                                           {QStringLiteral("Сумма"), TListColumn::Number},
                                            {QStringLiteral("Примечания"), TListColumn::Text, 318}},
                         AParent)
 {}
@@ -22,11 +22,6 @@ TMoney TPaymentsTableModel::Total() const
 
 QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, int ARole) const
 {
-    if (ARole == Qt::TextAlignmentRole) {
-        if (AColumn == ColId || AColumn == ColClientId || AColumn == ColSumma)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

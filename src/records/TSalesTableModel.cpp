@@ -4,11 +4,11 @@
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
-                                           {QStringLiteral("ID клиента")},
+                                           {QStringLiteral("ID клиента"), TListColumn::Number},
                                            {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
                                            {QStringLiteral("Наименование"), TListColumn::Text, 200},
                                            {QStringLiteral("Вид")},
-                                           {QStringLiteral("Цена")},
+                                           {QStringLiteral("Цена"), TListColumn::Number},
                                            {QStringLiteral("Примечания")}},
                         AParent)
 {}
@@ -28,11 +28,6 @@ TMoney TSalesTableModel::Total() const
 
 QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) const
 {
-    if (ARole == Qt::TextAlignmentRole) {
-        if (AColumn == ColClientId || AColumn == ColPrice)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

@@ -58,10 +58,6 @@ protected:
             if (kind != TListColumn::Check)
                 return {};
             return FValues.at(AColumn)(ARow).toBool() ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole:
-            if (kind == TListColumn::Number)
-                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-            return {};
         case TListModelBase::SortRole:
             return FValues.at(AColumn)(ARow);
         default:

@@ -34,6 +34,8 @@ QVariant TListModelBase::data(const QModelIndex &AIndex, int ARole) const
         return {};
     if (ARole == IdRole)
         return RowId(AIndex.row());
+    if (ARole == Qt::TextAlignmentRole && FColumns.at(AIndex.column()).Kind == TListColumn::Number)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return RowData(AIndex.row(), AIndex.column(), ARole);
 }
 

@@ -48,7 +48,8 @@ public:
 protected:
     TListModelBase(QList<TListColumn> AColumns, QObject *AParent);
 
-    // What the cell at ARow, AColumn shows in ARole (never asked for IdRole).
+    // What the cell at ARow, AColumn shows in ARole (never asked for IdRole, nor for the
+    // alignment of a Number column, which is right-aligned here).
     virtual QVariant RowData(int ARow, int AColumn, int ARole) const = 0;
     // Tells the views that row ARow changed in every column.
     void RowChanged(int ARow);
