@@ -187,7 +187,7 @@ int Backup(const QString &ADatabase, const QString &AFolder, QTextStream &AOut, 
     if (!MakePrivateFolder(AFolder, geteuid()))
         return fail(QStringLiteral("папка %1 не создана или принадлежит другому пользователю")
                         .arg(AFolder));
-    const TArchiveRotation plan = PlanArchiveRotation(AFolder, QDate::currentDate(), false);
+    const TArchiveRotation plan = PlanArchiveRotation(AFolder, QDate::currentDate());
     const QString fbk = plan.Partial + QStringLiteral(".fbk");
     if (!TEngineBackup::Backup(location, password, fbk, &error))
         return fail(QStringLiteral("копия базы данных %1 не сделана:\n%2")

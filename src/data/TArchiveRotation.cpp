@@ -7,15 +7,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Names shorter than an archive name ("ARX_DB_yymmdd.ZIP").
-constexpr int ArchiveNameLength = 17;
-
-} // namespace
-
-TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday,
-                                     bool ARemoveShortNames)
+TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday)
 {
     TArchiveRotation plan;
     plan.Folder = AFolder;
@@ -32,7 +24,7 @@ TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday
     static const QRegularExpression archive(
         QStringLiteral("^ARX_DB_(\\d\\d)(\\d\\d)(\\d\\d)\\.ZIP$"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
+    QList<QPair<QDate, QString>> archives;
     const QFileInfoList entries
         = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -41,27 +33,27 @@ TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday
             QFile::remove(entry.filePath());
             continue;
         }
-        // QFile::remove does not remove folders: they stay, as a failed deletion does.
-        if (ARemoveShortNames && name.size() < ArchiveNameLength) {
-            QFile::remove(entry.filePath());
-            continue;
-        }
-        // Only archives take a place among the kept ones; an archive dated after today (a clock
-        // set wrong) is kept aside and never pushes today's out.
+        // Only archives of the days before today take a place among the two kept: today's is
+        // kept apart (so that restarting the program never costs an archive), one dated after
+        // today (a clock set wrong) never pushes today's out, and any other entry is somebody
+        // else's.
         const QRegularExpressionMatch match = archive.match(name);
         if (!match.hasMatch() || entry.isDir())
             continue;
         const QDate date(2000 + match.captured(1).toInt(), match.captured(2).toInt(),
                          match.captured(3).toInt());
-        if (date.isValid() && date > today)
+        if (!date.isValid() || date >= today)
             continue;
-        names << name;
+        archives << qMakePair(date, name);
     }
-    std::sort(names.begin(), names.end(), [](const QString &ALeft, const QString &ARight) {
-        const int order = ALeft.compare(ARight, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : ALeft < ARight;
-    });
-    while (names.size() > 2)
-        plan.Obsolete << dir.filePath(names.takeFirst());
+    // Newest first; of two names for one day (letter case apart) the one sorting last counts
+    // as the newer.
+    std::sort(archives.begin(), archives.end(),
+              [](const QPair<QDate, QString> &ALeft, const QPair<QDate, QString> &ARight) {
+                  return ALeft.first != ARight.first ? ALeft.first > ARight.first
+                                                     : ALeft.second > ARight.second;
+              });
+    for (qsizetype i = 2; i < archives.size(); ++i)
+        plan.Obsolete << dir.filePath(archives.at(i).second);
     return plan;
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The daily archives of a backup folder: "ARX_DB_yymmdd.ZIP", of which the day's and the two
-// before it are kept.
+// newest before that day are kept.
 struct TArchiveRotation
 {
     QString Folder;
@@ -15,8 +15,6 @@ struct TArchiveRotation
 };
 
 // Plans the day AToday's archive in AFolder and removes leftovers of interrupted archives
-// ("ARX_yymmdd.tmp..."). With ARemoveShortNames (the program's own "backup" folder) it also
-// removes every file whose name is shorter than an archive's; a folder that a user names keeps
-// its other files.
-TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday,
-                                     bool ARemoveShortNames);
+// ("ARX_yymmdd.tmp..."). Only archives of the days before AToday are rotated out, so a further
+// start on the same day removes none; every other file in the folder is left alone.
+TArchiveRotation PlanArchiveRotation(const QString &AFolder, const QDate &AToday);

@@ -260,7 +260,7 @@ bool TDModule::PrepareBackupFolder(QString *AFolder, QString *AReason) const
 
 TArchiveRotation TDModule::PlanRotation(const QString &AFolder) const
 {
-    return PlanArchiveRotation(AFolder, Now().date(), true);
+    return PlanArchiveRotation(AFolder, Now().date());
 }
 
 void TDModule::ArxivData()

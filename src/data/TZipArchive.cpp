@@ -144,6 +144,113 @@ struct TFileSource
     }
 };
 
+// The archive file for libzip: written straight into a new file that is readable by its owner
+// only from its creation (libzip's own temporary file would be world-readable while it is
+// written) and removed when the write fails.
+struct TArchiveTarget
+{
+    QByteArray Path;
+    int Descriptor = -1;
+    zip_error_t Error{};
+
+    zip_int64_t Failed(int AZipError, int ASystemError)
+    {
+        zip_error_set(&Error, AZipError, ASystemError);
+        return -1;
+    }
+
+    void Discard()
+    {
+        if (Descriptor < 0)
+            return;
+        close(Descriptor);
+        Descriptor = -1;
+        unlink(Path.constData());
+    }
+
+    zip_int64_t Run(void *AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+    {
+        switch (ACommand) {
+        // The archive is always a new one: there is nothing to read.
+        case ZIP_SOURCE_STAT:
+        case ZIP_SOURCE_OPEN:
+            return Failed(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL:
+            return Failed(ZIP_ER_READ, EBADF);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            Descriptor = open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return Descriptor < 0 ? Failed(ZIP_ER_TMPOPEN, errno) : 0;
+        case ZIP_SOURCE_WRITE: {
+            zip_uint64_t written = 0;
+            while (written < ALength) {
+                const ssize_t n = write(Descriptor, static_cast<const char *>(AData) + written,
+                                        size_t(ALength - written));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return Failed(ZIP_ER_WRITE, errno);
+                written += zip_uint64_t(n);
+            }
+            return zip_int64_t(written);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto *args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, AData, ALength, &Error);
+            if (!args)
+                return -1;
+            if (lseek(Descriptor, off_t(args->offset), args->whence) < 0)
+                return Failed(ZIP_ER_SEEK, errno);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t offset = lseek(Descriptor, 0, SEEK_CUR);
+            return offset < 0 ? Failed(ZIP_ER_TELL, errno) : zip_int64_t(offset);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE: {
+            const int descriptor = Descriptor;
+            Descriptor = -1;
+            if (fsync(descriptor) != 0 || close(descriptor) != 0) {
+                const int error = errno;
+                unlink(Path.constData());
+                return Failed(ZIP_ER_WRITE, error);
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            Discard();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            Discard();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&Error, AData, ALength);
+        case ZIP_SOURCE_FREE:
+            Discard();
+            zip_error_fini(&Error);
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                ZIP_SOURCE_REMOVE, -1);
+        default:
+            return Failed(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    static zip_int64_t Callback(void *AState, void *AData, zip_uint64_t ALength,
+                                zip_source_cmd_t ACommand)
+    {
+        return static_cast<TArchiveTarget *>(AState)->Run(AData, ALength, ACommand);
+    }
+};
+
 struct TArchiveCloser
 {
     void operator()(zip_t *AArchive) const { zip_discard(AArchive); }
@@ -154,18 +261,35 @@ struct TArchiveCloser
 void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AFilePath,
                                   const QString &AEntryName, const TOptions &AOptions)
 {
-    int errorCode = 0;
-    // libzip writes the archive to a temporary file of its own at zip_close and renames it into
-    // place only when it is complete.
-    std::unique_ptr<zip_t, TArchiveCloser> archive(
-        zip_open(QFile::encodeName(AArchivePath).constData(), ZIP_CREATE | ZIP_EXCL, &errorCode));
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
+    // An existing file is never overwritten (the new file is also created exclusively).
+    const QByteArray path = QFile::encodeName(AArchivePath);
+    struct stat existing
+    {
+    };
+    if (lstat(path.constData(), &existing) == 0)
+        Fail(FileErrorText(EEXIST));
+    auto *target = new TArchiveTarget;
+    target->Path = path;
+    zip_error_init(&target->Error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *targetSource
+        = zip_source_function_create(TArchiveTarget::Callback, target, &error);
+    if (!targetSource) {
+        delete target;
         const QString reason = ZipErrorText(&error);
         zip_error_fini(&error);
         Fail(reason);
     }
+    std::unique_ptr<zip_t, TArchiveCloser> archive(
+        zip_open_from_source(targetSource, ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!archive) {
+        zip_source_free(targetSource);
+        const QString reason = ZipErrorText(&error);
+        zip_error_fini(&error);
+        Fail(reason);
+    }
+    zip_error_fini(&error);
     auto *state = new TFileSource;
     state->Path = QFile::encodeName(AFilePath);
     state->Options = &AOptions;
@@ -181,6 +305,11 @@ void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AF
         zip_source_free(source);
         Fail(ZipErrorText(zip_get_error(archive.get())));
     }
+    // Unpacked by unzip and the like, the database is readable by its owner only.
+    if (zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(S_IFREG | 0600) << 16)
+        < 0)
+        Fail(ZipErrorText(zip_get_error(archive.get())));
     // The fastest deflate level: a database of 100,000 clients (1.4 GB) is archived in about
     // 15 s instead of 90 s at the default level, for an archive a little larger.
     if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0)
@@ -188,11 +317,6 @@ void TZipArchive::WriteSingleFile(const QString &AArchivePath, const QString &AF
     if (zip_close(archive.get()) != 0)
         Fail(ZipErrorText(zip_get_error(archive.get())));
     archive.release();
-    // libzip gives the new file the usual mode; the archive holds personal data.
-    if (!QFile::setPermissions(AArchivePath, QFile::ReadOwner | QFile::WriteOwner)) {
-        QFile::remove(AArchivePath);
-        Fail(FileErrorText(EPERM));
-    }
 }
 
 namespace {

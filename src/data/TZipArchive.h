@@ -39,8 +39,9 @@ public:
     using TOptions = TZipOptions;
 
     // Writes the new archive AArchivePath holding the file AFilePath under the entry name
-    // AEntryName; the archive is readable by its owner only. Throws TZipError on failure; a
-    // failed write leaves no file at AArchivePath, and an existing file there is never
+    // AEntryName. The archive is readable by its owner only from its creation on, and its entry
+    // is stored with that mode too, so that unzip makes a private file. Throws TZipError on
+    // failure; a failed write leaves no file at AArchivePath, and an existing file there is never
     // overwritten.
     static void WriteSingleFile(const QString &AArchivePath, const QString &AFilePath,
                                 const QString &AEntryName, const TOptions &AOptions = {});

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -94,6 +95,25 @@ QList<QPair<QString, QByteArray>> ReadArchive(const QString &APath)
     return entries;
 }
 
+// The Unix permission bits an archive's entries are stored with (-1 for an entry without them).
+QList<int> EntryModes(const QString &APath)
+{
+    QList<int> modes;
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(APath).constData(), ZIP_RDONLY, &errorCode);
+    if (!archive)
+        return modes;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes);
+        modes << (system == ZIP_OPSYS_UNIX ? int((attributes >> 16) & 0777) : -1);
+    }
+    zip_close(archive);
+    return modes;
+}
+
 } // namespace
 
 // The backup made at start-up: rotation of the backup folder and the day's archive.
@@ -109,29 +129,43 @@ private slots:
         QTest::addColumn<QStringList>("afterSecond");
         QTest::addColumn<bool>("madeToday");
 
+        // A further start on the same day keeps what the first one kept.
         QTest::newRow("no backup folder")
             << QStringList{} << QStringList{TodayArchive} << QStringList{TodayArchive} << true;
         QTest::newRow("two older archives")
             << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP"}
             << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive} << true;
+            << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive} << true;
         QTest::newRow("three older archives")
             << QStringList{"ARX_DB_261208.ZIP", "ARX_DB_261209.ZIP", "ARX_DB_261211.ZIP"}
             << QStringList{"ARX_DB_261209.ZIP", "ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive} << true;
+            << QStringList{"ARX_DB_261209.ZIP", "ARX_DB_261211.ZIP", TodayArchive} << true;
+        // Files that are not archives are somebody else's, whatever the length of their names.
         QTest::newRow("short names and hidden files")
             << QStringList{"ARX_DB_2612.ZIP", "notes.txt",           ".hidden",
                            "ARX_261212.tmp",  ".hidden_long_name_x", "ARX_DB_261211.ZIP"}
-            << QStringList{".hidden_long_name_x", "ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{".hidden_long_name_x", "ARX_DB_261211.ZIP", TodayArchive} << true;
+            << QStringList{".hidden",           ".hidden_long_name_x", "ARX_DB_2612.ZIP",
+                           "ARX_DB_261211.ZIP", TodayArchive,          "notes.txt"}
+            << QStringList{".hidden",           ".hidden_long_name_x", "ARX_DB_2612.ZIP",
+                           "ARX_DB_261211.ZIP", TodayArchive,          "notes.txt"}
+            << true;
+        QTest::newRow("names like an archive's")
+            << QStringList{"ARX_DB_261299.ZIP", "ARX_DB_261208.ZIP", "ARX_DB_261209.ZIP",
+                           "ARX_DB_261210.ZIP.bak", "old_ARX_DB_261201.ZIP"}
+            << QStringList{"ARX_DB_261208.ZIP", "ARX_DB_261209.ZIP", "ARX_DB_261210.ZIP.bak",
+                           TodayArchive,        "ARX_DB_261299.ZIP", "old_ARX_DB_261201.ZIP"}
+            << QStringList{"ARX_DB_261208.ZIP", "ARX_DB_261209.ZIP", "ARX_DB_261210.ZIP.bak",
+                           TodayArchive,        "ARX_DB_261299.ZIP", "old_ARX_DB_261201.ZIP"}
+            << true;
         QTest::newRow("today's archive present")
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive} << false;
+            << QStringList{"ARX_DB_261209.ZIP", "ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP",
+                           TodayArchive}
+            << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive}
+            << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive} << false;
         QTest::newRow("letter case ignored")
             << QStringList{"arx_db_261209.zip", "ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP"}
             << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive} << true;
+            << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive} << true;
         // Only archives take the places: other entries neither hold one nor are removed.
         QTest::newRow("folders and stray files hold no place")
             << QStringList{"old/", "ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP",
@@ -142,7 +176,11 @@ private slots:
                            "Z_some_other_file.txt",
                            "old/",
                            "zz_folder_of_backups/"}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive, "Z_some_other_file.txt", "old/",
+            << QStringList{"ARX_DB_261210.ZIP",
+                           "ARX_DB_261211.ZIP",
+                           TodayArchive,
+                           "Z_some_other_file.txt",
+                           "old/",
                            "zz_folder_of_backups/"}
             << true;
         // What an interrupted start left (its own partial file and libzip's) is removed.
@@ -156,8 +194,8 @@ private slots:
                            "ARX_DB_270101.ZIP"}
             << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive,
                            "ARX_DB_261230.ZIP", "ARX_DB_270101.ZIP"}
-            << QStringList{"ARX_DB_261211.ZIP", TodayArchive, "ARX_DB_261230.ZIP",
-                           "ARX_DB_270101.ZIP"}
+            << QStringList{"ARX_DB_261210.ZIP", "ARX_DB_261211.ZIP", TodayArchive,
+                           "ARX_DB_261230.ZIP", "ARX_DB_270101.ZIP"}
             << true;
     }
     void rotation()
@@ -251,6 +289,41 @@ private slots:
         dm.WaitForBackup();
         QCOMPARE(Mode(start.BackupFolder()), 0700);
         QCOMPARE(Mode(start.BackupFolder() + QChar('/') + TodayArchive), 0600);
+        // unzip gives the database the mode stored with its entry.
+        QCOMPARE(EntryModes(start.BackupFolder() + QChar('/') + TodayArchive), QList<int>{0600});
+    }
+
+    // While an archive is written, whatever file holds it is for its owner's eyes only, in a
+    // folder that others may read too.
+    void privateWhileWritten()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::permissions(folder.path())
+                                                         | QFile::ReadOther | QFile::ExeOther));
+        const QString source = folder.filePath(QStringLiteral("source.fdb"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(3 << 20, 'd'));
+        }
+        const QString archive = folder.filePath(QStringLiteral("ARX_261212.tmp"));
+        QStringList seen;
+        TZipArchive::TOptions options;
+        options.Progress = [&](qint64, qint64) {
+            const QFileInfoList entries = QDir(folder.path()).entryInfoList(QDir::Files);
+            for (const QFileInfo &entry : entries) {
+                if (entry.fileName() != QLatin1String("source.fdb"))
+                    seen << QStringLiteral("%1 %2")
+                                .arg(entry.fileName())
+                                .arg(Mode(entry.filePath()), 0, 8);
+            }
+        };
+        TZipArchive::WriteSingleFile(archive, source, QStringLiteral("database.fdb"), options);
+        QVERIFY(!seen.isEmpty());
+        for (const QString &entry : std::as_const(seen))
+            QVERIFY2(entry.endsWith(QLatin1String(" 600")), qPrintable(entry));
+        QCOMPARE(Mode(archive), 0600);
+        QCOMPARE(EntryModes(archive), QList<int>{0600});
     }
 
     // A start that cannot open the database leaves the archives as they are, however often

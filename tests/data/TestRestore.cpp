@@ -79,6 +79,33 @@ private slots:
         QCOMPARE(QDir(start.ProgramFolder()).entryList(QDir::Files), QStringList{"restored.fdb"});
     }
 
+    // "tarvelion-db backup" run several times a day keeps the day's archive and the two
+    // before it, and leaves every other file of the folder alone.
+    void backupTwiceADay()
+    {
+        TStartFixture start;
+        QString error;
+        QVERIFY2(start.PlaceDatabase(&error), qPrintable(error));
+        const QString folder = start.ProgramFolder() + QStringLiteral("/archives");
+        QVERIFY(QDir().mkpath(folder));
+        const QDate today = QDate::currentDate();
+        auto archive = [](const QDate &ADay) {
+            return QStringLiteral("ARX_DB_%1.ZIP").arg(ADay.toString(QStringLiteral("yyMMdd")));
+        };
+        for (const QString &name : {archive(today.addDays(-3)), archive(today.addDays(-2)),
+                                    archive(today.addDays(-1)), QStringLiteral("notes.txt")}) {
+            QFile file(folder + QChar('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList expected{archive(today.addDays(-2)), archive(today.addDays(-1)),
+                                   archive(today), QStringLiteral("notes.txt")};
+        for (int run = 0; run < 2; ++run) {
+            const TToolResult backup = RunTool({"backup", start.DatabasePath(), folder});
+            QVERIFY2(backup.ExitCode == 0, qPrintable(backup.Err));
+            QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+        }
+    }
+
     void refuses_data()
     {
         QTest::addColumn<QString>("kind");
