@@ -1,6 +1,7 @@
 #include "TFormLogin.h"
 #include "ui_TFormLogin.h"
 
+#include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 
@@ -12,6 +13,8 @@ TFormLogin::TFormLogin(TDModule &ADModule, QWidget *AParent)
 {
     ui->setupUi(this);
     TDisplayFormat::NameFieldsByLabels(this);
+    // No stored login is longer; a longer text could only fail.
+    ui->editLogin->setMaxLength(TColumnLength::Login);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonLogin, &QPushButton::clicked, this, &QDialog::accept);
 }

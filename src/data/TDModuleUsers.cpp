@@ -145,25 +145,32 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
         QString Hash;
     };
     QList<TCandidate> candidates;
-    FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
-                 QStringLiteral(" WHERE (LOGIN = :login_) "),
-                 QStringLiteral("   AND (IS_ACTIVE = 1) "),
-                 QStringLiteral("   AND (IS_DELETED = 0) ")},
-                {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
-                    // The database's '=' ignores trailing blanks; the login counts as typed.
-                    if (ARow.Str("LOGIN") != ALogin)
-                        return;
-                    TUser user;
-                    user.Id = ARow.Int("ID");
-                    user.Role = ARow.Int("ROLE");
-                    user.AccessRights = ARow.Int("ACCESS_RIGHTS");
-                    user.FirstName = ARow.Str("FIRST_NAME");
-                    user.LastName = ARow.Str("LAST_NAME");
-                    user.MiddleName = ARow.Str("MIDDLE_NAME");
-                    user.Phone = ARow.Str("PHONE");
-                    user.Email = ARow.Str("EMAIL");
-                    candidates << TCandidate{user, ARow.Str("PASSWORD")};
-                });
+    // The operator that the login names, active or not; 0 when it names nobody.
+    int named = 0;
+    // A text longer than the column names nobody (and the engine would refuse it).
+    if (ALogin.size() <= TColumnLength::Login)
+        FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                     QStringLiteral(" WHERE (LOGIN = :login_) "),
+                     QStringLiteral("   AND (IS_DELETED = 0) ")},
+                    {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
+                        // The database's '=' ignores trailing blanks; the login counts as typed.
+                        if (ARow.Str("LOGIN") != ALogin)
+                            return;
+                        if (named == 0)
+                            named = ARow.Int("ID");
+                        if (ARow.Int("IS_ACTIVE") != 1)
+                            return;
+                        TUser user;
+                        user.Id = ARow.Int("ID");
+                        user.Role = ARow.Int("ROLE");
+                        user.AccessRights = ARow.Int("ACCESS_RIGHTS");
+                        user.FirstName = ARow.Str("FIRST_NAME");
+                        user.LastName = ARow.Str("LAST_NAME");
+                        user.MiddleName = ARow.Str("MIDDLE_NAME");
+                        user.Phone = ARow.Str("PHONE");
+                        user.Email = ARow.Str("EMAIL");
+                        candidates << TCandidate{user, ARow.Str("PASSWORD")};
+                    });
     // Verified after the read, so that no transaction stays open while hashing. A login that
     // names nobody is checked against a hash all the same: the time taken does not tell
     // which logins exist.
@@ -187,11 +194,14 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
         break;
     }
     if (found.Id <= 0) {
-        // A refused login is recorded on its own, with the login as typed (never the
-        // password), under the operator that login names when there is one.
-        const int named = candidates.isEmpty() ? 0 : candidates.constFirst().User.Id;
+        // A refused login is recorded on its own (never with the password), under the
+        // operator that the login names. A login that names nobody is not kept: it may be a
+        // password typed into the wrong field.
+        const QString text
+            = named > 0 ? ALogin
+                        : QStringLiteral("неизвестный логин (длина %1)").arg(ALogin.size());
         FSql.Transaction(
-            [&] { WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), ALogin); });
+            [&] { WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), text); });
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
     return found;

@@ -127,6 +127,7 @@ private slots:
     void loginCancelClosesWindow();
     void loginLookupFailureAsksAgain();
     void loginKeepsNoPassword();
+    void loginFieldHoldsNoMoreThanALogin();
     void listWindowBroughtToFront();
     void actionErrorShownAndProgramGoesOn();
     void editActionsOnFocusedField();
@@ -674,6 +675,16 @@ void TestFormMain::loginKeepsNoPassword()
     QVERIFY(password->text().isEmpty());
     QVERIFY(!password->isUndoAvailable());
     QVERIFY(!password->isRedoAvailable());
+}
+
+// A text longer than any stored login cannot be typed: it could only fail.
+void TestFormMain::loginFieldHoldsNoMoreThanALogin()
+{
+    TShell shell;
+    auto *login = shell.FormMain->FormLogin()->findChild<QLineEdit *>("editLogin");
+    login->clear();
+    QTest::keyClicks(login, QString(260, QChar('a')));
+    QCOMPARE(login->text().size(), 250);
 }
 
 void TestFormMain::listWindowBroughtToFront()

@@ -138,9 +138,30 @@ private slots:
         QTest::newRow("refused login") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
             return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("wrong")).Id == 0;
         }) << "11 u%O c0 p%O p0 - vera";
-        QTest::newRow("refused unknown login") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
-            return ADm.LoginUser(QStringLiteral("nobody"), QStringLiteral("wrong")).Id == 0;
-        }) << "11 u0 c0 p0 p0 - nobody";
+        // A login that names nobody may be a password typed into the wrong field: only its
+        // length is kept.
+        QTest::newRow("refused unknown login")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   return ADm.LoginUser(QStringLiteral("nobody"), QStringLiteral("wrong")).Id == 0;
+               })
+            << "11 u0 c0 p0 p0 - неизвестный логин (длина 6)";
+        QTest::newRow("password typed as the login")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   return ADm.LoginUser(QStringLiteral("Secret 1"), QString()).Id == 0;
+               })
+            << "11 u0 c0 p0 p0 - неизвестный логин (длина 8)";
+        QTest::newRow("login longer than the column")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   return ADm.LoginUser(QString(251, QChar('x')), QStringLiteral("wrong")).Id == 0;
+               })
+            << "11 u0 c0 p0 p0 - неизвестный логин (длина 251)";
+        QTest::newRow("refused login of an inactive operator")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   ADm.Sql().Exec({"UPDATE USERS SET IS_ACTIVE = 0 WHERE ID = :id_"},
+                                  {{"id_", AW.Operator}});
+                   return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("Secret 1")).Id == 0;
+               })
+            << "11 u%O c0 p%O p0 - vera";
     }
     void eachActionWritesItsRow()
     {

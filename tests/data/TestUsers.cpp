@@ -1,3 +1,4 @@
+#include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TPasswordHash.h"
@@ -287,6 +288,23 @@ private slots:
         QCOMPARE(delays.mid(3), (QList<int>{1000, 2000, 4000, 8000, 16000}));
         dm.LoginUser("vera", "guess");
         QCOMPARE(delays.constLast(), 30000);
+    }
+
+    // A login longer than the column names nobody: refused like any unknown login and
+    // counted among the failures, without an engine error.
+    void loginLongerThanTheColumn()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QList<int> delays;
+        dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+        const QString longLogin(TColumnLength::Login + 1, QChar('x'));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(dm.LoginUser(longLogin, QStringLiteral("guess")).Id, 0);
+        QVERIFY(delays.isEmpty());
+        QCOMPARE(dm.LoginUser(QString(5000, QChar('y')), QString()).Id, 0);
+        QCOMPARE(delays, QList<int>{1000});
     }
 
     // An unknown login is checked against a hash that costs what a real one costs, so the
