@@ -220,6 +220,8 @@ const char *const MailDomains[]
 // for a progress line every few seconds.
 constexpr int ChunkClients = 2000;
 
+const QString StoppedText = QStringLiteral("прервано");
+
 QString FemaleSurname(const QString &AMale)
 {
     if (AMale.endsWith(QStringLiteral("ский")) || AMale.endsWith(QStringLiteral("цкий")))
@@ -589,14 +591,20 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
         if (AOptions.Progress)
             AOptions.Progress(AText);
     };
+    auto stopped = [&] {
+        return AOptions.Stopped && AOptions.Stopped();
+    };
     if (AOptions.Clients < 0)
         return fail(QStringLiteral("Число клиентов не может быть отрицательным"));
     if (!QFileInfo(APath).isFile())
         return fail(QStringLiteral("Файл базы данных не найден: %1").arg(APath));
     bool forcedWrites = false;
-    if (!TFirebirdClient::ReadForcedWrites(APath, &forcedWrites, &error))
-        return fail(
-            QStringLiteral("Файл не открывается как база данных: %1 (%2)").arg(APath, error));
+    // A file that does not open is told of as the program's start tells of it.
+    if (!TFirebirdClient::ReadForcedWrites(APath, &forcedWrites, &error)) {
+        QString details;
+        const QString text = TDModule().OpenFailureText(APath, &details);
+        return fail(details.isEmpty() ? text : text + QStringLiteral("\nПодробности: ") + details);
+    }
     if (forcedWrites && !TFirebirdClient::WriteForcedWrites(APath, false, &error))
         return fail(error);
 
@@ -604,7 +612,10 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
     {
         TDModule dm;
         if (!dm.OpenDatabase(APath)) {
-            ok = fail(QStringLiteral("Не удалось открыть базу данных: %1").arg(APath));
+            QString details;
+            const QString text = dm.OpenFailureText(APath, &details);
+            ok = fail(details.isEmpty() ? text
+                                        : text + QStringLiteral("\nПодробности: ") + details);
         } else {
             try {
                 const TSqlRunner &sql = dm.Sql();
@@ -623,6 +634,8 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 progress(QStringLiteral("каталог: залы, услуги, пакеты"));
                 sql.TransactionOrThrow([&] { WriteCatalogue(sql, now, &catalogue); });
 
+                if (stopped())
+                    throw TDbError(StoppedText);
                 TBulkLoadMode bulk(dm, BulkIndices(sql));
                 sql.TransactionOrThrow([&] {
                     for (int first = 0; first < AOptions.Clients; first += ChunkClients) {
@@ -632,6 +645,8 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                         ExecRaw(dm, block);
                         progress(
                             QStringLiteral("клиенты: %1 из %2").arg(last).arg(AOptions.Clients));
+                        if (stopped())
+                            throw TDbError(StoppedText);
                     }
                 });
                 progress(QStringLiteral("индексы"));

@@ -14,6 +14,9 @@ struct TDemoOptions
     quint32 Seed = 20240917;
     // Told now and then how far the work is ("клиенты: 20000 из 100000").
     std::function<void(const QString &AProgress)> Progress;
+    // Asked between steps whether to give up: the clients written so far are then rolled back
+    // and the result is false with the error "прервано".
+    std::function<bool()> Stopped;
 };
 
 // Fills the database file APath (made from the schema, without clients or catalogue yet).

@@ -24,7 +24,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -34,6 +36,40 @@
 // writes clients' pass cards as PDF and the service-use report as an .xlsx workbook, backs up a
 // database (a server's too) in the engine's format, and restores a database from an archive.
 namespace {
+
+// TERM, INT and HUP ask the command under way to stop: it rolls its transaction back, removes
+// what it had half written and ends with 128 + the signal's number. The flags are lock-free,
+// so the handler may set them.
+std::atomic<bool> StopRequested{false};
+std::atomic<int> StopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+void OnStopSignal(int ASignal)
+{
+    StopSignal = ASignal;
+    StopRequested = true;
+}
+
+// Installed before the engine's first attachment, so the engine leaves these signals to us.
+void CatchStopSignals()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// The end of a command given up on a signal.
+int Interrupted(QTextStream &AErr)
+{
+    AErr << "Прервано (сигнал " << StopSignal.load()
+         << "): незаконченная работа отменена, частично записанные файлы удалены\n";
+    return 128 + StopSignal.load();
+}
 
 int Usage(QTextStream &AErr)
 {
@@ -53,6 +89,16 @@ int Usage(QTextStream &AErr)
 
 // The entry of a server's archive: the engine's backup of the database.
 const QString ServerBackupEntry = QStringLiteral("database.fbk");
+
+// Tells why the database APath did not open, in the words the program's start would use.
+int OpenFailed(const TDModule &AModule, const QString &APath, QTextStream &AErr)
+{
+    QString details;
+    AErr << "Ошибка: " << AModule.OpenFailureText(APath, &details) << "\n";
+    if (!details.isEmpty())
+        AErr << "Подробности: " << details << "\n";
+    return 1;
+}
 
 // Whether APath names a server's database ("host[/port]:path") or an existing local file.
 bool IsServerOrFile(const QString &APath)
@@ -96,8 +142,13 @@ int Demo(const QString &APath, const QStringList &AOptions, QTextStream &AOut, Q
         AErr << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " с  " << AText << "\n";
         AErr.flush();
     };
+    options.Stopped = [] {
+        return StopRequested.load();
+    };
     QString error;
     if (!FillDemoDatabase(APath, options, &error)) {
+        if (StopRequested)
+            return Interrupted(AErr);
         AErr << "Ошибка: " << error << "\n";
         return 1;
     }
@@ -134,21 +185,35 @@ int Restore(const QString &AArchive, const QString &APath, QTextStream &AOut, QT
         if (TZipArchive::EntryNames(AArchive).contains(ServerBackupEntry)) {
             const QString fbk = partial + QStringLiteral(".fbk");
             QFile::remove(fbk);
-            TZipArchive::ExtractSingleFile(AArchive, ServerBackupEntry, fbk);
-            const bool restored = TEngineBackup::Restore(fbk, partial, &error);
+            TZipArchive::TOptions options;
+            options.Cancel = &StopRequested;
+            TZipArchive::ExtractSingleFile(AArchive, ServerBackupEntry, fbk, options);
+            const bool restored = TEngineBackup::Restore(fbk, partial, &error, &StopRequested);
             QFile::remove(fbk);
+            if (!restored && StopRequested) {
+                QFile::remove(partial);
+                return Interrupted(AErr);
+            }
             if (!restored)
                 return fail(
                     QStringLiteral("база данных не восстановлена из %1:\n%2").arg(AArchive, error));
         } else {
             TZipArchive::TOptions options;
             options.Filter = TDatabaseFile::ClearBackupLock;
+            options.Cancel = &StopRequested;
             TZipArchive::ExtractSingleFile(AArchive, QStringLiteral("database.fdb"), partial,
                                            options);
         }
     } catch (const TZipError &zipError) {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral(".fbk"));
+        if (StopRequested)
+            return Interrupted(AErr);
         return fail(QStringLiteral("архив %1 не распакован: %2").arg(AArchive, zipError.Message()));
+    }
+    if (StopRequested) {
+        QFile::remove(partial);
+        return Interrupted(AErr);
     }
     if (!TDatabaseFile::Validate(partial, &error)) {
         QFile::remove(partial);
@@ -189,17 +254,28 @@ int Backup(const QString &ADatabase, const QString &AFolder, QTextStream &AOut, 
                         .arg(AFolder));
     const TArchiveRotation plan = PlanArchiveRotation(AFolder, QDate::currentDate());
     const QString fbk = plan.Partial + QStringLiteral(".fbk");
-    if (!TEngineBackup::Backup(location, password, fbk, &error))
+    if (!TEngineBackup::Backup(location, password, fbk, &error, &StopRequested)) {
+        if (StopRequested)
+            return Interrupted(AErr);
         return fail(QStringLiteral("копия базы данных %1 не сделана:\n%2")
                         .arg(location.DisplayName(), error));
+    }
     try {
-        TZipArchive::WriteSingleFile(plan.Partial, fbk, ServerBackupEntry);
+        TZipArchive::TOptions options;
+        options.Cancel = &StopRequested;
+        TZipArchive::WriteSingleFile(plan.Partial, fbk, ServerBackupEntry, options);
     } catch (const TZipError &zipError) {
         QFile::remove(fbk);
+        if (StopRequested)
+            return Interrupted(AErr);
         return fail(
             QStringLiteral("архив %1 не записан: %2").arg(plan.Archive, zipError.Message()));
     }
     QFile::remove(fbk);
+    if (StopRequested) {
+        QFile::remove(plan.Partial);
+        return Interrupted(AErr);
+    }
     const QByteArray from = QFile::encodeName(plan.Partial);
     if (::rename(from.constData(), QFile::encodeName(plan.Archive).constData()) != 0) {
         const int code = errno;
@@ -242,10 +318,8 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
         return 1;
     }
     TDModule module;
-    if (!module.OpenDatabase(APath)) {
-        AErr << "Ошибка: база данных " << QDir::toNativeSeparators(APath) << " не открыта\n";
-        return 1;
-    }
+    if (!module.OpenDatabase(APath))
+        return OpenFailed(module, APath, AErr);
     TClientList clients;
     try {
         for (const int id : ids) {
@@ -269,6 +343,8 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
         AErr << "Ошибка: " << error << "\n";
         return 1;
     }
+    if (StopRequested)
+        return Interrupted(AErr);
     const TCardPages pages(cards);
     if (!pages.SavePdf(pdf, &error)) {
         AErr << "Ошибка: файл " << QDir::toNativeSeparators(pdf) << " не записан: " << error
@@ -318,15 +394,21 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
         AErr << "Ошибка: не задан файл отчета --xlsx FILE\n";
         return Usage(AErr);
     }
+    // Reversed dates would give an empty report that looks like a period without visits.
+    if (filter.StartDate.isValid() && filter.EndDate.isValid()
+        && filter.StartDate > filter.EndDate) {
+        AErr << "Ошибка: дата --from позже даты --to: "
+             << filter.StartDate.toString(QStringLiteral("yyyy-MM-dd")) << " > "
+             << filter.EndDate.toString(QStringLiteral("yyyy-MM-dd")) << "\n";
+        return 2;
+    }
     if (!IsServerOrFile(APath)) {
         AErr << "Ошибка: файл базы данных не найден: " << APath << "\n";
         return 1;
     }
     TDModule dm;
-    if (!dm.OpenDatabase(APath)) {
-        AErr << "Ошибка: не удалось открыть базу данных: " << APath << "\n";
-        return 1;
-    }
+    if (!dm.OpenDatabase(APath))
+        return OpenFailed(dm, APath, AErr);
     TServiceUseReport report;
     report.Today = dm.Now().date();
     report.StartDate = filter.StartDate;
@@ -337,6 +419,8 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
         AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
+    if (StopRequested)
+        return Interrupted(AErr);
     QString error;
     if (!TServiceUseWorkbook::Write(xlsx, report, &error, true)) {
         AErr << "Ошибка: отчет не записан: " << error << "\n";
@@ -382,6 +466,7 @@ int Run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    CatchStopSignals();
     PrepareEngineEnvironment();
     EndProcessAfterEngineWork(Run(argc, argv));
 }

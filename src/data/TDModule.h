@@ -72,6 +72,10 @@ public:
     // "host[/port]:path" (see TDatabaseLocation); the password comes from DatabasePassword.
     bool OpenDatabase(const QString &AFileName);
     const QString &LastOpenError() const { return FLastOpenError; }
+    // Why AFileName does not open, in the message that the start-up would show (E1000 to
+    // E1004 with the reason); ADetails receives the engine's own text. For the database tool,
+    // after OpenDatabase failed.
+    QString OpenFailureText(const QString &AFileName, QString *ADetails = nullptr) const;
     // Whether the open database is one on a Firebird server rather than a local file.
     bool IsServerDatabase() const { return FIsServer; }
     void CloseDatabase();

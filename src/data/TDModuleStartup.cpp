@@ -29,6 +29,62 @@ namespace {
 constexpr int ConnectAttempts = 5;
 constexpr int ConnectPauseMs = 5000;
 
+// The message of a database that cannot be opened, as the start-up shows it (the engine's own
+// text goes into the details); the database tool prints the same.
+QString OpenFailureMessage(const TDatabaseLocation &ALocation,
+                           const TDatabaseFile::TDiagnosis &ADiagnosis)
+{
+    const QString advice = QStringLiteral("Обратитесь к системному администратору.");
+    QString head;
+    QString reason;
+    QString tail = advice;
+    bool namesFile = true;
+    switch (ADiagnosis.Failure) {
+    case TDatabaseFile::TOpenFailure::NotDatabase:
+        head = QStringLiteral("E1002: Файл не является базой данных!");
+        break;
+    case TDatabaseFile::TOpenFailure::Damaged:
+        head = QStringLiteral("E1003: Файл БД повреждён!");
+        tail = QStringLiteral("Восстановите базу данных из архива. ") + advice;
+        break;
+    case TDatabaseFile::TOpenFailure::ReadOnly:
+        head = QStringLiteral("E1004: Файл БД доступен только для чтения!");
+        break;
+    case TDatabaseFile::TOpenFailure::Busy:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
+                              "База данных уже открыта другой копией программы");
+        namesFile = false;
+        break;
+    case TDatabaseFile::TOpenFailure::Refused:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
+        reason = QStringLiteral("Сервер не принял пароль подключения к базе данных "
+                                "(TARVELION_DB_PASSWORD или файл пароля).");
+        break;
+    default:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
+        namesFile = ALocation.IsServer();
+        break;
+    }
+    QStringList lines{head, QStringLiteral("Работа не возможна!")};
+    if (namesFile)
+        lines << ALocation.DisplayName();
+    if (!reason.isEmpty())
+        lines << reason;
+    lines << tail;
+    return lines.join(QChar('\n'));
+}
+
+// The message of a database whose place or password is not known, so that no attempt is made.
+QString UnusableSettingsMessage(const QString &AName, const QString &AReason)
+{
+    QStringList lines{QStringLiteral("E1001: Не возможно подключиться к файлу БД!"),
+                      QStringLiteral("Работа не возможна!")};
+    if (!AName.isEmpty())
+        lines << AName;
+    lines << AReason << QStringLiteral("Обратитесь к системному администратору.");
+    return lines.join(QChar('\n'));
+}
+
 } // namespace
 
 void TDModule::DataModuleCreate(QObject *Sender)
@@ -45,10 +101,7 @@ void TDModule::DataModuleCreate(QObject *Sender)
                                DataFolder + QStringLiteral("database.fdb")),
         &locationError);
     if (!location.IsValid()) {
-        ShowError(
-            QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n"
-                           "%1\nОбратитесь к системному администратору.")
-                .arg(locationError));
+        ShowError(UnusableSettingsMessage(QString(), locationError));
         return;
     }
     FFullDBFileName = location.ConnectString();
@@ -104,15 +157,13 @@ void TDModule::RequestStop()
 bool TDModule::ConnectWithRetries(const TDatabaseLocation &ALocation)
 {
     // Another program may still hold the file: wait before every attempt, the first one too.
-    // Waiting cannot mend a file that is no database, is damaged or may not be written: that
-    // is said at once.
+    // Waiting cannot mend a file that is no database, is damaged or may not be written, nor a
+    // password that the server refuses: that is said at once.
     // Without a password no attempt can succeed; waiting would not bring one.
     QString passwordError;
-    if (DatabasePassword(ALocation, &passwordError).isEmpty()) {
-        ShowError(QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
-                                 "Работа не возможна!\n%1\n%2\n"
-                                 "Обратитесь к системному администратору.")
-                      .arg(ALocation.DisplayName(), passwordError));
+    const QString password = DatabasePassword(ALocation, &passwordError);
+    if (password.isEmpty()) {
+        ShowError(UnusableSettingsMessage(ALocation.DisplayName(), passwordError));
         return false;
     }
     TDatabaseFile::TDiagnosis diagnosis;
@@ -126,53 +177,48 @@ bool TDModule::ConnectWithRetries(const TDatabaseLocation &ALocation)
         if (OpenDatabase(FFullDBFileName))
             return true;
         // A server's file cannot be looked at from here: the server's answer is the reason.
-        if (ALocation.IsServer()) {
+        diagnosis
+            = TDatabaseFile::Diagnose(FFullDBFileName, ALocation.IsServer() ? password : QString());
+        if (diagnosis.Failure == TDatabaseFile::TOpenFailure::None) {
             diagnosis.Failure = TDatabaseFile::TOpenFailure::Other;
             diagnosis.EngineText = FLastOpenError;
-            continue;
         }
-        diagnosis = TDatabaseFile::Diagnose(FFullDBFileName);
         const auto failure = diagnosis.Failure;
         if (failure == TDatabaseFile::TOpenFailure::NotDatabase
             || failure == TDatabaseFile::TOpenFailure::Damaged
-            || failure == TDatabaseFile::TOpenFailure::ReadOnly)
+            || failure == TDatabaseFile::TOpenFailure::ReadOnly
+            || failure == TDatabaseFile::TOpenFailure::Refused)
             break;
     }
     CloseDatabase();
     if (FStopRequested)
         return false;
-
-    const QString advice = QStringLiteral("Обратитесь к системному администратору.");
-    QString head;
-    QString tail = advice;
-    bool namesFile = true;
-    switch (diagnosis.Failure) {
-    case TDatabaseFile::TOpenFailure::NotDatabase:
-        head = QStringLiteral("E1002: Файл не является базой данных!");
-        break;
-    case TDatabaseFile::TOpenFailure::Damaged:
-        head = QStringLiteral("E1003: Файл БД повреждён!");
-        tail = QStringLiteral("Восстановите базу данных из архива. ") + advice;
-        break;
-    case TDatabaseFile::TOpenFailure::ReadOnly:
-        head = QStringLiteral("E1004: Файл БД доступен только для чтения!");
-        break;
-    case TDatabaseFile::TOpenFailure::Busy:
-        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
-                              "База данных уже открыта другой копией программы");
-        namesFile = false;
-        break;
-    default:
-        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
-        namesFile = ALocation.IsServer();
-        break;
-    }
-    QStringList lines{head, QStringLiteral("Работа не возможна!")};
-    if (namesFile)
-        lines << ALocation.DisplayName();
-    lines << tail;
-    ShowError(lines.join(QChar('\n')), diagnosis.EngineText);
+    ShowError(OpenFailureMessage(ALocation, diagnosis), diagnosis.EngineText);
     return false;
+}
+
+QString TDModule::OpenFailureText(const QString &AFileName, QString *ADetails) const
+{
+    QString error;
+    const TDatabaseLocation location = TDatabaseLocation::Parse(AFileName, &error);
+    if (!location.IsValid())
+        return UnusableSettingsMessage(QString(), error);
+    const QString password = DatabasePassword(location, &error);
+    if (password.isEmpty())
+        return UnusableSettingsMessage(location.DisplayName(), error);
+    if (!location.IsServer() && !QFileInfo(location.ConnectString()).isFile())
+        return QStringLiteral("E1000: Не найден файл БД!\nРабота не возможна!\n%1\n"
+                              "Обратитесь к системному администратору.")
+            .arg(QDir::toNativeSeparators(location.ConnectString()));
+    TDatabaseFile::TDiagnosis diagnosis = TDatabaseFile::Diagnose(
+        location.ConnectString(), location.IsServer() ? password : QString());
+    if (diagnosis.Failure == TDatabaseFile::TOpenFailure::None) {
+        diagnosis.Failure = TDatabaseFile::TOpenFailure::Other;
+        diagnosis.EngineText = FLastOpenError;
+    }
+    if (ADetails)
+        *ADetails = diagnosis.EngineText;
+    return OpenFailureMessage(location, diagnosis);
 }
 
 QString TDModule::GetOption(const QString &AName)

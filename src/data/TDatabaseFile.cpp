@@ -71,7 +71,7 @@ bool HasDatabaseHeader(const QString &APath)
 
 namespace TDatabaseFile {
 
-TDiagnosis Diagnose(const QString &APath)
+TDiagnosis Diagnose(const QString &APath, const QString &APassword)
 {
     TDiagnosis result;
     const QFileInfo info(APath);
@@ -80,10 +80,18 @@ TDiagnosis Diagnose(const QString &APath)
         result.EngineText = QStringLiteral("Файл пуст");
         return result;
     }
-    const bool looksLikeDatabase = HasDatabaseHeader(APath);
+    // A server's database is no file here: only the engine's answer tells.
+    const bool local = info.exists();
+    const bool looksLikeDatabase = !local || HasDatabaseHeader(APath);
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     std::vector<char> dpb = UserParameters(isc_dpb_version1, isc_dpb_user_name);
+    const QByteArray password = APassword.toUtf8();
+    if (!password.isEmpty() && password.size() < 256) {
+        dpb.push_back(char(isc_dpb_password));
+        dpb.push_back(char(password.size()));
+        dpb.insert(dpb.end(), password.begin(), password.end());
+    }
     const QByteArray path = QFile::encodeName(APath);
     if (!isc_attach_database(status, 0, path.constData(), &db, short(dpb.size()), dpb.data())) {
         isc_detach_database(status, &db);
@@ -91,15 +99,17 @@ TDiagnosis Diagnose(const QString &APath)
     }
     result.EngineText = StatusText(status);
     const std::vector<ISC_STATUS> codes = Codes(status);
-    if (Has(codes, isc_already_opened) || Has(codes, isc_lock_timeout))
+    if (Has(codes, isc_login))
+        result.Failure = TOpenFailure::Refused;
+    else if (Has(codes, isc_already_opened) || Has(codes, isc_lock_timeout))
         result.Failure = TOpenFailure::Busy;
     else if (Has(codes, isc_bad_db_format) || !looksLikeDatabase)
         result.Failure = TOpenFailure::NotDatabase;
     else if (Has(codes, isc_no_priv) || Has(codes, isc_read_only_database)
-             || access(path.constData(), W_OK) != 0)
+             || (local && access(path.constData(), W_OK) != 0))
         result.Failure = TOpenFailure::ReadOnly;
     else if (Has(codes, isc_db_corrupt) || Has(codes, isc_io_error) || Has(codes, isc_bug_check))
-        result.Failure = TOpenFailure::Damaged;
+        result.Failure = local ? TOpenFailure::Damaged : TOpenFailure::Other;
     else
         result.Failure = TOpenFailure::Other;
     return result;

@@ -12,6 +12,7 @@ enum class TOpenFailure {
     NotDatabase, // empty, or not a database at all
     Damaged,     // a database whose pages cannot be read
     ReadOnly,    // the file may not be written
+    Refused,     // the server refused the user name and password
     Other,       // anything else (the engine's text tells)
 };
 
@@ -21,8 +22,9 @@ struct TDiagnosis
     QString EngineText; // the engine's own message, empty when it opens
 };
 
-// Tries to open APath once and tells why it cannot be opened.
-TDiagnosis Diagnose(const QString &APath);
+// Tries to open APath (a local file, or a server's database "host[/port]:path" with the
+// password APassword) once and tells why it cannot be opened.
+TDiagnosis Diagnose(const QString &APath, const QString &APassword = QString());
 
 // Runs the engine's full validation of APath (which nobody else may have open). True when no
 // error was found; otherwise AError holds the engine's text.

@@ -94,6 +94,10 @@ public:
         // Each query waits up to a second for output, so an idle service is not polled busily.
         char wait[] = {char(isc_info_svc_timeout), 1, 0, 0, 0};
         for (;;) {
+            if (FCancel && FCancel->load()) {
+                FError = QStringLiteral("прервано");
+                return false;
+            }
             if (isc_service_query(FStatus, &FHandle, nullptr, sizeof wait, wait, sizeof items,
                                   items, short(buffer.size()), buffer.data())) {
                 FError = StatusText(FStatus);
@@ -137,12 +141,15 @@ public:
     }
 
     QString Error() const { return FError; }
+    // Drain gives up (within a second) once ACancel is set.
+    void SetCancel(const std::atomic<bool> *ACancel) { FCancel = ACancel; }
     bool IsAttached() const { return FHandle != 0; }
 
 private:
     ISC_STATUS_ARRAY FStatus{};
     isc_svc_handle FHandle = 0;
     QString FError;
+    const std::atomic<bool> *FCancel = nullptr;
 };
 
 bool Fail(QString *AError, const QString &AText)
@@ -157,7 +164,7 @@ bool Fail(QString *AError, const QString &AText)
 namespace TEngineBackup {
 
 bool Backup(const TDatabaseLocation &ALocation, const QString &APassword, const QString &AFbkPath,
-            QString *AError)
+            QString *AError, const std::atomic<bool> *ACancel)
 {
     const QByteArray target = QFile::encodeName(AFbkPath);
     const int out = open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -167,6 +174,7 @@ bool Backup(const TDatabaseLocation &ALocation, const QString &APassword, const 
     QString error;
     {
         TService service(ALocation, APassword);
+        service.SetCancel(ACancel);
         std::vector<char> request{char(isc_action_svc_backup)};
         AddString(request, char(isc_spb_dbname), ALocation.Path.toUtf8());
         // "stdout": the backup comes back through the service's output.
@@ -199,11 +207,13 @@ bool Backup(const TDatabaseLocation &ALocation, const QString &APassword, const 
     return true;
 }
 
-bool Restore(const QString &AFbkPath, const QString &ATargetPath, QString *AError)
+bool Restore(const QString &AFbkPath, const QString &ATargetPath, QString *AError,
+             const std::atomic<bool> *ACancel)
 {
     TDatabaseLocation local;
     local.Path = ATargetPath;
     TService service(local, QString());
+    service.SetCancel(ACancel);
     std::vector<char> request{char(isc_action_svc_restore)};
     AddString(request, char(isc_spb_bkp_file), QFile::encodeName(AFbkPath));
     AddString(request, char(isc_spb_dbname), QFile::encodeName(ATargetPath));
@@ -214,6 +224,10 @@ bool Restore(const QString &AFbkPath, const QString &ATargetPath, QString *AErro
                            lines << QString::fromLocal8Bit(AData, ALength);
                            return true;
                        });
+    if (ACancel && ACancel->load()) {
+        QFile::remove(ATargetPath);
+        return Fail(AError, QStringLiteral("прервано"));
+    }
     if (!ok) {
         QFile::remove(ATargetPath);
         QString error = service.Error();

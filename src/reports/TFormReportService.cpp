@@ -35,6 +35,8 @@ constexpr int ServiceIdRole = Qt::UserRole;
 const QList<int> ColumnWidths{90, 320};
 
 const QString ExportFailedText = QStringLiteral("При создании документа Excel возникла ошибка!");
+const QString ReversedPeriodText
+    = QStringLiteral("Начало периода позже его конца: выберите даты по порядку.");
 
 } // namespace
 
@@ -173,8 +175,22 @@ QList<int> TFormReportService::CheckedServiceIds() const
     return ids;
 }
 
+bool TFormReportService::PeriodInOrder()
+{
+    const QDate start = BoxDate(ui->dateStart);
+    const QDate end = BoxDate(ui->dateEnd);
+    if (start.isValid() && end.isValid() && start > end) {
+        FMessages.Warning(ReversedPeriodText);
+        return false;
+    }
+    return true;
+}
+
 void TFormReportService::ApplyFilter()
 {
+    // A reversed period would find nothing and look like a period without visits.
+    if (!PeriodInOrder())
+        return;
     FFilterSQL = {};
     FFilterSQL.ClientId = ui->spinClientId->value();
     FFilterSQL.ClientName = ui->editClientName->text();
@@ -259,6 +275,8 @@ QString TFormReportService::NewExportFileName(const QString &AFolder) const
 
 int TFormReportService::CreateExcelFile()
 {
+    if (!PeriodInOrder())
+        return 0;
     TServiceUseReport report;
     report.Today = FDModule.Now().date();
     // The period as the boxes stand now, even when "Фильтр" was not pressed after a change.

@@ -64,6 +64,8 @@ private:
     void ClearBoxes();
     void FillServices();
     void ApplyFilter();
+    // Whether the period boxes are in order; otherwise says so and refuses.
+    bool PeriodInOrder();
     void ClearFilter();
     void UpdateChart();
     QList<int> CheckedServiceIds() const;

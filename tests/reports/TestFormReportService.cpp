@@ -290,6 +290,28 @@ private slots:
         QVERIFY(f.Messages.Messages().isEmpty());
     }
 
+    // Reversed dates are refused before anything is read or written: the rows shown and the
+    // kept filter stay, and no workbook is made.
+    void reversedPeriodRefused()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        QCOMPARE(f.Shown().size(), 3);
+        f.Child<QDateEdit>("dateStart")->setDate(QDate(2026, 12, 31));
+        f.Child<QDateEdit>("dateEnd")->setDate(QDate(2026, 1, 1));
+        const QString text
+            = QStringLiteral("Начало периода позже его конца: выберите даты по порядку.");
+        f.Click("buttonFilter");
+        QCOMPARE(f.Messages.Texts(), QStringList{text});
+        QCOMPARE(f.Shown().size(), 3);
+        QCOMPARE(f.Form->FilterSQL().StartDate, QDate());
+        QCOMPARE(f.Form->CreateExcelFile(), 0);
+        QCOMPARE(f.Messages.Texts(), (QStringList{text, text}));
+        QVERIFY(f.FilesInDocuments().isEmpty());
+        QVERIFY(f.Opened.isEmpty());
+    }
+
     void exportWritesTheCells_data()
     {
         QTest::addColumn<int>("clientKey"); // 0 all, 1 a client without visits
@@ -441,6 +463,9 @@ private slots:
         QTest::newRow("no client number")
             << "db" << QStringList{"--client", "x"} << 2 << "--client N";
         QTest::newRow("missing database") << "нет.fdb" << QStringList{} << 1 << "не найден";
+        QTest::newRow("reversed dates")
+            << "db" << QStringList{"--from", "2026-12-31", "--to", "2026-01-01"} << 2
+            << "дата --from позже даты --to";
     }
     void commandLineReport()
     {

@@ -140,6 +140,24 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
     }
 
+    // The tool tells why a server's database did not open, as the program's start does.
+    void toolTellsARefusedPassword()
+    {
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir folder;
+        qputenv("TARVELION_DB_PASSWORD", "not-the-password");
+        const TToolResult report = RunTool({"report", FServer.Location(db.Path()), "--xlsx",
+                                            folder.filePath(QStringLiteral("r.xlsx"))});
+        qunsetenv("TARVELION_DB_PASSWORD");
+        QCOMPARE(report.ExitCode, 1);
+        QVERIFY2(report.Err.contains(QStringLiteral("E1001:"))
+                     && report.Err.contains(FServer.Location(db.Path()))
+                     && report.Err.contains(
+                         QStringLiteral("Сервер не принял пароль подключения к базе данных")),
+                 qPrintable(report.Err));
+    }
+
 private:
     TTestServer FServer;
 };

@@ -69,11 +69,18 @@ private slots:
         start.Prepare(dm);
         dm.DataModuleCreate();
         QVERIFY(!dm.IsConnected());
-        QCOMPARE(start.Attempts, (QList<int>{1, 2, 3, 4, 5}));
+        // Waiting cannot mend a refused password: no further attempt, and the reason is in the
+        // message itself.
+        QCOMPARE(start.Attempts, (QList<int>{1}));
         QCOMPARE(start.Messages.Count("error"), 1);
         const auto &message = start.Messages.Messages().constFirst();
-        QVERIFY2(message.Text.startsWith("E1001:") && message.Text.contains(FServer.Location(db.Path())),
-                 qPrintable(message.Text));
+        QCOMPARE(
+            message.Text,
+            QStringLiteral("E1001: Не возможно подключиться к файлу БД!\nРабота не возможна!\n")
+                + FServer.Location(db.Path())
+                + QStringLiteral("\nСервер не принял пароль подключения к базе данных "
+                                 "(TARVELION_DB_PASSWORD или файл пароля).\n"
+                                 "Обратитесь к системному администратору."));
         QVERIFY(!message.Details.isEmpty());
     }
 
