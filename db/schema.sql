@@ -250,6 +250,17 @@ CREATE TABLE USERS (
 );
 CREATE INDEX IDX_USERS_LOGIN ON USERS (LOGIN);
 
+-- Failed logins in a row, kept so that restarting the program does not cut short the growing
+-- wait before the next try: one row per operator that a refused login named (ID_USER), and one
+-- shared row (ID_USER 0) for logins that name nobody, whose text is never stored. A successful
+-- login removes its operator's row.
+CREATE TABLE LOGIN_FAILURES (
+    ID_USER INTEGER NOT NULL,
+    FAILURES INTEGER DEFAULT 0 NOT NULL,
+    LAST_FAILURE TIMESTAMP,
+    CONSTRAINT PK_LOGIN_FAILURES PRIMARY KEY (ID_USER)
+);
+
 -- The journal of actions: one row per money, visit, client and operator action, written in the
 -- transaction of the action itself, so it never tells of an action that was not stored.
 -- ACTION_TYPE: 1 check-in, 2 check-out, 3 payment, 4 purchase, 5 client created, 6 client
@@ -497,4 +508,4 @@ END^
 
 SET TERM ; ^
 
-INSERT INTO OPTIONS ("NAME", "VAL") VALUES ('DB_VERSION', '5');
+INSERT INTO OPTIONS ("NAME", "VAL") VALUES ('DB_VERSION', '6');

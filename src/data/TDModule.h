@@ -245,6 +245,10 @@ private:
     bool CurrentUserIsAdministrator();
     // Runs an operator write in one transaction; false with FLastUserError set when it failed.
     bool RunUserWrite(const std::function<void()> &AWrite);
+    // The failed logins in a row stored for the operator AUserId (0: logins naming nobody),
+    // and one more of them, in the transaction of the refused login's journal row.
+    int StoredLoginFailures(int AUserId);
+    void CountLoginFailure(int AUserId);
 
     QString FConnectionName;
     TSqlRunner FSql;

@@ -129,15 +129,6 @@ QString EnvironmentOr(const char *AName, const QString &ADefault)
 
 TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
 {
-    // Guessing is slowed down: after five failed logins in a row, each try waits longer.
-    if (FFailedLogins >= FreeLoginAttempts) {
-        const int delay
-            = std::min(MaxLoginDelayMs, 1000 << std::min(FFailedLogins - FreeLoginAttempts, 5));
-        if (FLoginDelay)
-            FLoginDelay(delay);
-        else
-            WaitWithEvents(delay);
-    }
     const QString &dummyHash = TPasswordHash::DummyHash();
     struct TCandidate
     {
@@ -171,6 +162,19 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
                         user.Email = ARow.Str("EMAIL");
                         candidates << TCandidate{user, ARow.Str("PASSWORD")};
                     });
+    // Guessing is slowed down: after five failed logins in a row, each try waits longer. The
+    // failures are counted in this run and, so that a restart does not cut the wait short, in
+    // the database for the operator that the login names (one shared count for logins naming
+    // nobody).
+    const int failures = std::max(FFailedLogins, StoredLoginFailures(named));
+    if (failures >= FreeLoginAttempts) {
+        const int delay
+            = std::min(MaxLoginDelayMs, 1000 << std::min(failures - FreeLoginAttempts, 5));
+        if (FLoginDelay)
+            FLoginDelay(delay);
+        else
+            WaitWithEvents(delay);
+    }
     // Verified after the read, so that no transaction stays open while hashing. A login that
     // names nobody is checked against a hash all the same: the time taken does not tell
     // which logins exist.
@@ -189,6 +193,8 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
                     {QStringLiteral("UPDATE USERS SET LAST_LOGIN = :time_ WHERE ID = :userId_")},
                     {{QStringLiteral("time_"), now}, {QStringLiteral("userId_"), found.Id}});
                 WriteLog(found.Id, 0, TActionLog::Login, found.Id, 0, QVariant(), ALogin);
+                FSql.Exec({QStringLiteral("DELETE FROM LOGIN_FAILURES WHERE ID_USER = :userId_")},
+                          {{QStringLiteral("userId_"), found.Id}});
             }))
             found.LastLogin = now;
         break;
@@ -200,11 +206,43 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
         const QString text
             = named > 0 ? ALogin
                         : QStringLiteral("неизвестный логин (длина %1)").arg(ALogin.size());
-        FSql.Transaction(
-            [&] { WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), text); });
+        FSql.Transaction([&] {
+            WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), text);
+            CountLoginFailure(named);
+        });
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
     return found;
+}
+
+int TDModule::StoredLoginFailures(int AUserId)
+{
+    int failures = 0;
+    try {
+        FSql.Select(
+            {QStringLiteral("SELECT FAILURES FROM LOGIN_FAILURES WHERE ID_USER = :userId_")},
+            {{QStringLiteral("userId_"), AUserId}},
+            [&](const TSqlRow &ARow) { failures = ARow.Int("FAILURES"); });
+    } catch (const std::exception &) {
+        // Without the stored count the count of this run still slows guessing down.
+    }
+    return failures;
+}
+
+void TDModule::CountLoginFailure(int AUserId)
+{
+    const TSqlParams params{{QStringLiteral("userId_"), AUserId}, {QStringLiteral("time_"), Now()}};
+    // Several desks may count at once: the row is updated in place, and made by the first.
+    const int updated = FSql.Exec({QStringLiteral("UPDATE LOGIN_FAILURES"),
+                                   QStringLiteral(" SET FAILURES = FAILURES + 1, "
+                                                  "LAST_FAILURE = :time_"),
+                                   QStringLiteral(" WHERE ID_USER = :userId_")},
+                                  params);
+    if (updated == 0)
+        FSql.Exec({QStringLiteral("UPDATE OR INSERT INTO LOGIN_FAILURES"),
+                   QStringLiteral(" (ID_USER, FAILURES, LAST_FAILURE)"),
+                   QStringLiteral(" VALUES (:userId_, 1, :time_) MATCHING (ID_USER)")},
+                  params);
 }
 
 void TDModule::CheckUserTable()

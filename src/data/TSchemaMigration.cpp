@@ -359,6 +359,8 @@ QList<TStep> MakeSteps()
                   " FIRST_NAME, MIDDLE_NAME, SUMMA)",
                   "SELECT A.ID, A.ID_CLIENT, A.IN_TIME, C.LAST_NAME, C.FIRST_NAME,",
                   " C.MIDDLE_NAME, C.SUMMA", MissingClubPresence}),
+        // Version 6: the failed logins in a row, kept across starts.
+        Table(6, "LOGIN_FAILURES"),
     };
 }
 

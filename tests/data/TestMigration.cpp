@@ -434,6 +434,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, dm.Sql().Exec({"DELETE FROM ACTION_LOG"}, {}));
     }
 
+    // A version-5 database gains the stored count of failed logins; its data stays, and a
+    // refused login is counted from then on.
+    void version5GainsTheLoginFailures()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        dm.Sql().ExecUnprepared(QStringLiteral("DROP TABLE LOGIN_FAILURES"));
+        QVERIFY(dm.SetOption("DB_VERSION", "5"));
+        dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Старова', 12.5)"}, {});
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(5), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QCOMPARE(dm.GetClientList(false).size(), 1);
+        dm.SetLoginDelay([](int) {});
+        QCOMPARE(dm.LoginUser(QStringLiteral("nobody"), QStringLiteral("guess")).Id, 0);
+        int failures = 0;
+        dm.Sql().Select({"SELECT FAILURES FROM LOGIN_FAILURES WHERE ID_USER = 0"}, {},
+                        [&](const TSqlRow &ARow) { failures = ARow.Int("FAILURES"); });
+        QCOMPARE(failures, 1);
+    }
+
     // A database of the current version is left alone.
     void currentDatabaseIsLeftAlone()
     {

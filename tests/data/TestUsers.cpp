@@ -290,6 +290,48 @@ private slots:
         QCOMPARE(delays.constLast(), 30000);
     }
 
+    // The failures are kept in the database: a new start (a new module) waits as the last one
+    // would have, per operator, with one shared count for logins that name nobody and no text
+    // of them stored; a success starts the operator's count again.
+    void loginDelaySurvivesARestart()
+    {
+        TTestDatabase db;
+        QList<int> delays;
+        {
+            TDModule dm;
+            QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+            dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+            TUser user = MakeUser("vera", "Secret 1");
+            QVERIFY(TUserRows::Insert(dm, user) > 0);
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(dm.LoginUser("vera", "guess").Id, 0);
+            for (int i = 0; i < 6; ++i)
+                QCOMPARE(dm.LoginUser(QStringLiteral("nobody%1").arg(i), "guess").Id, 0);
+        }
+        QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 8000, 16000, 30000}));
+        delays.clear();
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+        QCOMPARE(dm.LoginUser("someone", "guess").Id, 0);
+        QVERIFY(dm.LoginUser("vera", "Secret 1").Id > 0);
+        QCOMPARE(delays, (QList<int>{2000, 1000}));
+        QStringList stored;
+        dm.Sql().Select(
+            {"SELECT * FROM LOGIN_FAILURES ORDER BY ID_USER"}, {}, [&](const TSqlRow &ARow) {
+                stored
+                    << QStringLiteral("%1:%2").arg(ARow.Int("ID_USER")).arg(ARow.Int("FAILURES"));
+            });
+        QCOMPARE(stored, QStringList{"0:7"});
+        // The next start finds vera's count gone: her login waits no more.
+        delays.clear();
+        TDModule next;
+        QVERIFY2(db.Open(next), qPrintable(db.Error()));
+        next.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+        QVERIFY(next.LoginUser("vera", "Secret 1").Id > 0);
+        QVERIFY(delays.isEmpty());
+    }
+
     // A login longer than the column names nobody: refused like any unknown login and
     // counted among the failures, without an engine error.
     void loginLongerThanTheColumn()
