@@ -63,6 +63,9 @@ public:
     {
         FBeforeArchiveCopy = std::move(AHook);
     }
+    // Called inside UpdateUser and DeleteUser once their checks have passed, before they write
+    // (tests hold one desk there while another saves).
+    void SetUserWriteChecked(std::function<void()> AHook) { FUserWriteChecked = std::move(AHook); }
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
@@ -263,6 +266,7 @@ private:
     std::function<QDateTime()> FClock;
     std::function<void(int)> FLoginDelay;
     std::function<void()> FBeforeArchiveCopy;
+    std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
     bool FStopRequested = false;
     QString FBackupFolder;

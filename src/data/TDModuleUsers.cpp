@@ -90,16 +90,19 @@ void RequireAdministrator(const TSqlRunner &ASql)
         throw TDbError(Text(NotAdministratorText));
 }
 
-// Refuses a write that would leave no active administrator besides AUserId.
+// Refuses a write that would leave no active administrator besides AUserId. The active
+// administrators' rows are locked first, so that two such writes on several desks cannot each
+// count the other's administrator: the second waits for the first and then sees its change.
 void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
 {
     int others = 0;
-    ASql.Select(
-        {QStringLiteral("SELECT COUNT(*) AS N FROM USERS"),
-         QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
-         QStringLiteral("   AND (ID <> :userId_)")},
-        {{QStringLiteral("role_"), AdministratorRole}, {QStringLiteral("userId_"), AUserId}},
-        [&](const TSqlRow &ARow) { others = ARow.Int("N"); });
+    ASql.Select({QStringLiteral("SELECT ID FROM USERS"),
+                 QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
+                 QStringLiteral(" WITH LOCK")},
+                {{QStringLiteral("role_"), AdministratorRole}}, [&](const TSqlRow &ARow) {
+                    if (ARow.Int("ID") != AUserId)
+                        ++others;
+                });
     if (others == 0)
         throw TDbError(Text(LastAdministratorText));
 }
@@ -378,6 +381,8 @@ bool TDModule::UpdateUser(PUser AUser)
         const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
         if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
+        if (FUserWriteChecked)
+            FUserWriteChecked();
         if (FSql.Exec(lines, params) > 0)
             WriteLog(CurrentUser.Id, 0, TActionLog::OperatorChanged, AUser->Id, 0, QVariant(),
                      AUser->Login);
@@ -395,6 +400,8 @@ bool TDModule::DeleteUser(PUser AUser)
             throw TDbError(Text(OwnRowText));
         if (ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
+        if (FUserWriteChecked)
+            FUserWriteChecked();
         FSql.Exec(
             {QStringLiteral("UPDATE USERS SET "), QStringLiteral("IS_DELETED = 1, "),
              QStringLiteral("IS_ACTIVE = 0, "), QStringLiteral("DELETED_TIME = :updatedTime_, "),

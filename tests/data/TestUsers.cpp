@@ -6,7 +6,11 @@
 #include "TTestMain.h"
 #include "TUserRows.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 #include <memory>
 
@@ -92,6 +96,34 @@ private:
     bool FWasSet;
     QByteArray FValue;
 };
+
+// Deactivates the operator ATarget on a desk of its own (a connection to APath), as the
+// logged-in operator; with AChecked, the desk is held once the checks of its save have passed,
+// until AMayWrite is released. Whether the save was accepted.
+bool DeactivateOnADesk(const QString &APath, int ATarget, QSemaphore *AChecked = nullptr,
+                       QSemaphore *AMayWrite = nullptr)
+{
+    TDModule desk;
+    bool held = false;
+    bool saved = false;
+    if (desk.OpenDatabase(APath)) {
+        if (AChecked)
+            desk.SetUserWriteChecked([&held, AChecked, AMayWrite] {
+                if (held)
+                    return;
+                held = true;
+                AChecked->release();
+                AMayWrite->acquire();
+            });
+        TUser user = desk.GetUserById(ATarget);
+        user.IsActive = false;
+        saved = desk.UpdateUser(&user);
+    }
+    // A desk refused before it could write was never held: nobody is left waiting for it.
+    if (AChecked && !held)
+        AChecked->release();
+    return saved;
+}
 
 } // namespace
 
@@ -698,6 +730,60 @@ private slots:
             QVERIFY(!dm.LastUserError().isEmpty());
             QCOMPARE(UsersTable(dm), before);
         }
+    }
+
+    // Two administrators untick "Активен" for each other on two desks at the same moment: the
+    // second save waits for the first, then sees it and is refused, so one administrator stays.
+    void administratorsCannotDeactivateEachOther()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const int first = TUserRows::ActAsAdministrator(dm);
+        const int second = TUserRows::Insert(dm, MakeUser("second", "s"));
+        QVERIFY(second > 0);
+        const TUser firstAdministrator = dm.GetUserById(first);
+        const TUser secondAdministrator = dm.GetUserById(second);
+        const QString path = db.Path();
+
+        // Each desk deactivates the other administrator; the first one is held once its checks
+        // have passed, before it writes.
+        QSemaphore firstChecked;
+        QSemaphore firstMayWrite;
+        std::atomic<bool> secondDone{false};
+        bool saved[2] = {false, false};
+        CurrentUser = firstAdministrator;
+        std::thread firstDesk(
+            [&] { saved[0] = DeactivateOnADesk(path, second, &firstChecked, &firstMayWrite); });
+        firstChecked.acquire();
+        CurrentUser = secondAdministrator;
+        std::thread secondDesk([&] {
+            saved[1] = DeactivateOnADesk(path, first);
+            secondDone = true;
+        });
+        // Until the second desk waits for the first one's rows (or, not waiting, has saved).
+        TDModule watcher;
+        QVERIFY(db.Open(watcher));
+        const auto secondWaits = [&] {
+            int statements = 0;
+            watcher.Sql().Select({"SELECT COUNT(*) AS N FROM MON$STATEMENTS",
+                                  " WHERE MON$STATE = 1",
+                                  "   AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"},
+                                 {}, [&](const TSqlRow &ARow) { statements = ARow.Int("N"); });
+            return statements > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secondDone || secondWaits(), 60000);
+        firstMayWrite.release();
+        firstDesk.join();
+        secondDesk.join();
+
+        QVERIFY(saved[0]);
+        QVERIFY(!saved[1]);
+        int administrators = 0;
+        dm.Sql().Select({"SELECT COUNT(*) AS N FROM USERS WHERE ROLE = 1 AND IS_ACTIVE > 0",
+                         " AND IS_DELETED = 0"},
+                        {}, [&](const TSqlRow &ARow) { administrators = ARow.Int("N"); });
+        QCOMPARE(administrators, 1);
     }
 
     void deleteRefusals()
