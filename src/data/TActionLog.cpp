@@ -6,9 +6,10 @@ namespace TActionLog {
 
 QList<int> Actions()
 {
-    return {CheckIn,         CheckOut,        Payment,         Purchase,
-            ClientCreated,   ClientChanged,   OperatorCreated, OperatorChanged,
-            OperatorDeleted, Login,           LoginRefused};
+    return {CheckIn,        CheckOut,        Payment,         Purchase,        ClientCreated,
+            ClientChanged,  OperatorCreated, OperatorChanged, OperatorDeleted, Login,
+            LoginRefused,   RoomAdded,       RoomChanged,     RoomDeleted,     ServiceAdded,
+            ServiceChanged, ServiceDeleted,  PacketAdded,     PacketChanged,   PacketDeleted};
 }
 
 QString ActionName(int AAction)
@@ -36,6 +37,24 @@ QString ActionName(int AAction)
         return QStringLiteral("Вход пользователя");
     case LoginRefused:
         return QStringLiteral("Отказ во входе");
+    case RoomAdded:
+        return QStringLiteral("Новый зал");
+    case RoomChanged:
+        return QStringLiteral("Изменение зала");
+    case RoomDeleted:
+        return QStringLiteral("Удаление зала");
+    case ServiceAdded:
+        return QStringLiteral("Новая услуга");
+    case ServiceChanged:
+        return QStringLiteral("Изменение услуги");
+    case ServiceDeleted:
+        return QStringLiteral("Удаление услуги");
+    case PacketAdded:
+        return QStringLiteral("Новый пакет");
+    case PacketChanged:
+        return QStringLiteral("Изменение пакета");
+    case PacketDeleted:
+        return QStringLiteral("Удаление пакета");
     default:
         return {};
     }

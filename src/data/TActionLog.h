@@ -25,6 +25,15 @@ enum TAction : int {
     OperatorDeleted = 9,
     Login = 10,
     LoginRefused = 11,
+    RoomAdded = 12,
+    RoomChanged = 13,
+    RoomDeleted = 14,
+    ServiceAdded = 15,
+    ServiceChanged = 16,
+    ServiceDeleted = 17,
+    PacketAdded = 18,
+    PacketChanged = 19,
+    PacketDeleted = 20,
 };
 
 // Every action, in code order.

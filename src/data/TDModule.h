@@ -246,6 +246,18 @@ private:
                   const QDateTime &ATime = QDateTime());
     // Whether the logged-in operator is an active administrator by the stored role.
     bool CurrentUserIsAdministrator();
+    // A catalogue row (room, service or packet) as the journal tells of it: its name and price.
+    struct TCatalogueState
+    {
+        QString Name;
+        bool HasPrice = false;
+        TMoney Price;
+    };
+    // The row AItemId of the catalogue table that the journal code AAction is about.
+    TCatalogueState ReadCatalogueState(int AAction, int AItemId);
+    // Journals the catalogue write AAction of the row AItemId inside the write's transaction,
+    // with the row as it is now; ABefore (a change) adds the old price when it changed.
+    void LogCatalogueWrite(int AAction, int AItemId, const TCatalogueState *ABefore = nullptr);
     // Runs an operator write in one transaction; false with FLastUserError set when it failed.
     bool RunUserWrite(const std::function<void()> &AWrite);
     // The failed logins in a row stored for the operator AUserId (0: logins naming nobody),

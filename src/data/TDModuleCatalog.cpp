@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TActionLog.h"
 #include "TCatalogRows.h"
 
 #include "TDbError.h"
@@ -107,18 +108,15 @@ TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
 }
 
 // Soft deletion of a catalogue row; AFirstLine names the table.
-void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
+bool MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
                  const QDateTime &ATime)
 {
-    try {
-        ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
-                   "DELETED_TIME = :time_ ", "WHERE ID = :itemId_"},
-                  {{QStringLiteral("adminId_"), CurrentUser.Id},
-                   {QStringLiteral("time_"), ATime},
-                   {QStringLiteral("itemId_"), AItemId}});
-    } catch (const std::exception &) {
-        // The caller is not told whether a row was marked.
-    }
+    return ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
+                      "DELETED_TIME = :time_ ", "WHERE ID = :itemId_"},
+                     {{QStringLiteral("adminId_"), CurrentUser.Id},
+                      {QStringLiteral("time_"), ATime},
+                      {QStringLiteral("itemId_"), AItemId}})
+           > 0;
 }
 
 } // namespace
@@ -129,35 +127,38 @@ int TDModule::AddRoom(PRoom ARoom)
 {
     if (!ARoom)
         return 0;
-    try {
-        return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
-                                       "VALUES (:name_, :volume_, :comment_, :isActive_)",
-                                       " RETURNING ID"},
-                                      RoomParams(*ARoom));
-    } catch (const std::exception &) {
-        return 0;
-    }
+    int id = 0;
+    const bool stored = FSql.Transaction([&] {
+        id = FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
+                                     "VALUES (:name_, :volume_, :comment_, :isActive_)",
+                                     " RETURNING ID"},
+                                    RoomParams(*ARoom));
+        LogCatalogueWrite(TActionLog::RoomAdded, id);
+    });
+    return stored ? id : 0;
 }
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
     if (!ARoom)
         return false;
-    try {
-        TSqlParams params = RoomParams(*ARoom);
-        params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
-        FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ", "WHERE ID = :roomId_"},
-                  params);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    TSqlParams params = RoomParams(*ARoom);
+    params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
+    return FSql.Transaction([&] {
+        if (FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                       "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ", "WHERE ID = :roomId_"},
+                      params)
+            > 0)
+            LogCatalogueWrite(TActionLog::RoomChanged, ARoom->Id);
+    });
 }
 
 void TDModule::DeleteRoomById(int AItemId)
 {
-    MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, Now());
+    FSql.Transaction([&] {
+        if (MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, Now()))
+            LogCatalogueWrite(TActionLog::RoomDeleted, AItemId);
+    });
 }
 
 TRoom TDModule::GetRoomById(int ARoomId)
@@ -221,8 +222,9 @@ int TDModule::AddService(PService AService)
     if (!AService)
         return 0;
     const QDateTime time = Now();
-    try {
-        return FSql.InsertReturningId(
+    int id = 0;
+    const bool stored = FSql.Transaction([&] {
+        id = FSql.InsertReturningId(
             {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
              " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
              " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE, IN_PACKET_ONLY)",
@@ -231,36 +233,39 @@ int TDModule::AddService(PService AService)
              " :updated_time_, :updated_by_, :comment_, :isActive_, :InPacketOnly_)",
              " RETURNING ID"},
             ServiceParams(*AService, time));
-    } catch (const std::exception &) {
-        return 0;
-    }
+        LogCatalogueWrite(TActionLog::ServiceAdded, id);
+    });
+    return stored ? id : 0;
 }
 
 bool TDModule::UpdateService(PService AService)
 {
     if (!AService)
         return false;
-    try {
-        TSqlParams params = ServiceParams(*AService, Now());
-        params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
-        FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-                   "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
-                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-                   "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ",
-                   "WHERE ID = :itemId_"},
-                  params);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    TSqlParams params = ServiceParams(*AService, Now());
+    params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
+    return FSql.Transaction([&] {
+        const TCatalogueState before = ReadCatalogueState(TActionLog::ServiceChanged, AService->Id);
+        const int changed = FSql.Exec(
+            {"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+             "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
+             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+             "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ", "WHERE ID = :itemId_"},
+            params);
+        if (changed > 0)
+            LogCatalogueWrite(TActionLog::ServiceChanged, AService->Id, &before);
+    });
 }
 
 void TDModule::DeleteServiceById(int AItemId)
 {
-    MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, Now());
+    FSql.Transaction([&] {
+        if (MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, Now()))
+            LogCatalogueWrite(TActionLog::ServiceDeleted, AItemId);
+    });
 }
 
 TService TDModule::GetServiceById(int AServiceId)
@@ -309,6 +314,7 @@ int TDModule::AddPacket(PPacket APacket)
         // The links carry the packet's own moment.
         for (const TService &service : APacket->Services)
             InsertPacketLink(FSql, id, service.Id, time);
+        LogCatalogueWrite(TActionLog::PacketAdded, id);
     });
     return stored ? id : 0;
 }
@@ -320,24 +326,31 @@ bool TDModule::UpdatePacket(PPacket APacket)
     return FSql.Transaction([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
-        FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_"},
-                  params);
+        const TCatalogueState before = ReadCatalogueState(TActionLog::PacketChanged, APacket->Id);
+        const int changed = FSql.Exec(
+            {"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+             "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_"},
+            params);
         FSql.Exec({"DELETE FROM PACKET_SERVICES ", "WHERE ID_PACKET = :id_packet_"},
                   {{QStringLiteral("id_packet_"), APacket->Id}});
         for (const TService &service : APacket->Services)
             InsertPacketLink(FSql, APacket->Id, service.Id, Now());
+        if (changed > 0)
+            LogCatalogueWrite(TActionLog::PacketChanged, APacket->Id, &before);
     });
 }
 
 void TDModule::DeletePacketById(int AItemId)
 {
     // The packet's links stay.
-    MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, Now());
+    FSql.Transaction([&] {
+        if (MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, Now()))
+            LogCatalogueWrite(TActionLog::PacketDeleted, AItemId);
+    });
 }
 
 TPacket TDModule::GetPacketById(int APacketId)
@@ -422,4 +435,49 @@ QString GetPeriodStr(int APeriod, int APeriodType)
         return QStringLiteral("-");
     }
     return QString::number(APeriod) + suffix;
+}
+
+// --- Journal of catalogue writes ---------------------------------------------------------
+
+TDModule::TCatalogueState TDModule::ReadCatalogueState(int AAction, int AItemId)
+{
+    TCatalogueState state;
+    const bool room = AAction == TActionLog::RoomAdded || AAction == TActionLog::RoomChanged
+                      || AAction == TActionLog::RoomDeleted;
+    const bool service = AAction == TActionLog::ServiceAdded
+                         || AAction == TActionLog::ServiceChanged
+                         || AAction == TActionLog::ServiceDeleted;
+    if (room) {
+        FSql.Select({"SELECT NAME FROM ROOMS WHERE ID = :itemId_"}, {{"itemId_", AItemId}},
+                    [&](const TSqlRow &ARow) { state.Name = ARow.Str("NAME"); });
+        return state;
+    }
+    state.HasPrice = true;
+    FSql.Select({QStringLiteral("SELECT NAME, PRICE, ") + TSqlRunner::MoneyColumn("PRICE"),
+                 service ? QStringLiteral(" FROM SERVICES") : QStringLiteral(" FROM PACKETS"),
+                 " WHERE ID = :itemId_"},
+                {{"itemId_", AItemId}}, [&](const TSqlRow &ARow) {
+                    state.Name = ARow.Str("NAME");
+                    state.Price = ARow.Money("PRICE");
+                });
+    return state;
+}
+
+void TDModule::LogCatalogueWrite(int AAction, int AItemId, const TCatalogueState *ABefore)
+{
+    const TCatalogueState now = ReadCatalogueState(AAction, AItemId);
+    QString text;
+    if (!now.HasPrice)
+        text = QStringLiteral("Зал: ");
+    else if (AAction == TActionLog::ServiceAdded || AAction == TActionLog::ServiceChanged
+             || AAction == TActionLog::ServiceDeleted)
+        text = QStringLiteral("Услуга: ");
+    else
+        text = QStringLiteral("Пакет: ");
+    text += now.Name;
+    if (ABefore && now.HasPrice && ABefore->Price != now.Price)
+        text += QStringLiteral(", цена %1 → %2")
+                    .arg(ABefore->Price.ToDisplayString(), now.Price.ToDisplayString());
+    WriteLog(CurrentUser.Id, 0, AAction, AItemId, 0,
+             now.HasPrice ? QVariant::fromValue(now.Price) : QVariant(), text);
 }

@@ -155,6 +155,77 @@ private slots:
                    return ADm.LoginUser(QString(251, QChar('x')), QStringLiteral("wrong")).Id == 0;
                })
             << "11 u0 c0 p0 p0 - неизвестный логин (длина 251)";
+        // The catalogue: rooms, services and packets added, changed (a price with its old and
+        // new value) and deleted.
+        QTest::newRow("room added") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+            TRoom room;
+            room.Name = QStringLiteral("Малый зал");
+            room.Volume = 20;
+            return ADm.AddRoom(&room) > 0;
+        }) << "12 u%A c0 p* p0 - Зал: Малый зал";
+        QTest::newRow("room changed")
+            << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &) {
+                   TRoom room = ADm.GetRoomById(AF.AddRoom(QStringLiteral("Малый зал")));
+                   room.Volume = 30;
+                   return ADm.UpdateRoom(&room);
+               })
+            << "13 u%A c0 p* p0 - Зал: Малый зал";
+        QTest::newRow("room deleted")
+            << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &) {
+                   ADm.DeleteRoomById(AF.AddRoom(QStringLiteral("Малый зал")));
+                   return true;
+               })
+            << "14 u%A c0 p* p0 - Зал: Малый зал";
+        QTest::newRow("service added")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   TService service;
+                   service.Name = QStringLiteral("Сауна");
+                   service.Price = TMoney::FromKopecks(15000);
+                   return ADm.AddService(&service) > 0;
+               })
+            << "15 u%A c0 p* p0 150.00 Услуга: Сауна";
+        QTest::newRow("service price changed")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TService service = ADm.GetServiceById(AW.Service);
+                   service.Price = TMoney::FromKopecks(100);
+                   return ADm.UpdateService(&service);
+               })
+            << "16 u%A c0 p%S p0 1.00 Услуга: Бассейн, цена 350,50 → 1,00";
+        QTest::newRow("service renamed")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TService service = ADm.GetServiceById(AW.Service);
+                   service.Name = QStringLiteral("Бассейн 25 м");
+                   return ADm.UpdateService(&service);
+               })
+            << "16 u%A c0 p%S p0 350.50 Услуга: Бассейн 25 м";
+        QTest::newRow("service deleted")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   ADm.DeleteServiceById(AW.Service);
+                   return true;
+               })
+            << "17 u%A c0 p%S p0 350.50 Услуга: Бассейн";
+        QTest::newRow("packet added")
+            << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &AW) {
+                   TPacket packet;
+                   packet.Name = QStringLiteral("Осень");
+                   packet.Price = TMoney::FromKopecks(99000);
+                   packet.Services = {AF.Service(AW.Service)};
+                   return ADm.AddPacket(&packet) > 0;
+               })
+            << "18 u%A c0 p* p0 990.00 Пакет: Осень";
+        QTest::newRow("packet price changed")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TPacket packet = ADm.GetPacketById(AW.Packet);
+                   packet.Price = TMoney::FromKopecks(45000);
+                   return ADm.UpdatePacket(&packet);
+               })
+            << "19 u%A c0 p%P p0 450.00 Пакет: Лето, цена 500,00 → 450,00";
+        QTest::newRow("packet deleted")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   ADm.DeletePacketById(AW.Packet);
+                   return true;
+               })
+            << "20 u%A c0 p%P p0 500.00 Пакет: Лето";
         QTest::newRow("refused login of an inactive operator")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
                    ADm.Sql().Exec({"UPDATE USERS SET IS_ACTIVE = 0 WHERE ID = :id_"},
@@ -230,6 +301,14 @@ private slots:
                    user.Password = QStringLiteral("Secret 2");
                    return ADm.AddUser(&user) > 0;
                });
+        QTest::newRow("catalogue change the journal refuses")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   ADm.Sql().ExecUnprepared("ALTER TABLE ACTION_LOG ADD CONSTRAINT CHK_NO_SERVICES "
+                                            "CHECK (ACTION_TYPE <> 16)");
+                   TService service = ADm.GetServiceById(AW.Service);
+                   service.Price = TMoney::FromKopecks(100);
+                   return ADm.UpdateService(&service);
+               });
         // The journal's row is part of the action: when it cannot be written, neither is
         // the action.
         QTest::newRow("journal refuses the row")
@@ -260,6 +339,7 @@ private slots:
                         [&](const TSqlRow &ARow) { payments = ARow.Int("N"); });
         QCOMPARE(payments, 0);
         QCOMPARE(dm.GetClientById(world.Client).Summa, TMoney::FromKopecks(100000));
+        QCOMPARE(dm.GetServiceById(world.Service).Price, TMoney::FromKopecks(35050));
     }
 
     void rowsCannotBeChanged_data()
