@@ -21,13 +21,16 @@ install(FILES ${CMAKE_SOURCE_DIR}/src/app/icons/tarvelion.svg
 install(FILES ${dist}/org.tarvelion.Tarvelion.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Manual pages and the changelog are installed compressed, without a time stamp inside, so the
-# same sources give the same package.
+# Manual pages (their headers name the version) and the changelog are installed compressed,
+# without a time stamp inside, so the same sources give the same package.
+configure_file(${dist}/tarvelion.1.in ${dist_out}/tarvelion.1 @ONLY)
+configure_file(${dist}/tarvelion-db.1.in ${dist_out}/tarvelion-db.1 @ONLY)
+configure_file(${dist}/changelog ${dist_out}/changelog COPYONLY)
 set(compressed)
 foreach(source tarvelion.1 tarvelion-db.1 changelog)
     add_custom_command(OUTPUT ${dist_out}/${source}.gz
-        COMMAND gzip -9 -n -c ${dist}/${source} > ${dist_out}/${source}.gz
-        DEPENDS ${dist}/${source}
+        COMMAND gzip -9 -n -c ${dist_out}/${source} > ${dist_out}/${source}.gz
+        DEPENDS ${dist_out}/${source}
         VERBATIM)
     list(APPEND compressed ${dist_out}/${source}.gz)
 endforeach()
