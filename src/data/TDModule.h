@@ -7,6 +7,7 @@
 #include "TRecords.h"
 #include "TSqlFilter.h"
 #include "TSqlRunner.h"
+#include "TWriteFailure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,8 +24,8 @@ struct TDatabaseLocation;
 struct TServiceUseFilter;
 
 // The one data-access object: owns the database connection and every statement of the system.
-// Writes report failure through their result (false, 0) and leave nothing half done; reads throw
-// TDbError to the caller.
+// Writes report failure through their result (false, 0), leave nothing half done and say why in
+// LastWriteError(); reads throw TDbError to the caller.
 class TDModule : public QObject
 {
     Q_OBJECT
@@ -66,6 +67,12 @@ public:
     // Called inside UpdateUser and DeleteUser once their checks have passed, before they write
     // (tests hold one desk there while another saves).
     void SetUserWriteChecked(std::function<void()> AHook) { FUserWriteChecked = std::move(AHook); }
+    // Told at the start of each attempt of a write's transaction (tests commit a change from
+    // another connection there, to make the write conflict).
+    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
+    {
+        FSql.SetAttemptStarted(std::move(AHook));
+    }
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
@@ -110,6 +117,12 @@ public:
     // administrator's reading only (throws TDbError otherwise).
     TActionLogList GetActionLog(const TSqlFilter &AFilter = {});
 
+    // Why the last write of this module stored nothing, for the operator (the same texts on
+    // every window); empty after a write that succeeded. The details are the engine's own text.
+    const QString &LastWriteError() const { return FLastWrite.Text; }
+    const QString &LastWriteErrorDetails() const { return FLastWrite.Details; }
+    const TWriteFailure &LastWriteFailure() const { return FLastWrite; }
+
     // --- Operators and login -------------------------------------------------------------
 
     // The active operator with that login and password, Id 0 when none; stores the login time.
@@ -122,8 +135,8 @@ public:
     int AddUser(PUser AUser);
     bool UpdateUser(PUser AUser);
     bool DeleteUser(PUser AUser);
-    // Why the last operator write failed; empty after a success.
-    const QString &LastUserError() const { return FLastUserError; }
+    // Why the last operator write failed; empty after a success (LastWriteError()).
+    const QString &LastUserError() const { return FLastWrite.Text; }
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
@@ -141,7 +154,9 @@ public:
 
     int AddRoom(PRoom ARoom);
     bool UpdateRoom(PRoom ARoom);
-    void DeleteRoomById(int AItemId);
+    // The three catalogue deletes mark the row deleted; false (LastWriteError() says why) when
+    // no row was marked.
+    bool DeleteRoomById(int AItemId);
     TRoom GetRoomById(int ARoomId);
     TRoomList GetRoomList(bool AActiveOnly);
     // GetRoomList with VolumeNow filled: the number of distinct clients inside now (an open
@@ -152,13 +167,13 @@ public:
 
     int AddService(PService AService);
     bool UpdateService(PService AService);
-    void DeleteServiceById(int AItemId);
+    bool DeleteServiceById(int AItemId);
     TService GetServiceById(int AServiceId);
     TServiceList GetServiceList(bool AActiveOnly);
 
     int AddPacket(PPacket APacket);
     bool UpdatePacket(PPacket APacket);
-    void DeletePacketById(int AItemId);
+    bool DeletePacketById(int AItemId);
     TPacket GetPacketById(int APacketId);
     TPacketList GetPacketList(bool AActiveOnly);
 
@@ -171,7 +186,8 @@ public:
     // it is refused (LastSaleError() then tells LowBalance), whatever another desk did meanwhile.
     int BuyService(PService AService, const QDateTime &ATimeStart, const QString &AComments);
     int BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QString &AComments);
-    // Why the last purchase wrote nothing; None after one that was written.
+    // Why the last purchase wrote nothing; None after one that was written. LastWriteError()
+    // has the text.
     enum class TSaleError { None, LowBalance, Failed };
     TSaleError LastSaleError() const { return FLastSaleError; }
 
@@ -246,6 +262,13 @@ private:
                   const QDateTime &ATime = QDateTime());
     // Whether the logged-in operator is an active administrator by the stored role.
     bool CurrentUserIsAdministrator();
+    // Runs a write in one transaction: true when it was committed; false when anything
+    // failed, nothing of it then remains and FLastWrite says why.
+    bool RunWrite(const std::function<void()> &ABody);
+    // Runs a purchase through RunWrite and sets FLastSaleError.
+    void RunSale(const std::function<void()> &ABody);
+    // A write refused before it began: records why and returns false.
+    bool RefuseWrite(TWriteFailure::TReason AReason, const QString &AText);
     // A catalogue row (room, service or packet) as the journal tells of it: its name and price.
     struct TCatalogueState
     {
@@ -258,8 +281,6 @@ private:
     // Journals the catalogue write AAction of the row AItemId inside the write's transaction,
     // with the row as it is now; ABefore (a change) adds the old price when it changed.
     void LogCatalogueWrite(int AAction, int AItemId, const TCatalogueState *ABefore = nullptr);
-    // Runs an operator write in one transaction; false with FLastUserError set when it failed.
-    bool RunUserWrite(const std::function<void()> &AWrite);
     // The failed logins in a row stored for the operator AUserId (0: logins naming nobody),
     // and one more of them, in the transaction of the refused login's journal row.
     int StoredLoginFailures(int AUserId);
@@ -268,7 +289,7 @@ private:
     QString FConnectionName;
     TSqlRunner FSql;
     QString FFullDBFileName;
-    QString FLastUserError;
+    TWriteFailure FLastWrite;
     QString FLastOpenError;
     TSaleError FLastSaleError = TSaleError::None;
     bool FIsServer = false;

@@ -13,6 +13,13 @@
 
 namespace {
 
+// An update or delete that changed no row found its record gone.
+void RequireChanged(int AChanged, TWriteFailure::TRecord ARecord)
+{
+    if (AChanged == 0)
+        throw TWriteRefused(TWriteRefused::TKind::RecordGone, TWriteFailure::GoneText(ARecord));
+}
+
 QString IdText(int AId)
 {
     return QString::number(AId);
@@ -107,16 +114,18 @@ TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
     return result;
 }
 
-// Soft deletion of a catalogue row; AFirstLine names the table.
-bool MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
-                 const QDateTime &ATime)
+// Soft deletion of a catalogue row; AFirstLine names the table. A row that is gone or already
+// deleted is refused as ARecord gone.
+void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
+                 const QDateTime &ATime, TWriteFailure::TRecord ARecord)
 {
-    return ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
-                      "DELETED_TIME = :time_ ", "WHERE ID = :itemId_"},
-                     {{QStringLiteral("adminId_"), CurrentUser.Id},
-                      {QStringLiteral("time_"), ATime},
-                      {QStringLiteral("itemId_"), AItemId}})
-           > 0;
+    const int marked = ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
+                                  "DELETED_TIME = :time_ ", "WHERE ID = :itemId_",
+                                  "  AND COALESCE(IS_DELETED, 0) = 0"},
+                                 {{QStringLiteral("adminId_"), CurrentUser.Id},
+                                  {QStringLiteral("time_"), ATime},
+                                  {QStringLiteral("itemId_"), AItemId}});
+    RequireChanged(marked, ARecord);
 }
 
 } // namespace
@@ -126,38 +135,41 @@ bool MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
 int TDModule::AddRoom(PRoom ARoom)
 {
     if (!ARoom)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     int id = 0;
-    const bool stored = FSql.Transaction([&] {
+    const bool ok = RunWrite([&] {
         id = FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                      "VALUES (:name_, :volume_, :comment_, :isActive_)",
                                      " RETURNING ID"},
                                     RoomParams(*ARoom));
         LogCatalogueWrite(TActionLog::RoomAdded, id);
     });
-    return stored ? id : 0;
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
     if (!ARoom)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     TSqlParams params = RoomParams(*ARoom);
     params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
-    return FSql.Transaction([&] {
-        if (FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                       "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ", "WHERE ID = :roomId_"},
-                      params)
-            > 0)
-            LogCatalogueWrite(TActionLog::RoomChanged, ARoom->Id);
+    return RunWrite([&] {
+        RequireChanged(FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                                  "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ",
+                                  "WHERE ID = :roomId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
+                                 params),
+                       TWriteFailure::TRecord::Room);
+        LogCatalogueWrite(TActionLog::RoomChanged, ARoom->Id);
     });
 }
 
-void TDModule::DeleteRoomById(int AItemId)
+bool TDModule::DeleteRoomById(int AItemId)
 {
-    FSql.Transaction([&] {
-        if (MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, Now()))
-            LogCatalogueWrite(TActionLog::RoomDeleted, AItemId);
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, time,
+                    TWriteFailure::TRecord::Room);
+        LogCatalogueWrite(TActionLog::RoomDeleted, AItemId);
     });
 }
 
@@ -220,10 +232,10 @@ QHash<int, QString> TDModule::GetRoomNames()
 int TDModule::AddService(PService AService)
 {
     if (!AService)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const QDateTime time = Now();
     int id = 0;
-    const bool stored = FSql.Transaction([&] {
+    const bool ok = RunWrite([&] {
         id = FSql.InsertReturningId(
             {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
              " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
@@ -235,36 +247,38 @@ int TDModule::AddService(PService AService)
             ServiceParams(*AService, time));
         LogCatalogueWrite(TActionLog::ServiceAdded, id);
     });
-    return stored ? id : 0;
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateService(PService AService)
 {
     if (!AService)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     TSqlParams params = ServiceParams(*AService, Now());
     params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
-    return FSql.Transaction([&] {
+    return RunWrite([&] {
         const TCatalogueState before = ReadCatalogueState(TActionLog::ServiceChanged, AService->Id);
-        const int changed = FSql.Exec(
-            {"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-             "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
-             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-             "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ", "WHERE ID = :itemId_"},
-            params);
-        if (changed > 0)
-            LogCatalogueWrite(TActionLog::ServiceChanged, AService->Id, &before);
+        const int changed = FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+                   "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
+                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+                   "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ",
+                   "WHERE ID = :itemId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
+                  params);
+        RequireChanged(changed, TWriteFailure::TRecord::Service);
+        LogCatalogueWrite(TActionLog::ServiceChanged, AService->Id, &before);
     });
 }
 
-void TDModule::DeleteServiceById(int AItemId)
+bool TDModule::DeleteServiceById(int AItemId)
 {
-    FSql.Transaction([&] {
-        if (MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, Now()))
-            LogCatalogueWrite(TActionLog::ServiceDeleted, AItemId);
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, time,
+                    TWriteFailure::TRecord::Service);
+        LogCatalogueWrite(TActionLog::ServiceDeleted, AItemId);
     });
 }
 
@@ -299,10 +313,10 @@ TServiceList TDModule::GetServiceList(bool AActiveOnly)
 int TDModule::AddPacket(PPacket APacket)
 {
     if (!APacket)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const QDateTime time = Now();
     int id = 0;
-    const bool stored = FSql.Transaction([&] {
+    const bool stored = RunWrite([&] {
         id = FSql.InsertReturningId({"INSERT INTO PACKETS ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ",
                                      " START_DATE, START_TIME, STOP_DATE, STOP_TIME,",
                                      " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE)",
@@ -322,34 +336,36 @@ int TDModule::AddPacket(PPacket APacket)
 bool TDModule::UpdatePacket(PPacket APacket)
 {
     if (!APacket)
-        return false;
-    return FSql.Transaction([&] {
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    return RunWrite([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
         const TCatalogueState before = ReadCatalogueState(TActionLog::PacketChanged, APacket->Id);
-        const int changed = FSql.Exec(
-            {"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-             "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_"},
-            params);
+        const int changed = FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_",
+                   "  AND COALESCE(IS_DELETED, 0) = 0"},
+                  params);
+        RequireChanged(changed, TWriteFailure::TRecord::Packet);
         FSql.Exec({"DELETE FROM PACKET_SERVICES ", "WHERE ID_PACKET = :id_packet_"},
                   {{QStringLiteral("id_packet_"), APacket->Id}});
         for (const TService &service : APacket->Services)
             InsertPacketLink(FSql, APacket->Id, service.Id, Now());
-        if (changed > 0)
-            LogCatalogueWrite(TActionLog::PacketChanged, APacket->Id, &before);
+        LogCatalogueWrite(TActionLog::PacketChanged, APacket->Id, &before);
     });
 }
 
-void TDModule::DeletePacketById(int AItemId)
+bool TDModule::DeletePacketById(int AItemId)
 {
     // The packet's links stay.
-    FSql.Transaction([&] {
-        if (MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, Now()))
-            LogCatalogueWrite(TActionLog::PacketDeleted, AItemId);
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, time,
+                    TWriteFailure::TRecord::Packet);
+        LogCatalogueWrite(TActionLog::PacketDeleted, AItemId);
     });
 }
 

@@ -172,8 +172,7 @@ private slots:
             << "13 u%A c0 p* p0 - Зал: Малый зал";
         QTest::newRow("room deleted")
             << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &) {
-                   ADm.DeleteRoomById(AF.AddRoom(QStringLiteral("Малый зал")));
-                   return true;
+                   return ADm.DeleteRoomById(AF.AddRoom(QStringLiteral("Малый зал")));
                })
             << "14 u%A c0 p* p0 - Зал: Малый зал";
         QTest::newRow("service added")
@@ -200,8 +199,7 @@ private slots:
             << "16 u%A c0 p%S p0 350.50 Услуга: Бассейн 25 м";
         QTest::newRow("service deleted")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-                   ADm.DeleteServiceById(AW.Service);
-                   return true;
+                   return ADm.DeleteServiceById(AW.Service);
                })
             << "17 u%A c0 p%S p0 350.50 Услуга: Бассейн";
         QTest::newRow("packet added")
@@ -222,8 +220,7 @@ private slots:
             << "19 u%A c0 p%P p0 450.00 Пакет: Лето, цена 500,00 → 450,00";
         QTest::newRow("packet deleted")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-                   ADm.DeletePacketById(AW.Packet);
-                   return true;
+                   return ADm.DeletePacketById(AW.Packet);
                })
             << "20 u%A c0 p%P p0 500.00 Пакет: Лето";
         QTest::newRow("refused login of an inactive operator")
@@ -300,6 +297,14 @@ private slots:
                    user.Login = QStringLiteral("olga");
                    user.Password = QStringLiteral("Secret 2");
                    return ADm.AddUser(&user) > 0;
+               });
+        QTest::newRow("change of a deleted service")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TService service = ADm.GetServiceById(AW.Service);
+                   ADm.Sql().Exec({"UPDATE SERVICES SET IS_DELETED = 1 WHERE ID = :id_"},
+                                  {{"id_", AW.Service}});
+                   service.Price = TMoney::FromKopecks(100);
+                   return ADm.UpdateService(&service);
                });
         QTest::newRow("catalogue change the journal refuses")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
