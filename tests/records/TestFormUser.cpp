@@ -248,6 +248,8 @@ private slots:
                                "администратора нельзя удалить, отключить или сделать менеджером.";
         QTest::newRow("a manager saves") << "manager"
                                          << "Управлять пользователями может только администратор.";
+        QTest::newRow("no login") << "no login"
+                                  << "Задайте логин пользователя.";
     }
     void refusedSaveKeepsDialogOpen()
     {
@@ -271,7 +273,9 @@ private slots:
                 if (situation == "last admin") {
                     f.Child<QComboBox>("comboRole")->setCurrentIndex(0);
                 } else {
-                    f.Type("editLogin", situation == "duplicate" ? "VERA" : "new");
+                    f.Type("editLogin", situation == "duplicate"  ? "VERA"
+                                        : situation == "no login" ? "  "
+                                                                  : "new");
                     f.Type("editPassword", "p");
                     f.Type("editPasswordRepeat", "p");
                 }
