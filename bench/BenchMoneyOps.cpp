@@ -161,12 +161,21 @@ int main(int argc, char *argv[])
         },
         out, "payment");
 
+    // Purchases are refused beyond the deposit: each run is paid for first, outside the timing.
+    const auto fund = [&](TMoney AAmount) {
+        TPayment payment;
+        payment.ClientId = client.Id;
+        payment.Summa = AAmount;
+        payment.Comments = QStringLiteral("замер");
+        dm.AddPayment(&payment);
+    };
     // Two unlimited entitlements to check in with, bought once.
     TServiceList chosen;
     for (const int serviceId : {AddService(sql, "Замер вход 1"), AddService(sql, "Замер вход 2")}) {
         TService service;
         service.Id = serviceId;
         service.Price = TMoney::FromKopecks(50000);
+        fund(service.Price);
         dm.BuyService(&service, dm.Now(), QString());
     }
     for (const TService &s : dm.GetClientServiceList(client.Id, true)) {
@@ -185,7 +194,7 @@ int main(int argc, char *argv[])
     TPacket packet = PacketOfThree(sql);
     const double purchaseMs
         = TimeMs([&] { return dm.BuyPacket(&packet, dm.Now(), QStringLiteral("замер")) == 1; }, out,
-                 "packet purchase");
+                 "packet purchase", [&] { fund(packet.Price); });
 
     out << "checkin_ms=" << qRound(checkinMs) << " purchase_ms=" << qRound(purchaseMs)
         << " payment_ms=" << qRound(paymentMs) << " entitlements_ms=" << qRound(entitlementsMs)

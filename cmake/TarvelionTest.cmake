@@ -1,7 +1,7 @@
 # add_tarvelion_test(NAME <name> SOURCES <files...> LIBS <targets...> LABELS <labels...> [TIMEOUT <s>])
 # One executable per test area, run headless with a time limit and labels for ctest -L.
 # Each test has an engine lock folder of its own, so tests running side by side never wait on
-# each other's engine.
+# each other's engine, and a settings folder of its own, so no test writes into the user's.
 function(add_tarvelion_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_TIMEOUT)
@@ -13,5 +13,5 @@ function(add_tarvelion_test)
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock/${T_NAME};TARVELION_SCHEMA=${TARVELION_SCHEMA_FILE};TARVELION_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock/${T_NAME};TARVELION_SCHEMA=${TARVELION_SCHEMA_FILE};TARVELION_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${T_NAME}")
 endfunction()

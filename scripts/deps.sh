@@ -11,7 +11,9 @@ RUNTIME_PACKAGES=(
     fonts-liberation fonts-wine
 )
 # firebird3.0-server: the private server that the tests of several desks run against.
-TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils firebird3.0-server)
+# lintian, appstream, desktop-file-utils: the checks of the Debian package.
+TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils firebird3.0-server
+    lintian appstream desktop-file-utils)
 
 ensure_packages() {
     local missing=()

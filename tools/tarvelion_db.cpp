@@ -11,6 +11,7 @@
 #include "TEngineBackup.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
+#include "TProgramPaths.h"
 #include "TServiceUseFilter.h"
 #include "TServiceUseWorkbook.h"
 #include "TZipArchive.h"
@@ -47,7 +48,8 @@ int Usage(QTextStream &AErr)
             "                                        отчет о пользовании услугами в книгу .xlsx\n"
             "  tarvelion-db backup DATABASE FOLDER   архив базы (файла или базы на сервере)\n"
             "                                        в папку FOLDER: ARX_DB_ГГММДД.ZIP\n"
-            "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n";
+            "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n"
+            "  tarvelion-db --version                версия программы\n";
     return 2;
 }
 
@@ -67,6 +69,12 @@ int Create(const QString &APath, QTextStream &AOut, QTextStream &AErr)
     const QString script = TDatabaseCreator::LoadSchemaScript(&error);
     if (script.isEmpty()) {
         AErr << "Ошибка: " << error << "\n";
+        return 1;
+    }
+    // A new user's data folder does not exist yet.
+    const QString folder = QFileInfo(APath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        AErr << "Ошибка: не удалось создать папку " << folder << "\n";
         return 1;
     }
     if (!TDatabaseCreator::CreateDatabase(APath, script, &error)) {
@@ -368,6 +376,10 @@ int Run(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app->arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--version")}) {
+        out << "tarvelion-db " << ProgramVersion() << "\n";
+        return 0;
+    }
     if (args.size() < 2)
         return Usage(err);
     const QString command = args.at(0);

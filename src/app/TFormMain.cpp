@@ -5,6 +5,7 @@
 #include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TFormAbout.h"
 #include "TFormActionLog.h"
 #include "TFormClient.h"
 #include "TFormClientIn.h"
@@ -163,6 +164,7 @@ void TFormMain::LoadConfig(const QString &AProgramPath)
     ConfigData.XMLConfigFilePath = ConfigData.ProgramPath;
     ConfigData.DataFilePath.clear();
     RunGuarded([this] {
+        ConfigData.XMLConfigFilePath = ConfigFolder(ConfigData.ProgramPath);
         const QString warning = LoadXMLConfig(
             ConfigData.XMLConfigFilePath + ConfigData.XMLConfigFileName, FXMLDocumentCfg);
         if (!warning.isEmpty())
@@ -463,6 +465,7 @@ void TFormMain::ConnectActions()
     opens(ui->ActionReportService);
     guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
     guarded(ui->ActionActionLog, &TFormMain::ActionActionLogExecute);
+    guarded(ui->ActionHelpAbout, &TFormMain::ActionHelpAboutExecute);
     guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
     guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
     guarded(ui->ActionClientIn, &TFormMain::ActionClientInExecute);
@@ -671,6 +674,12 @@ void TFormMain::ActionActionLogExecute()
     if (!IsAdministrator(CurrentUser))
         return;
     OpenListWindow(ui->ActionActionLog);
+}
+
+void TFormMain::ActionHelpAboutExecute()
+{
+    TFormAbout about(this);
+    about.Execute(FDModule);
 }
 
 void TFormMain::ActionPaymentNewExecute()

@@ -48,7 +48,8 @@ class TFormMain : public QMainWindow
 
 public:
     // Fills ConfigData from AProgramPath (the executable's folder when empty) and writes or loads
-    // the placeholder "config.xml" there; no client is current afterwards.
+    // the placeholder "config.xml" there, or in the user's settings folder when the program's
+    // folder cannot be written; no client is current afterwards.
     explicit TFormMain(TMessageService &AMessages, const QString &AProgramPath = QString(),
                        QWidget *AParent = nullptr);
     ~TFormMain() override;
@@ -146,6 +147,7 @@ private:
     void ActionUserLoginExecute();
     void ActionUserListExecute();
     void ActionActionLogExecute();
+    void ActionHelpAboutExecute();
     void ActionPaymentNewExecute();
     void ActionClientInExecute();
     void ActionClientOutExecute();

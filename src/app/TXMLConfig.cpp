@@ -1,5 +1,7 @@
 #include "TXMLConfig.h"
 
+#include "TProgramPaths.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -75,6 +77,16 @@ QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument)
     if (!ParseConfig(bytes, ADocument))
         ADocument.clear();
     return {};
+}
+
+QString ConfigFolder(const QString &AProgramPath)
+{
+    if (IsWritableFolder(AProgramPath))
+        return QDir(AProgramPath).absolutePath() + QLatin1Char('/');
+    // A folder that cannot be made shows when the file cannot be written into it.
+    const QString folder = UserConfigFolder();
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/');
 }
 
 QString ConfigDatabaseLocation(const QDomDocument &ADocument)

@@ -22,6 +22,11 @@ public:
 // warning to show (empty otherwise).
 QString LoadXMLConfig(const QString &AFileName, QDomDocument &ADocument);
 
+// The folder of config.xml, with its trailing slash: the program's folder AProgramPath when the
+// program may write there, else the user's folder of the program's settings (made when missing),
+// so an installed program writes nothing beside itself.
+QString ConfigFolder(const QString &AProgramPath);
+
 // The database location that config.xml names in its element <database> (a file, or a server's
 // database as "host[/port]:path"); empty when it names none.
 QString ConfigDatabaseLocation(const QDomDocument &ADocument);

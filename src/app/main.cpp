@@ -3,6 +3,7 @@
 #include "TEngineEnvironment.h"
 #include "TFormMain.h"
 #include "TMessageBoxService.h"
+#include "TProgramPaths.h"
 #include "TProgramStart.h"
 #include "TShutdownSignals.h"
 
@@ -10,8 +11,34 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Answers --version and --help without a display; -1 when neither was asked.
+int AnswerCommandLine(int argc, char *argv[])
+{
+    if (argc != 2)
+        return -1;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarvelion %s\n", qPrintable(ProgramVersion()));
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", "Использование: tarvelion [--version | --help]\n"
+                          "Управление фитнес-центром. Подробнее: man tarvelion\n");
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (const int code = AnswerCommandLine(argc, argv); code >= 0)
+        return code;
     PrepareEngineEnvironment();
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Tarvelion"));

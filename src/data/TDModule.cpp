@@ -85,3 +85,21 @@ void TDModule::ShowError(const QString &AText, const QString &ADetails)
     else
         FMessages->ErrorWithDetails(AText, ADetails);
 }
+
+bool TDModule::RunWrite(const std::function<void()> &ABody)
+{
+    FLastWrite = TWriteFailure();
+    try {
+        FSql.TransactionOrThrow(ABody);
+        return true;
+    } catch (const std::exception &error) {
+        FLastWrite = TWriteFailure::FromException(error);
+    }
+    return false;
+}
+
+bool TDModule::RefuseWrite(TWriteFailure::TReason AReason, const QString &AText)
+{
+    FLastWrite = TWriteFailure::Refused(AReason, AText);
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "TRecords.h"
 #include "TSqlFilter.h"
 #include "TSqlRunner.h"
+#include "TWriteFailure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,8 +24,8 @@ struct TDatabaseLocation;
 struct TServiceUseFilter;
 
 // The one data-access object: owns the database connection and every statement of the system.
-// Writes report failure through their result (false, 0) and leave nothing half done; reads throw
-// TDbError to the caller.
+// Writes report failure through their result (false, 0), leave nothing half done and say why in
+// LastWriteError(); reads throw TDbError to the caller.
 class TDModule : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,12 @@ public:
     void SetBeforeArchiveCopy(std::function<void()> AHook)
     {
         FBeforeArchiveCopy = std::move(AHook);
+    }
+    // Told at the start of each attempt of a write's transaction (tests commit a change from
+    // another connection there, to make the write conflict).
+    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
+    {
+        FSql.SetAttemptStarted(std::move(AHook));
     }
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
@@ -103,6 +110,12 @@ public:
     // administrator's reading only (throws TDbError otherwise).
     TActionLogList GetActionLog(const TSqlFilter &AFilter = {});
 
+    // Why the last write of this module stored nothing, for the operator (the same texts on
+    // every window); empty after a write that succeeded. The details are the engine's own text.
+    const QString &LastWriteError() const { return FLastWrite.Text; }
+    const QString &LastWriteErrorDetails() const { return FLastWrite.Details; }
+    const TWriteFailure &LastWriteFailure() const { return FLastWrite; }
+
     // --- Operators and login -------------------------------------------------------------
 
     // The active operator with that login and password, Id 0 when none; stores the login time.
@@ -115,8 +128,8 @@ public:
     int AddUser(PUser AUser);
     bool UpdateUser(PUser AUser);
     bool DeleteUser(PUser AUser);
-    // Why the last operator write failed; empty after a success.
-    const QString &LastUserError() const { return FLastUserError; }
+    // Why the last operator write failed; empty after a success (LastWriteError()).
+    const QString &LastUserError() const { return FLastWrite.Text; }
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
@@ -134,7 +147,9 @@ public:
 
     int AddRoom(PRoom ARoom);
     bool UpdateRoom(PRoom ARoom);
-    void DeleteRoomById(int AItemId);
+    // The three catalogue deletes mark the row deleted; false (LastWriteError() says why) when
+    // no row was marked.
+    bool DeleteRoomById(int AItemId);
     TRoom GetRoomById(int ARoomId);
     TRoomList GetRoomList(bool AActiveOnly);
     // GetRoomList with VolumeNow filled: the number of distinct clients inside now (an open
@@ -145,13 +160,13 @@ public:
 
     int AddService(PService AService);
     bool UpdateService(PService AService);
-    void DeleteServiceById(int AItemId);
+    bool DeleteServiceById(int AItemId);
     TService GetServiceById(int AServiceId);
     TServiceList GetServiceList(bool AActiveOnly);
 
     int AddPacket(PPacket APacket);
     bool UpdatePacket(PPacket APacket);
-    void DeletePacketById(int AItemId);
+    bool DeletePacketById(int AItemId);
     TPacket GetPacketById(int APacketId);
     TPacketList GetPacketList(bool AActiveOnly);
 
@@ -164,7 +179,8 @@ public:
     // it is refused (LastSaleError() then tells LowBalance), whatever another desk did meanwhile.
     int BuyService(PService AService, const QDateTime &ATimeStart, const QString &AComments);
     int BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QString &AComments);
-    // Why the last purchase wrote nothing; None after one that was written.
+    // Why the last purchase wrote nothing; None after one that was written. LastWriteError()
+    // has the text.
     enum class TSaleError { None, LowBalance, Failed };
     TSaleError LastSaleError() const { return FLastSaleError; }
 
@@ -239,13 +255,18 @@ private:
                   const QDateTime &ATime = QDateTime());
     // Whether the logged-in operator is an active administrator by the stored role.
     bool CurrentUserIsAdministrator();
-    // Runs an operator write in one transaction; false with FLastUserError set when it failed.
-    bool RunUserWrite(const std::function<void()> &AWrite);
+    // Runs a write in one transaction: true when it was committed; false when anything
+    // failed, nothing of it then remains and FLastWrite says why.
+    bool RunWrite(const std::function<void()> &ABody);
+    // Runs a purchase through RunWrite and sets FLastSaleError.
+    void RunSale(const std::function<void()> &ABody);
+    // A write refused before it began: records why and returns false.
+    bool RefuseWrite(TWriteFailure::TReason AReason, const QString &AText);
 
     QString FConnectionName;
     TSqlRunner FSql;
     QString FFullDBFileName;
-    QString FLastUserError;
+    TWriteFailure FLastWrite;
     QString FLastOpenError;
     TSaleError FLastSaleError = TSaleError::None;
     bool FIsServer = false;

@@ -60,7 +60,7 @@ TActionLogList TDModule::GetActionLog(const TSqlFilter &AFilter)
                  "  C.MIDDLE_NAME AS C_MIDDLE", " FROM ACTION_LOG L",
                  " LEFT JOIN USERS U ON U.ID = L.ID_USER",
                  " LEFT JOIN CLIENTS C ON C.ID = L.ID_CLIENT", " WHERE (1 = 1) ",
-                 TSales::FilterLine(AFilter), " ORDER BY L.ACTION_TIME DESC, L.ID DESC"},
+                 AFilter.Line(), " ORDER BY L.ACTION_TIME DESC, L.ID DESC"},
                 AFilter.Values, [&](const TSqlRow &ARow) {
                     TActionLogEntry entry;
                     entry.Id = ARow.Int("ID");

@@ -12,6 +12,13 @@
 
 namespace {
 
+// An update or delete that changed no row found its record gone.
+void RequireChanged(int AChanged, TWriteFailure::TRecord ARecord)
+{
+    if (AChanged == 0)
+        throw TWriteRefused(TWriteRefused::TKind::RecordGone, TWriteFailure::GoneText(ARecord));
+}
+
 QString IdText(int AId)
 {
     return QString::number(AId);
@@ -106,19 +113,18 @@ TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
     return result;
 }
 
-// Soft deletion of a catalogue row; AFirstLine names the table.
+// Soft deletion of a catalogue row; AFirstLine names the table. A row that is gone or already
+// deleted is refused as ARecord gone.
 void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
-                 const QDateTime &ATime)
+                 const QDateTime &ATime, TWriteFailure::TRecord ARecord)
 {
-    try {
-        ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
-                   "DELETED_TIME = :time_ ", "WHERE ID = :itemId_"},
-                  {{QStringLiteral("adminId_"), CurrentUser.Id},
-                   {QStringLiteral("time_"), ATime},
-                   {QStringLiteral("itemId_"), AItemId}});
-    } catch (const std::exception &) {
-        // The caller is not told whether a row was marked.
-    }
+    const int marked = ASql.Exec({AFirstLine, "IS_DELETED = 1, ", "DELETED_BY = :adminId_, ",
+                                  "DELETED_TIME = :time_ ", "WHERE ID = :itemId_",
+                                  "  AND COALESCE(IS_DELETED, 0) = 0"},
+                                 {{QStringLiteral("adminId_"), CurrentUser.Id},
+                                  {QStringLiteral("time_"), ATime},
+                                  {QStringLiteral("itemId_"), AItemId}});
+    RequireChanged(marked, ARecord);
 }
 
 } // namespace
@@ -128,36 +134,39 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
 int TDModule::AddRoom(PRoom ARoom)
 {
     if (!ARoom)
-        return 0;
-    try {
-        return FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
-                                       "VALUES (:name_, :volume_, :comment_, :isActive_)",
-                                       " RETURNING ID"},
-                                      RoomParams(*ARoom));
-    } catch (const std::exception &) {
-        return 0;
-    }
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    int id = 0;
+    const bool ok = RunWrite([&] {
+        id = FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
+                                     "VALUES (:name_, :volume_, :comment_, :isActive_)",
+                                     " RETURNING ID"},
+                                    RoomParams(*ARoom));
+    });
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateRoom(PRoom ARoom)
 {
     if (!ARoom)
-        return false;
-    try {
-        TSqlParams params = RoomParams(*ARoom);
-        params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
-        FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ", "WHERE ID = :roomId_"},
-                  params);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    TSqlParams params = RoomParams(*ARoom);
+    params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
+    return RunWrite([&] {
+        RequireChanged(FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+                                  "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ",
+                                  "WHERE ID = :roomId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
+                                 params),
+                       TWriteFailure::TRecord::Room);
+    });
 }
 
-void TDModule::DeleteRoomById(int AItemId)
+bool TDModule::DeleteRoomById(int AItemId)
 {
-    MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, Now());
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE ROOMS SET "), AItemId, time,
+                    TWriteFailure::TRecord::Room);
+    });
 }
 
 TRoom TDModule::GetRoomById(int ARoomId)
@@ -219,10 +228,11 @@ QHash<int, QString> TDModule::GetRoomNames()
 int TDModule::AddService(PService AService)
 {
     if (!AService)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const QDateTime time = Now();
-    try {
-        return FSql.InsertReturningId(
+    int id = 0;
+    const bool ok = RunWrite([&] {
+        id = FSql.InsertReturningId(
             {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
              " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
              " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE, IN_PACKET_ONLY)",
@@ -231,36 +241,37 @@ int TDModule::AddService(PService AService)
              " :updated_time_, :updated_by_, :comment_, :isActive_, :InPacketOnly_)",
              " RETURNING ID"},
             ServiceParams(*AService, time));
-    } catch (const std::exception &) {
-        return 0;
-    }
+    });
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateService(PService AService)
 {
     if (!AService)
-        return false;
-    try {
-        TSqlParams params = ServiceParams(*AService, Now());
-        params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
-        FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    TSqlParams params = ServiceParams(*AService, Now());
+    params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
+    return RunWrite([&] {
+        const int changed = FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                    "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
                    "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
                    "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
                    "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
                    "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
                    "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ",
-                   "WHERE ID = :itemId_"},
+                   "WHERE ID = :itemId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
                   params);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+        RequireChanged(changed, TWriteFailure::TRecord::Service);
+    });
 }
 
-void TDModule::DeleteServiceById(int AItemId)
+bool TDModule::DeleteServiceById(int AItemId)
 {
-    MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, Now());
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE SERVICES SET "), AItemId, time,
+                    TWriteFailure::TRecord::Service);
+    });
 }
 
 TService TDModule::GetServiceById(int AServiceId)
@@ -294,10 +305,10 @@ TServiceList TDModule::GetServiceList(bool AActiveOnly)
 int TDModule::AddPacket(PPacket APacket)
 {
     if (!APacket)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const QDateTime time = Now();
     int id = 0;
-    const bool stored = FSql.Transaction([&] {
+    const bool stored = RunWrite([&] {
         id = FSql.InsertReturningId({"INSERT INTO PACKETS ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ",
                                      " START_DATE, START_TIME, STOP_DATE, STOP_TIME,",
                                      " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE)",
@@ -316,17 +327,19 @@ int TDModule::AddPacket(PPacket APacket)
 bool TDModule::UpdatePacket(PPacket APacket)
 {
     if (!APacket)
-        return false;
-    return FSql.Transaction([&] {
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    return RunWrite([&] {
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
-        FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+        const int changed = FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                    "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
                    "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
                    "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
                    "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_"},
+                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_",
+                   "  AND COALESCE(IS_DELETED, 0) = 0"},
                   params);
+        RequireChanged(changed, TWriteFailure::TRecord::Packet);
         FSql.Exec({"DELETE FROM PACKET_SERVICES ", "WHERE ID_PACKET = :id_packet_"},
                   {{QStringLiteral("id_packet_"), APacket->Id}});
         for (const TService &service : APacket->Services)
@@ -334,10 +347,14 @@ bool TDModule::UpdatePacket(PPacket APacket)
     });
 }
 
-void TDModule::DeletePacketById(int AItemId)
+bool TDModule::DeletePacketById(int AItemId)
 {
     // The packet's links stay.
-    MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, Now());
+    const QDateTime time = Now();
+    return RunWrite([&] {
+        MarkDeleted(FSql, QStringLiteral("UPDATE PACKETS SET "), AItemId, time,
+                    TWriteFailure::TRecord::Packet);
+    });
 }
 
 TPacket TDModule::GetPacketById(int APacketId)

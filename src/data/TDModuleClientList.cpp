@@ -50,7 +50,7 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     };
     if (AActiveOnly)
         lines << QStringLiteral(" AND (IS_ACTIVE > 0)");
-    lines << AFilter.Sql;
+    lines << AFilter.Line();
     lines << QStringLiteral(" ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME");
 
     TClientListRows rows;

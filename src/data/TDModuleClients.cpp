@@ -62,61 +62,50 @@ TClient ReadClient(const TSqlRow &ARow)
 int TDModule::AddClient(PClient AClient)
 {
     if (!AClient)
-        return 0;
-    const QDateTime time = Now();
-    try {
-        TSqlParams params = ClientParams(*AClient);
-        params << qMakePair(QStringLiteral("createdTime_"), QVariant(time))
-               << qMakePair(QStringLiteral("createdBy_"), QVariant(CurrentUser.Id));
-        int id = 0;
-        FSql.TransactionOrThrow([&] {
-            id = FSql.InsertReturningId(
-                {"INSERT INTO CLIENTS ", "(LAST_NAME, FIRST_NAME, MIDDLE_NAME, ",
-                 "PHONE, EMAIL, BIRTHDAY, ", "GENDER, ADDRESS, PASSPORT_NUMBER, ",
-                 "PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, ",
-                 "IS_ACTIVE, CREATED_TIME, CREATED_BY) ",
-                 "VALUES (:lastName_, :firstName_, :middleName_, ",
-                 ":phone_, :email_, :birthday_, ", ":gender_, :address_, :ps_number_, ",
-                 ":ps_date_, :ps_issue_, :comments_, ", ":isActive_, :createdTime_, :createdBy_)",
-                 " RETURNING ID"},
-                params);
-            WriteLog(CurrentUser.Id, id, TActionLog::ClientCreated, id, 0, QVariant(),
-                     PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
-        });
-        return id;
-    } catch (const std::exception &) {
-        return 0;
-    }
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    TSqlParams params = ClientParams(*AClient);
+    params << qMakePair(QStringLiteral("createdTime_"), QVariant(Now()))
+           << qMakePair(QStringLiteral("createdBy_"), QVariant(CurrentUser.Id));
+    int id = 0;
+    const bool ok = RunWrite([&] {
+        id = FSql.InsertReturningId(
+            {"INSERT INTO CLIENTS ", "(LAST_NAME, FIRST_NAME, MIDDLE_NAME, ",
+             "PHONE, EMAIL, BIRTHDAY, ", "GENDER, ADDRESS, PASSPORT_NUMBER, ",
+             "PASSPORT_DATE, PASSPORT_ISSUE, COMMENTS, ", "IS_ACTIVE, CREATED_TIME, CREATED_BY) ",
+             "VALUES (:lastName_, :firstName_, :middleName_, ", ":phone_, :email_, :birthday_, ",
+             ":gender_, :address_, :ps_number_, ", ":ps_date_, :ps_issue_, :comments_, ",
+             ":isActive_, :createdTime_, :createdBy_)", " RETURNING ID"},
+            params);
+        WriteLog(CurrentUser.Id, id, TActionLog::ClientCreated, id, 0, QVariant(),
+                 PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    });
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateClient(PClient AClient)
 {
     if (!AClient)
-        return false;
-    try {
-        TSqlParams params = ClientParams(*AClient);
-        params << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
-               << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
-               << qMakePair(QStringLiteral("clientId_"), QVariant(AClient->Id));
-        FSql.TransactionOrThrow([&] {
-            const int changed = FSql.Exec(
-                {"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
-                 "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
-                 "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
-                 "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
-                 "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ",
-                 "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
-                 "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
-                params);
-            if (changed > 0)
-                WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0,
-                         QVariant(),
-                         PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
-        });
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    TSqlParams params = ClientParams(*AClient);
+    params << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
+           << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
+           << qMakePair(QStringLiteral("clientId_"), QVariant(AClient->Id));
+    return RunWrite([&] {
+        const int changed = FSql.Exec(
+            {"UPDATE CLIENTS SET ", "LAST_NAME = :lastName_, ", "FIRST_NAME = :firstName_, ",
+             "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
+             "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
+             "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
+             "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ",
+             "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
+             "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
+            params);
+        if (changed == 0)
+            throw TWriteRefused(TWriteRefused::TKind::RecordGone,
+                                TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
+        WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0,
+                 QVariant(), PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    });
 }
 
 TClient TDModule::GetClientById(int AClientId)
@@ -139,7 +128,7 @@ TClientList TDModule::GetClientList(bool AActiveOnly, const TSqlFilter &AFilter)
                       " WHERE (IS_DELETED = 0) "};
     if (AActiveOnly)
         lines << " AND (IS_ACTIVE > 0)";
-    lines << AFilter.Sql;
+    lines << AFilter.Line();
     lines << " ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME";
     FSql.Select(lines, AFilter.Values,
                 [&](const TSqlRow &ARow) { result.append(ReadClient(ARow)); });

@@ -36,10 +36,10 @@ const QStringList SelectPayments = {
 int TDModule::AddPayment(PPayment APayment)
 {
     if (!APayment)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const QDateTime now = Now();
     int paymentId = 0;
-    const bool ok = FSql.Transaction([&] {
+    const bool ok = RunWrite([&] {
         const int id = FSql.InsertReturningId(
             {"INSERT INTO PAYMENTS ", "(ID_CLIENT, SUMMA, CREATED_BY, ", " COMMENTS, CREATED_TIME)",
              "VALUES (:clientId_, :summa_, :managerId_, ", " :comment_, :created_time_)",
@@ -60,7 +60,8 @@ int TDModule::AddPayment(PPayment APayment)
 bool TDModule::UpdatePayment(PPayment)
 {
     // A payment is never changed once written.
-    return false;
+    return RefuseWrite(TWriteFailure::TReason::Constraint,
+                       QStringLiteral("Записанный платёж не изменяется."));
 }
 
 TPayment TDModule::GetPaymentById(int APaymentId)
@@ -84,7 +85,7 @@ QStringList TDModule::PaymentListStatement(const TSqlFilter &AFilter)
     QStringList lines = SelectPayments;
     lines << " WHERE (PAYMENTS.ID_CLIENT = CLIENTS.ID) ";
     if (!AFilter.IsEmpty())
-        lines << FilterLine(AFilter);
+        lines << AFilter.Line();
     return lines;
 }
 

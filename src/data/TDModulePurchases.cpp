@@ -27,13 +27,6 @@ const QStringList InsertPacketPurchase = {
     "RETURNING ID",
 };
 
-// A purchase that the client's balance does not cover.
-class TLowBalance : public TDbError
-{
-public:
-    using TDbError::TDbError;
-};
-
 // Charges the deposit by one update, which holds the client's row until the transaction ends:
 // another desk's payment or purchase for the same client either is committed before (and
 // counted) or waits until this one is done. A balance that the price would take below zero was
@@ -45,20 +38,8 @@ void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
     if (APrice < TMoney())
         throw TDbError(QStringLiteral("Стоимость покупки меньше нуля"));
     if (ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice) < TMoney())
-        throw TLowBalance(QStringLiteral("Стоимость превышает депозит клиента"));
-}
-
-// Runs a purchase's transaction; why it wrote nothing, None when it wrote everything.
-TDModule::TSaleError RunSale(const TSqlRunner &ASql, const std::function<void()> &ABody)
-{
-    try {
-        ASql.TransactionOrThrow(ABody);
-        return TDModule::TSaleError::None;
-    } catch (const TLowBalance &) {
-        return TDModule::TSaleError::LowBalance;
-    } catch (const std::exception &) {
-        return TDModule::TSaleError::Failed;
-    }
+        throw TWriteRefused(TWriteRefused::TKind::LowBalance,
+                            QStringLiteral("Стоимость превышает депозит клиента."));
 }
 
 // NULL where a service is bought alone.
@@ -73,10 +54,10 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
 {
     FLastSaleError = TSaleError::Failed;
     if (!AService)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const int clientId = CurrentClient.Id;
-    FLastSaleError = RunSale(FSql, [&] {
-        RequireRow(FSql, "SERVICES", AService->Id, QStringLiteral("Услуга %1 не найдена"));
+    RunSale([&] {
+        RequireRow(FSql, "SERVICES", AService->Id, TWriteFailure::TRecord::Service, true);
         FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
                                              {"serviceId_", AService->Id},
                                              {"packetId_", 0},
@@ -98,10 +79,10 @@ int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QStr
 {
     FLastSaleError = TSaleError::Failed;
     if (!APacket)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     const int clientId = CurrentClient.Id;
-    FLastSaleError = RunSale(FSql, [&] {
-        RequireRow(FSql, "PACKETS", APacket->Id, QStringLiteral("Пакет %1 не найден"));
+    RunSale([&] {
+        RequireRow(FSql, "PACKETS", APacket->Id, TWriteFailure::TRecord::Packet, true);
         const int purchaseId
             = FSql.InsertReturningId(InsertPacketPurchase, {{"clientId_", clientId},
                                                             {"packetId_", APacket->Id},
@@ -131,4 +112,14 @@ int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QStr
                  QVariant::fromValue(APacket->Price), QStringLiteral("Пакет: ") + APacket->Name);
     });
     return FLastSaleError == TSaleError::None ? 1 : 0;
+}
+
+void TDModule::RunSale(const std::function<void()> &ABody)
+{
+    if (RunWrite(ABody))
+        FLastSaleError = TSaleError::None;
+    else if (FLastWrite.Reason == TWriteFailure::TReason::LowBalance)
+        FLastSaleError = TSaleError::LowBalance;
+    else
+        FLastSaleError = TSaleError::Failed;
 }

@@ -45,7 +45,7 @@ QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
         "         AND CLIENT_SERVICE.ID_PACKET_PURCHASE IS NULL))",
     };
     if (!AFilter.IsEmpty())
-        lines << AFilter.Sql;
+        lines << AFilter.Line();
     return lines;
 }
 

@@ -38,14 +38,14 @@ TServiceList TDModule::GetServiceUse(const TServiceUseFilter &AFilter)
         else
             counts << QStringLiteral(" FROM CLIENT_ACTION CA");
         counts << QStringLiteral(" JOIN CLIENT_ACTION_SERVICE CAS ON (CAS.ID_ACTION = CA.ID)")
-               << QStringLiteral(" WHERE (CA.ACTION_TYPE = :actionType_) ") << conditions.Sql
+               << QStringLiteral(" WHERE (CA.ACTION_TYPE = :actionType_) ") << conditions.Line()
                << QStringLiteral(" GROUP BY CAS.ID_SERVICE");
         conditions.Values.append({QStringLiteral("actionType_"), VisitActionType});
     } else {
         conditions = AFilter.CountConditions();
         counts << QStringLiteral("SELECT U.ID_SERVICE AS ID, SUM(U.CNT) AS CNT ")
                << QStringLiteral(" FROM SERVICE_USE_COUNTS U") << QStringLiteral(" WHERE (1 = 1) ")
-               << conditions.Sql << QStringLiteral(" GROUP BY U.ID_SERVICE")
+               << conditions.Line() << QStringLiteral(" GROUP BY U.ID_SERVICE")
                << QStringLiteral(" HAVING SUM(U.CNT) > 0");
     }
 

@@ -193,7 +193,7 @@ bool TDModule::SetOption(const QString &AName, const QString &AValue)
     const TSqlParams params{{QStringLiteral("name_"), AName}, {QStringLiteral("val_"), AValue}};
     // Whether the row exists decides between update and insert: an option stored with an
     // empty value must still be updatable.
-    return FSql.Transaction([&] {
+    return RunWrite([&] {
         const int updated = FSql.Exec(
             {QStringLiteral("UPDATE OPTIONS  SET \"VAL\" = :val_ WHERE \"NAME\" = :name_")},
             params);

@@ -61,6 +61,12 @@ QString Text(const char *AText)
     return QString::fromUtf8(AText);
 }
 
+// A rule of the operators' writes refuses the write with AText.
+[[noreturn]] void Refuse(const QString &AText)
+{
+    throw TWriteRefused(TWriteRefused::TKind::Constraint, AText);
+}
+
 // What is stored of one operator, read inside the write that depends on it.
 struct TStoredUser
 {
@@ -88,7 +94,7 @@ TStoredUser ReadStoredUser(const TSqlRunner &ASql, int AUserId)
 void RequireAdministrator(const TSqlRunner &ASql)
 {
     if (CurrentUser.Id <= 0 || !ReadStoredUser(ASql, CurrentUser.Id).IsActiveAdministrator())
-        throw TDbError(Text(NotAdministratorText));
+        Refuse(Text(NotAdministratorText));
 }
 
 // Refuses a write that would leave no active administrator besides AUserId.
@@ -102,7 +108,7 @@ void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
         {{QStringLiteral("role_"), AdministratorRole}, {QStringLiteral("userId_"), AUserId}},
         [&](const TSqlRow &ARow) { others = ARow.Int("N"); });
     if (others == 0)
-        throw TDbError(Text(LastAdministratorText));
+        Refuse(Text(LastAdministratorText));
 }
 
 // Logins are told apart without regard to letter case among the operators not deleted, so that
@@ -120,7 +126,7 @@ void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId
                 {{QStringLiteral("userId_"), AUserId}, {QStringLiteral("login_"), ALogin}},
                 [&](const TSqlRow &) { taken = true; });
     if (taken)
-        throw TDbError(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.").arg(ALogin));
+        Refuse(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.").arg(ALogin));
 }
 
 QString EnvironmentOr(const char *AName, const QString &ADefault)
@@ -252,19 +258,18 @@ void TDModule::CheckUserTable()
 
 int TDModule::AddUser(PUser AUser)
 {
-    FLastUserError.clear();
     if (!AUser)
-        return 0;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     // Hashed before the transaction: it takes a noticeable moment.
     const QString hash
         = AUser->Password.isEmpty() ? QString() : TPasswordHash::Hash(AUser->Password);
     int id = 0;
-    RunUserWrite([&] {
+    const bool ok = RunWrite([&] {
         RequireAdministrator(FSql);
         if (AUser->Password.isEmpty())
-            throw TDbError(Text(NoPasswordText));
+            Refuse(Text(NoPasswordText));
         if (hash.isEmpty())
-            throw TDbError(Text(HashFailedText));
+            Refuse(Text(HashFailedText));
         RequireFreeLogin(FSql, AUser->Login, 0);
         id = FSql.InsertReturningId(
             {QStringLiteral("INSERT INTO USERS "),
@@ -290,14 +295,13 @@ int TDModule::AddUser(PUser AUser)
              {QStringLiteral("createdBy_"), CurrentUser.Id}});
         WriteLog(CurrentUser.Id, 0, TActionLog::OperatorCreated, id, 0, QVariant(), AUser->Login);
     });
-    return FLastUserError.isEmpty() ? id : 0;
+    return ok ? id : 0;
 }
 
 bool TDModule::UpdateUser(PUser AUser)
 {
-    FLastUserError.clear();
     if (!AUser)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     QStringList lines{
         QStringLiteral("UPDATE USERS SET "), QStringLiteral("LAST_NAME = :lastName_, "),
         QStringLiteral("FIRST_NAME = :firstName_, "),
@@ -328,38 +332,43 @@ bool TDModule::UpdateUser(PUser AUser)
            << qMakePair(QStringLiteral("updatedTime_"), QVariant(Now()))
            << qMakePair(QStringLiteral("updatedBy_"), QVariant(CurrentUser.Id))
            << qMakePair(QStringLiteral("userId_"), QVariant(AUser->Id));
-    return RunUserWrite([&] {
+    return RunWrite([&] {
         RequireAdministrator(FSql);
         if (!AUser->Password.isEmpty() && hash.isEmpty())
-            throw TDbError(Text(HashFailedText));
+            Refuse(Text(HashFailedText));
         RequireFreeLogin(FSql, AUser->Login, AUser->Id);
         const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
         if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
-        if (FSql.Exec(lines, params) > 0)
-            WriteLog(CurrentUser.Id, 0, TActionLog::OperatorChanged, AUser->Id, 0, QVariant(),
-                     AUser->Login);
+        if (FSql.Exec(lines, params) == 0)
+            throw TWriteRefused(TWriteRefused::TKind::RecordGone,
+                                TWriteFailure::GoneText(TWriteFailure::TRecord::Operator));
+        WriteLog(CurrentUser.Id, 0, TActionLog::OperatorChanged, AUser->Id, 0, QVariant(),
+                 AUser->Login);
     });
 }
 
 bool TDModule::DeleteUser(PUser AUser)
 {
-    FLastUserError.clear();
     if (!AUser)
-        return false;
-    return RunUserWrite([&] {
+        return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
+    return RunWrite([&] {
         RequireAdministrator(FSql);
         if (AUser->Id == CurrentUser.Id)
-            throw TDbError(Text(OwnRowText));
+            Refuse(Text(OwnRowText));
         if (ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
-        FSql.Exec(
+        const int deleted = FSql.Exec(
             {QStringLiteral("UPDATE USERS SET "), QStringLiteral("IS_DELETED = 1, "),
              QStringLiteral("IS_ACTIVE = 0, "), QStringLiteral("DELETED_TIME = :updatedTime_, "),
-             QStringLiteral("DELETED_BY = :updatedBy_ "), QStringLiteral("WHERE ID = :userId_")},
+             QStringLiteral("DELETED_BY = :updatedBy_ "), QStringLiteral("WHERE ID = :userId_"),
+             QStringLiteral("  AND IS_DELETED = 0")},
             {{QStringLiteral("updatedTime_"), Now()},
              {QStringLiteral("updatedBy_"), CurrentUser.Id},
              {QStringLiteral("userId_"), AUser->Id}});
+        if (deleted == 0)
+            throw TWriteRefused(TWriteRefused::TKind::RecordGone,
+                                TWriteFailure::GoneText(TWriteFailure::TRecord::Operator));
         WriteLog(CurrentUser.Id, 0, TActionLog::OperatorDeleted, AUser->Id, 0, QVariant(),
                  AUser->Login);
     });
@@ -368,19 +377,6 @@ bool TDModule::DeleteUser(PUser AUser)
 bool TDModule::CurrentUserIsAdministrator()
 {
     return CurrentUser.Id > 0 && ReadStoredUser(FSql, CurrentUser.Id).IsActiveAdministrator();
-}
-
-bool TDModule::RunUserWrite(const std::function<void()> &AWrite)
-{
-    try {
-        FSql.TransactionOrThrow(AWrite);
-        return true;
-    } catch (const std::exception &e) {
-        FLastUserError = ExceptionText(e);
-    }
-    if (FLastUserError.isEmpty())
-        FLastUserError = QStringLiteral("Ошибка базы данных");
-    return false;
 }
 
 TUser TDModule::GetUserById(int AUserId)
@@ -402,7 +398,7 @@ TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
                       QStringLiteral(" WHERE (IS_DELETED = 0) ")};
     if (AActiveOnly)
         lines << QStringLiteral(" AND (IS_ACTIVE > 0)");
-    lines << AFilter.Sql << QStringLiteral(" ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME");
+    lines << AFilter.Line() << QStringLiteral(" ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME");
     TUserList result;
     FSql.Select(lines, AFilter.Values, [&](const TSqlRow &ARow) { result << ReadUser(ARow); });
     return result;

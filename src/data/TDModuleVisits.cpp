@@ -43,14 +43,15 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
 {
     const QDateTime now = Now();
     if (!AClient || AClient->Id == 0)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::RecordGone,
+                           TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
     if (AServices.isEmpty() && APackets.isEmpty())
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::Constraint, QStringLiteral("Не выбраны услуги."));
 
-    const bool ok = FSql.Transaction([&] {
-        RequireRow(FSql, "CLIENTS", AClient->Id, QStringLiteral("Клиент %1 не найден"));
+    return RunWrite([&] {
+        RequireRow(FSql, "CLIENTS", AClient->Id, TWriteFailure::TRecord::Client);
         for (const TService &service : AServices)
-            RequireRow(FSql, "SERVICES", service.Id, QStringLiteral("Услуга %1 не найдена"));
+            RequireRow(FSql, "SERVICES", service.Id, TWriteFailure::TRecord::Service);
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -85,8 +86,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
                      {"clientId_", AClient->Id},
                      {"serviceId_", service.Id}});
                 if (used == 0)
-                    throw TDbError(QStringLiteral("Посещения услуги \"%1\" исчерпаны")
-                                       .arg(service.Name));
+                    throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                        QStringLiteral("Посещения услуги \"%1\" исчерпаны.")
+                                            .arg(service.Name));
             }
         }
         QStringList used;
@@ -97,39 +99,46 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
         WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckIn, id, 0, QVariant(),
                  used.join(QLatin1String(", ")), now);
     });
-    return ok;
 }
 
 bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketList &,
                          const QString &AComments, const QDateTime &AOutTime)
 {
     if (!AClient)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::RecordGone,
+                           TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
 
     // Only a visit that is still open is closed: a closed one keeps its exit time.
     int visitId = 0;
+    FLastWrite = TWriteFailure();
     FSql.Select({"SELECT FIRST 1 CLIENT_ACTION.ID", " FROM CLIENT_ACTION",
                  " WHERE (ID_CLIENT = :clientId_) ", "   AND (ACTION_TYPE = :actionType_)",
                  "   AND (OUT_TIME IS NULL)", " ORDER BY CREATED_TIME DESC, ID DESC"},
                 {{"clientId_", AClient->Id}, {"actionType_", VisitActionType}},
                 [&](const TSqlRow &row) { visitId = row.Int("ID"); });
     if (visitId == 0)
-        return false;
+        return RefuseWrite(TWriteFailure::TReason::Constraint,
+                           QStringLiteral("Клиент не находится в клубе."));
 
     const QDateTime now = Now();
     const QDateTime outTime = AOutTime.isValid() ? AOutTime : now;
     if (outTime > now)
-        return false;
-    int changed = 0;
-    const bool ok = FSql.Transaction([&] {
-        changed = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
-                             "COMMENTS = :comments_ ", "WHERE ID = :itemId_"},
-                            {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
-        if (changed > 0)
-            WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
-                     AComments, now);
+        return RefuseWrite(TWriteFailure::TReason::Constraint,
+                           QStringLiteral("Время выхода ещё не наступило."));
+    return RunWrite([&] {
+        // Closed only while still open: another desk may have checked the client out meanwhile.
+        const int changed = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
+                                       "COMMENTS = :comments_ ", "WHERE ID = :itemId_",
+                                       "  AND OUT_TIME IS NULL"},
+                                      {{"outTime_", outTime},
+                                       {"comments_", AComments},
+                                       {"itemId_", visitId}});
+        if (changed == 0)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                QStringLiteral("Клиент не находится в клубе."));
+        WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
+                 AComments, now);
     });
-    return ok && changed > 0;
 }
 
 TVisitList TDModule::GetClientCurrentVisits(int AClientId)
@@ -178,7 +187,7 @@ TVisitList TDModule::GetClientVisitList(int AClientId, const TSqlFilter &AFilter
     params += AFilter.Values;
     TVisitList result;
     FSql.Select({"SELECT *", " FROM CLIENT_ACTION", " WHERE (ID_CLIENT = :clientId_) ",
-                 "   AND (ACTION_TYPE = :actionType_)", FilterLine(AFilter),
+                 "   AND (ACTION_TYPE = :actionType_)", AFilter.Line(),
                  " ORDER BY CREATED_TIME"},
                 params, [&](const TSqlRow &row) { result << ReadVisit(row, AClientId); });
     return result;

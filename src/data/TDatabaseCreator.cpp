@@ -2,6 +2,7 @@
 
 #include "TEngineStatus.h"
 #include "TFirebirdClient.h"
+#include "TProgramPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,8 +140,11 @@ QString LoadSchemaScript(QString *AError)
     const QString fromEnv = qEnvironmentVariable("TARVELION_SCHEMA");
     if (!fromEnv.isEmpty())
         candidates << fromEnv;
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
+        // An installed program's script.
+        candidates << InstalledDataFolder() + QStringLiteral("/schema.sql");
+    }
 #ifdef TARVELION_SOURCE_SCHEMA
     candidates << QStringLiteral(TARVELION_SOURCE_SCHEMA);
 #endif

@@ -16,8 +16,8 @@ QStringList SplitScript(const QString &AScript);
 bool CreateDatabase(const QString &APath, const QString &AScript, QString *AError,
                     bool AForcedWrites = true);
 
-// The text of the creation script: the file named by TARVELION_SCHEMA, else db/schema.sql
-// beside the program or in the source tree it was built from.
+// The text of the creation script: the file named by TARVELION_SCHEMA, else schema.sql beside
+// the program, in the installed data folder or in the source tree it was built from.
 QString LoadSchemaScript(QString *AError);
 
 } // namespace TDatabaseCreator

@@ -34,6 +34,25 @@ public:
     using TDbError::TDbError;
 };
 
+// A write that the program refuses by a rule of its own (a record gone meanwhile, an amount out
+// of range, a balance too low, a login taken): nothing of it was stored, and the text is the
+// reason as the operator reads it. A write's body throws it; TDModule turns it into
+// LastWriteError().
+class TWriteRefused : public TDbError
+{
+public:
+    enum class TKind { RecordGone, Amount, LowBalance, Constraint };
+
+    TWriteRefused(TKind AKind, const QString &AReason)
+        : TDbError(AReason)
+        , FKind(AKind)
+    {}
+    TKind Kind() const { return FKind; }
+
+private:
+    TKind FKind;
+};
+
 // The text of any exception as the operator is shown it.
 inline QString ExceptionText(const std::exception &AError)
 {

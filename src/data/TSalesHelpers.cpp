@@ -3,23 +3,12 @@
 #include "TDbError.h"
 #include "TSqlRunner.h"
 
-#include <QRegularExpression>
 
 namespace TSales {
 
 QVariant Moment(const QDateTime &AValue)
 {
     return AValue.isValid() ? QVariant(AValue) : QVariant(QMetaType::fromType<QDateTime>());
-}
-
-QString FilterLine(const TSqlFilter &AFilter)
-{
-    static const QRegularExpression startsWithAnd(QStringLiteral("^\\s*AND\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (AFilter.IsEmpty())
-        return QString();
-    return startsWithAnd.match(AFilter.Sql).hasMatch() ? AFilter.Sql
-                                                       : QStringLiteral(" AND ") + AFilter.Sql;
 }
 
 const QStringList ChargeDeposit = {
@@ -53,20 +42,26 @@ TMoney ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int 
                            }
                        });
     if (!found)
-        throw TDbError(QStringLiteral("Клиент %1 не найден").arg(AClientId));
+        throw TWriteRefused(TWriteRefused::TKind::RecordGone,
+                            TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
     if (!inRange)
-        throw TDbError(QStringLiteral("Остаток на счёте клиента вышел бы за допустимые пределы"));
+        throw TWriteRefused(TWriteRefused::TKind::Amount,
+                            QStringLiteral("Остаток на счёте клиента вышел бы за допустимые "
+                                           "пределы."));
     return balance;
 }
 
-void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing)
+void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, TWriteFailure::TRecord ARecord,
+                bool ALiveOnly)
 {
     bool found = false;
     // The table name is one of the program's own.
-    ASql.Select({QStringLiteral("SELECT 1 FROM %1 WHERE ID = :id_").arg(QLatin1String(ATable))},
-                {{"id_", AId}}, [&](const TSqlRow &) { found = true; });
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE ID = :id_").arg(QLatin1String(ATable));
+    if (ALiveOnly)
+        sql += QStringLiteral(" AND COALESCE(IS_DELETED, 0) = 0");
+    ASql.Select({sql}, {{"id_", AId}}, [&](const TSqlRow &) { found = true; });
     if (!found)
-        throw TDbError(AMissing.arg(AId));
+        throw TWriteRefused(TWriteRefused::TKind::RecordGone, TWriteFailure::GoneText(ARecord));
 }
 
 int CatalogueUses(const TSqlRunner &ASql, int AServiceId)
@@ -79,7 +74,8 @@ int CatalogueUses(const TSqlRunner &ASql, int AServiceId)
                     found = true;
                 });
     if (!found)
-        throw TDbError(QStringLiteral("Услуга %1 не найдена").arg(AServiceId));
+        throw TWriteRefused(TWriteRefused::TKind::RecordGone,
+                            TWriteFailure::GoneText(TWriteFailure::TRecord::Service));
     return uses;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TMoney.h"
 #include "TSqlFilter.h"
+#include "TWriteFailure.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -19,9 +20,6 @@ constexpr int VisitActionType = 1;
 // An empty moment is stored as NULL, never as a made-up date.
 QVariant Moment(const QDateTime &AValue);
 
-// A filter is placed after the statement's own conditions and must join them with AND.
-QString FilterLine(const TSqlFilter &AFilter);
-
 extern const QStringList ChargeDeposit;
 extern const QStringList CreditDeposit;
 
@@ -30,8 +28,10 @@ extern const QStringList CreditDeposit;
 TMoney ChangeDeposit(const TSqlRunner &ASql, const QStringList &AStatement, int AClientId,
                      TMoney AAmount);
 
-// Refuses the operation (throws) when ATable has no row AId; AMissing takes the ID as %1.
-void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, const QString &AMissing);
+// Refuses the operation (throws TWriteRefused) when ATable has no row AId, or, with ALiveOnly,
+// when the row is marked deleted.
+void RequireRow(const TSqlRunner &ASql, const char *ATable, int AId, TWriteFailure::TRecord ARecord,
+                bool ALiveOnly = false);
 
 // The number of uses one purchase of the catalogue service gives (0: no limit); throws when the
 // service does not exist.

@@ -132,11 +132,14 @@ TMoney TSqlRow::Money(const char *AName) const
             return TMoney();
         TMoney result;
         if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
-            throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
+            throw TWriteRefused(TWriteRefused::TKind::Amount,
+                                QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
         return result;
     }
-    const QVariant v = FQuery.value(Index(AName));
-    return v.isNull() ? TMoney() : TMoney::FromDouble(v.toDouble());
+    // Through a double, kopecks would be lost beyond 2^53: every read of money selects the
+    // column's exact text.
+    throw TDbError(QStringLiteral("Сумма %1 не прочитана точно: в запросе нет столбца %2")
+                       .arg(QLatin1String(AName), QLatin1String(exact)));
 }
 
 QDate TSqlRow::Date(const char *AName) const
@@ -220,10 +223,12 @@ void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
             continue;
         const TMoney amount = param.second.value<TMoney>();
         if (!amount.IsStorable())
-            throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов (не больше %2 по "
-                                          "абсолютной величине)")
-                               .arg(amount.ToDisplayString(),
-                                    TMoney::FromKopecks(TMoney::MaxKopecks).ToDisplayString()));
+            throw TWriteRefused(
+                TWriteRefused::TKind::Amount,
+                QStringLiteral("Сумма %1 вне допустимых пределов (не больше %2 по "
+                               "абсолютной величине).")
+                    .arg(amount.ToDisplayString(),
+                         TMoney::FromKopecks(TMoney::MaxKopecks).ToDisplayString()));
         moneyNames << param.first;
     }
     if (!moneyNames.isEmpty())
@@ -358,21 +363,21 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
     }
     for (int attempt = 1;; ++attempt) {
         try {
-            RunTransactionOnce(ABody);
+            RunTransactionOnce(ABody, attempt);
             return;
         } catch (const TUpdateConflict &conflict) {
             // The other connection has finished by now (the engine waited for it): a new
             // transaction sees its changes.
             if (attempt >= ConflictAttempts)
-                throw TDbError(QStringLiteral("Данные не записаны: другое рабочее место "
-                                              "одновременно изменяло те же записи. "
-                                              "Повторите действие.\n")
-                               + conflict.Message());
+                throw TUpdateConflict(QStringLiteral("Данные не записаны: другое рабочее место "
+                                                     "одновременно изменяло те же записи. "
+                                                     "Повторите действие.\n")
+                                      + conflict.Message());
         }
     }
 }
 
-void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody) const
+void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const
 {
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.isOpen())
@@ -381,6 +386,8 @@ void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody) const
         Fail(db.lastError());
     ++FTransactionDepth;
     try {
+        if (FAttemptStarted)
+            FAttemptStarted(AAttempt);
         ABody();
     } catch (...) {
         --FTransactionDepth;

@@ -36,9 +36,8 @@ public:
     qint64 Int64(const char *AName) const;
     bool Flag(const char *AName) const { return Int(AName) > 0; }
     QString Str(const char *AName) const;
-    // Exact when the statement also selects TSqlRunner::MoneyColumn(AName), and then an amount
-    // beyond the money columns' range is thrown as TDbError; else through a double, which loses
-    // kopecks beyond 2^53.
+    // Read exactly from TSqlRunner::MoneyColumn(AName), which the statement must select (else
+    // TDbError); an amount beyond the money columns' range is thrown as TWriteRefused.
     TMoney Money(const char *AName) const;
     QDate Date(const char *AName) const;
     QTime Time(const char *AName) const;
@@ -72,6 +71,13 @@ public:
         FConnectionLost = std::move(AHandler);
     }
 
+    // Told at the start of each attempt of an outermost transaction (1..ConflictAttempts), once
+    // the transaction has begun: tests change rows from another connection there.
+    void SetAttemptStarted(std::function<void(int AAttempt)> AHook)
+    {
+        FAttemptStarted = std::move(AHook);
+    }
+
     // Runs a read and hands each row to AOnRow in the order returned.
     void Select(const QStringList &ALines, const TSqlParams &AParams,
                 const std::function<void(const TSqlRow &)> &AOnRow) const;
@@ -91,7 +97,7 @@ public:
     // False when anything failed (nothing of ABody then remains). Inside another transaction of
     // this runner it runs under a savepoint and becomes part of the outer one. When another
     // connection changed the same rows meanwhile (TUpdateConflict), the whole transaction is
-    // run again, ConflictAttempts times in all; then it fails with a TDbError that says so.
+    // run again, ConflictAttempts times in all; then it fails with a TUpdateConflict.
     // ABody must therefore set its results afresh on each run.
     bool Transaction(const std::function<void()> &ABody) const;
     // As Transaction, but the exception is passed on after the rollback.
@@ -118,7 +124,8 @@ private:
 
     QString FConnectionName;
     std::function<void(const QString &)> FConnectionLost;
-    void RunTransactionOnce(const std::function<void()> &ABody) const;
+    std::function<void(int)> FAttemptStarted;
+    void RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const;
 
     mutable int FTransactionDepth = 0;
 };

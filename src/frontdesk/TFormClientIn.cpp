@@ -44,31 +44,13 @@ bool TFormClientIn::Execute(PClient AClient)
     FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
+    FClient = *AClient;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
     FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();
     ui->treeServices->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
-
-    // The top-level service rows stand in the order of FServiceList; packets follow them.
-    TCheckTreeList *tree = ui->treeServices;
-    for (const int row : tree->CheckedTopLevelRows()) {
-        if (TCheckTreeList::Kind(tree->topLevelItem(row)) == ItemService
-            && row < FServiceList.size())
-            FNewServiceList << FServiceList.at(row);
-    }
-    if (FNewServiceList.isEmpty()) {
-        FMessages.Warning(tr("Не выбраны услуги"));
-        return false;
-    }
-    if (FDModule.StartVisit(AClient, FNewServiceList, FNewPacketList))
-        FMessages.Information(tr("Вход клиента зарегистрирован"));
-    else
-        FMessages.Warning(tr("При регистрирации входа клиента произошла ошибка!") + QChar('\n')
-                          + tr("Повторите операцию"));
-    return true;
+    return exec() == QDialog::Accepted;
 }
 
 void TFormClientIn::FillTree()
@@ -125,8 +107,29 @@ void TFormClientIn::FillTree()
 
 void TFormClientIn::Save()
 {
-    if (RoomsAdmit())
-        accept();
+    // The top-level service rows stand in the order of FServiceList; packets follow them.
+    FNewServiceList.clear();
+    TCheckTreeList *tree = ui->treeServices;
+    for (const int row : tree->CheckedTopLevelRows()) {
+        if (TCheckTreeList::Kind(tree->topLevelItem(row)) == ItemService
+            && row < FServiceList.size())
+            FNewServiceList << FServiceList.at(row);
+    }
+    if (FNewServiceList.isEmpty()) {
+        FMessages.Warning(tr("Не выбраны услуги"));
+        reject();
+        return;
+    }
+    if (!RoomsAdmit())
+        return;
+    if (!FDModule.StartVisit(&FClient, FNewServiceList, FNewPacketList)) {
+        // The window stays open with the ticks as they were: the operator may try again.
+        FMessages.Warning(tr("При регистрирации входа клиента произошла ошибка!") + QChar('\n')
+                          + tr("Повторите операцию") + QChar('\n') + FDModule.LastWriteError());
+        return;
+    }
+    FMessages.Information(tr("Вход клиента зарегистрирован"));
+    accept();
 }
 
 bool TFormClientIn::RoomsAdmit()

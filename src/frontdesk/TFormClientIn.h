@@ -25,8 +25,8 @@ public:
     TFormClientIn(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientIn() override;
 
-    // Checks CurrentClient in. True when the operator confirmed at least one service, whether or
-    // not the database recorded the visit; false otherwise.
+    // Checks AClient in. True when the visit was recorded; a visit that the database refused is
+    // reported with its reason and the window stays open as it was.
     bool Execute(PClient AClient);
 
     const TServiceList &NewServiceList() const { return FNewServiceList; }
@@ -40,8 +40,9 @@ public:
 
 private:
     void FillTree();
-    // "Сохранить": closes as confirmed unless a ticked service's room is full and the operator
-    // chose not to let the client in.
+    // "Сохранить": records the visit of the ticked services and closes, unless a ticked
+    // service's room is full and the operator chose not to let the client in, or the database
+    // refused the visit.
     void Save();
     // False when a room of the ticked services is full (a capacity above 0 reached by those
     // inside now) and the operator answered No to letting the client in all the same.
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Ui::TFormClientIn> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
+    TClient FClient;
     TServiceList FServiceList;
     TPacketList FPacketList;
     TServiceList FNewServiceList;

@@ -50,7 +50,7 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
         if (ui->treeServices->CheckedTopLevelRows().isEmpty())
             FMessages.Warning(tr("Не выбраны услуги"));
         else if (!WarnOfFutureExit())
-            accept();
+            Save();
     });
 }
 
@@ -62,6 +62,7 @@ bool TFormClientOut::Execute(PClient AClient)
     FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
+    FClient = *AClient;
     // Read when the window would open: another desk may have checked the client out since the
     // client was chosen.
     FVisits = FDModule.GetClientCurrentVisits(AClient->Id);
@@ -81,9 +82,12 @@ bool TFormClientOut::Execute(PClient AClient)
     ui->memoComment->clear();
     FillTree();
     ui->treeServices->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
+    return exec() == QDialog::Accepted;
+}
 
+void TFormClientOut::Save()
+{
+    FNewServiceList.clear();
     TCheckTreeList *tree = ui->treeServices;
     for (const int row : tree->CheckedTopLevelRows()) {
         const QTreeWidgetItem *item = tree->topLevelItem(row);
@@ -94,7 +98,8 @@ bool TFormClientOut::Execute(PClient AClient)
     }
     if (FNewServiceList.isEmpty() || FVisits.isEmpty()) {
         FMessages.Warning(tr("Не выбраны услуги"));
-        return false;
+        reject();
+        return;
     }
 
     // The visit closed is the newest open one, listed first. The fields hold whole minutes, so
@@ -107,18 +112,21 @@ bool TFormClientOut::Execute(PClient AClient)
         FMessages.Warning(
             tr("Время выхода раньше времени входа клиента (%1)").arg(InTimeText(inTime))
             + QChar('\n') + tr("Повторите операцию"));
-        return false;
+        reject();
+        return;
     }
     if (inTime.isValid() && outTime < inTime)
         outTime = inTime;
 
-    if (FDModule.StopVisit(AClient, FNewServiceList, FNewPacketList, ui->memoComment->toPlainText(),
-                           outTime))
-        FMessages.Information(tr("Выход клиента зарегистрирован"));
-    else
+    if (!FDModule.StopVisit(&FClient, FNewServiceList, FNewPacketList,
+                            ui->memoComment->toPlainText(), outTime)) {
+        // The window stays open with the ticks, the exit and the comment as they were.
         FMessages.Warning(tr("При регистрирации выхода клиента произошла ошибка!") + QChar('\n')
-                          + tr("Повторите операцию"));
-    return true;
+                          + tr("Повторите операцию") + QChar('\n') + FDModule.LastWriteError());
+        return;
+    }
+    FMessages.Information(tr("Выход клиента зарегистрирован"));
+    accept();
 }
 
 bool TFormClientOut::WarnOfFutureExit()

@@ -24,20 +24,23 @@ public:
 
     // Checks CurrentClient out with the comment, at the exit moment the operator set or else at
     // the moment of saving. A client without an open visit gets a warning and no window. True
-    // when the operator confirmed at least one row and the exit was accepted by the window,
-    // whether or not the database recorded it; false otherwise.
+    // when the exit was recorded; an exit that the database refused is reported with its reason
+    // and the window stays open as it was.
     bool Execute(PClient AClient);
 
     const TServiceList &NewServiceList() const { return FNewServiceList; }
 
 private:
     void FillTree();
+    // "Сохранить" once the rows and the exit moment passed their checks: records the exit.
+    void Save();
     // Warns and gives true when the operator set an exit after the current minute.
     bool WarnOfFutureExit();
 
     std::unique_ptr<Ui::TFormClientOut> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
+    TClient FClient;
     TVisitList FVisits;
     TServiceList FNewServiceList;
     TPacketList FNewPacketList;

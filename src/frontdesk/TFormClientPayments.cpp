@@ -4,6 +4,7 @@
 
 #include "TColumnFit.h"
 #include "TDModule.h"
+#include "TListFilters.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 
@@ -47,11 +48,9 @@ bool TFormClientPayments::Execute(PClient AClient)
 
 void TFormClientPayments::RefreshTree()
 {
-    // The client's id travels as a bound value.
-    TSqlFilter filter;
-    filter.Sql = QStringLiteral("(PAYMENTS.ID_CLIENT = :paymentsClientId_)");
-    filter.Values << qMakePair(QStringLiteral("paymentsClientId_"), QVariant(FClientId));
-    FPaymentList = FDModule.GetPaymentList(filter);
+    TPaymentFilter filter;
+    filter.ClientId = FClientId;
+    FPaymentList = FDModule.GetPaymentList(filter.Sql());
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();

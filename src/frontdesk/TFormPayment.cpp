@@ -19,7 +19,8 @@ TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidg
     TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
     TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    // An amount the box cannot read is never saved as 0,00: the operator corrects it.
+    // An amount the box cannot read is never saved as 0,00: the operator corrects it. A payment
+    // that the database refused keeps the window open with what was typed.
     connect(ui->buttonSave, &QPushButton::clicked, this, [this] {
         if (!ui->editSumma->HasValue()) {
             FMessages.Warning(tr("Сумма не распознана!") + QChar('\n')
@@ -28,7 +29,10 @@ TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidg
             ui->editSumma->selectAll();
             return;
         }
-        accept();
+        if (Save())
+            accept();
+        else
+            FMessages.WriteFailed(tr("Платёж не сохранён."), FDModule.LastWriteFailure());
     });
 }
 
@@ -53,18 +57,25 @@ bool TFormPayment::Execute(int APaymentId)
     ui->memoComment->setPlainText(FPayment.Comments);
     ui->editSumma->setFocus();
     ui->editSumma->selectAll();
-    if (exec() != QDialog::Accepted)
-        return false;
+    return exec() == QDialog::Accepted;
+}
 
-    FPayment.ClientId = CurrentClient.Id;
-    FPayment.ClientName.clear();
-    FPayment.Comments = ui->memoComment->toPlainText();
-    FPayment.Summa = ui->editSumma->Value();
-    FPayment.ManagerId = CurrentUser.Id;
-    FPayment.PayTime = FDModule.Now();
-    if (FPayment.Id == 0) {
-        FPayment.Id = FDModule.AddPayment(&FPayment);
-        return FPayment.Id > 0;
+bool TFormPayment::Save()
+{
+    TPayment payment = FPayment;
+    payment.ClientId = CurrentClient.Id;
+    payment.ClientName.clear();
+    payment.Comments = ui->memoComment->toPlainText();
+    payment.Summa = ui->editSumma->Value();
+    payment.ManagerId = CurrentUser.Id;
+    payment.PayTime = FDModule.Now();
+    if (payment.Id == 0) {
+        payment.Id = FDModule.AddPayment(&payment);
+        if (payment.Id <= 0)
+            return false;
+    } else if (!FDModule.UpdatePayment(&payment)) {
+        return false;
     }
-    return FDModule.UpdatePayment(&FPayment);
+    FPayment = payment;
+    return true;
 }

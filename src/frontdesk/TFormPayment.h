@@ -27,6 +27,9 @@ public:
     const TPayment &Payment() const { return FPayment; }
 
 private:
+    // Stores what the window holds; false when the database refused it (FPayment unchanged).
+    bool Save();
+
     std::unique_ptr<Ui::TFormPayment> ui;
     TDModule &FDModule;
     TMessageService &FMessages;

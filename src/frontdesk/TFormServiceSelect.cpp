@@ -41,7 +41,7 @@ TFormServiceSelect::TFormServiceSelect(TDModule &ADModule, TMessageService &AMes
 
     connect(ui->treeServices, &TCheckTreeList::CheckChanged, this, [this] { UpdateTotal(); });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSelect, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->buttonSelect, &QPushButton::clicked, this, &TFormServiceSelect::Select);
 }
 
 TFormServiceSelect::~TFormServiceSelect() = default;
@@ -75,71 +75,97 @@ bool TFormServiceSelect::Execute()
     UpdateTotal();
     if (FTotal <= FDeposit)
         SetTotalColor(palette().color(QPalette::Window));
+    FBought = 0;
     ui->treeServices->setFocus();
+    // Closed after a partial purchase, the window still tells that something was bought.
+    return exec() == QDialog::Accepted || FBought > 0;
+}
 
-    if (exec() != QDialog::Accepted)
-        return false;
-
+void TFormServiceSelect::Select()
+{
+    FNewServiceList.clear();
+    FNewPacketList.clear();
+    // Each ticked item with its row, so that what was bought can be unticked.
+    QList<QTreeWidgetItem *> serviceRows;
+    QList<QTreeWidgetItem *> packetRows;
     TMoney total;
     QStringList failed;
     TCheckTreeList *tree = ui->treeServices;
     for (const int row : tree->CheckedTopLevelRows()) {
-        const QTreeWidgetItem *item = tree->topLevelItem(row);
+        QTreeWidgetItem *item = tree->topLevelItem(row);
         const int id = TCheckTreeList::Id(item);
         if (TCheckTreeList::Kind(item) == ItemService) {
             total += RowPrice(item);
             TService service = FDModule.GetServiceById(id);
-            if (service.Id == 0)
+            if (service.Id == 0) {
                 failed << item->text(1);
-            else
+            } else {
                 FNewServiceList << service;
+                serviceRows << item;
+            }
         } else if (TCheckTreeList::Kind(item) == ItemPacket) {
             total += RowPrice(item);
             TPacket packet = FDModule.GetPacketById(id);
-            if (packet.Id == 0)
+            if (packet.Id == 0) {
                 failed << item->text(1);
-            else
+            } else {
                 FNewPacketList << packet;
+                packetRows << item;
+            }
         }
     }
     if (total > FDeposit) {
         FNewServiceList.clear();
         FNewPacketList.clear();
         FMessages.Warning(tr("Стоимость выбранных услуг превышает депозит клиента"));
-        return false;
+        reject();
+        return;
     }
     // Nothing bought is not reported as bought.
     if (FNewServiceList.isEmpty() && FNewPacketList.isEmpty() && failed.isEmpty()) {
         FMessages.Warning(tr("Не выбраны услуги"));
-        return false;
+        reject();
+        return;
     }
 
     const QString comment = ui->memoComment->toPlainText();
     const QDateTime start = TFrontDesk::Moment(ui->dateStart->date(), ui->timeStart->time());
-    int bought = 0;
-    // Each purchase is whole or not at all; one that the database refused is named, the others
-    // stay bought.
-    for (TService &service : FNewServiceList) {
-        if (FDModule.BuyService(&service, start, comment) > 0)
-            ++bought;
-        else
-            failed << service.Name;
-    }
-    for (TPacket &packet : FNewPacketList) {
-        if (FDModule.BuyPacket(&packet, start, comment) > 0)
-            ++bought;
-        else
-            failed << packet.Name;
-    }
+    QStringList bought;
+    QStringList reasons;
+    // Each purchase is whole or not at all; one that the database refused is named with its
+    // reason, the others stay bought and are unticked, so that a second "Выбрать" cannot sell
+    // them twice.
+    const auto done = [&](bool AStored, const QString &AName, TMoney APrice,
+                          QTreeWidgetItem *ARow) {
+        if (AStored) {
+            bought << AName;
+            FDeposit -= APrice;
+            ARow->setCheckState(0, Qt::Unchecked);
+            ++FBought;
+        } else {
+            failed << AName;
+            reasons << AName + QStringLiteral(": ") + FDModule.LastWriteError();
+        }
+    };
+    for (qsizetype i = 0; i < FNewServiceList.size(); ++i)
+        done(FDModule.BuyService(&FNewServiceList[i], start, comment) > 0,
+             FNewServiceList.at(i).Name, RowPrice(serviceRows.at(i)), serviceRows.at(i));
+    for (qsizetype i = 0; i < FNewPacketList.size(); ++i)
+        done(FDModule.BuyPacket(&FNewPacketList[i], start, comment) > 0, FNewPacketList.at(i).Name,
+             RowPrice(packetRows.at(i)), packetRows.at(i));
     if (failed.isEmpty()) {
         FMessages.Information(tr("Выбранные услуги куплены клиентом"));
-        return true;
+        accept();
+        return;
     }
+    ui->editSumma->SetValue(FDeposit);
+    UpdateTotal();
     QString text = tr("Не куплены клиентом: ") + failed.join(QStringLiteral(", ")) + QChar('\n');
-    if (bought > 0)
-        text += tr("Остальные выбранные услуги куплены.") + QChar('\n');
+    if (!bought.isEmpty())
+        text += tr("Куплены: ") + bought.join(QStringLiteral(", ")) + QChar('\n');
+    if (!reasons.isEmpty())
+        text += reasons.join(QChar('\n')) + QChar('\n');
     FMessages.Error(text + tr("Повторите операцию"));
-    return bought > 0;
 }
 
 void TFormServiceSelect::FillTree()

@@ -25,9 +25,9 @@ public:
     TFormServiceSelect(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormServiceSelect() override;
 
-    // Sells to CurrentClient. True when the operator confirmed a selection within the deposit and
-    // it was bought; false when cancelled, when nothing was ticked, when refused or when every
-    // purchase failed.
+    // Sells to CurrentClient. True when something was bought; false when cancelled, when nothing
+    // was ticked or when refused. A purchase that the database refused keeps the window open
+    // with its reason shown, and what was bought meanwhile unticked.
     bool Execute();
 
     TMoney Deposit() const { return FDeposit; }
@@ -36,6 +36,8 @@ public:
     const TPacketList &NewPacketList() const { return FNewPacketList; }
 
 private:
+    // "Выбрать": buys each ticked item in a transaction of its own.
+    void Select();
     void FillTree();
     // The running total of the ticked top-level rows, its colour and the state of "Выбрать".
     void UpdateTotal();
@@ -50,4 +52,6 @@ private:
     TPacketList FNewPacketList;
     TMoney FDeposit;
     TMoney FTotal;
+    // Purchases stored since the window opened.
+    int FBought = 0;
 };

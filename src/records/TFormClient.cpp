@@ -5,6 +5,7 @@
 #include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TEditorFields.h"
 #include "TDisplayFormat.h"
 #include "TMessageService.h"
 
@@ -34,7 +35,8 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     TCellText::LimitText(ui->memoComments, TColumnLength::Text);
 
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Клиент не сохранён."),
+                               [this] { return Save(); });
 }
 
 TFormClient::~TFormClient() = default;
@@ -58,13 +60,19 @@ bool TFormClient::Execute(int AClientId)
     }
     FillFields();
     ui->editLastName->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
+    return exec() == QDialog::Accepted;
+}
+
+bool TFormClient::Save()
+{
+    // A refused save leaves the record as it was; the fields keep what was typed.
+    const TClient before = FClient;
     ReadFields();
-    if (FClient.Id != 0)
-        return FDModule.UpdateClient(&FClient);
-    FClient.Id = FDModule.AddClient(&FClient);
-    return FClient.Id > 0;
+    const bool stored = FClient.Id != 0 ? FDModule.UpdateClient(&FClient)
+                                        : (FClient.Id = FDModule.AddClient(&FClient)) > 0;
+    if (!stored)
+        FClient = before;
+    return stored;
 }
 
 void TFormClient::FillFields()

@@ -29,6 +29,8 @@ public:
     const TClient &Client() const { return FClient; }
 
 private:
+    // Stores the fields; false when the database refused them (FClient unchanged).
+    bool Save();
     void FillFields();
     void ReadFields();
 

@@ -31,7 +31,8 @@ TFormPacket::TFormPacket(TDModule &ADModule, TMessageService &AMessages, QWidget
     ui->listServices->setRootIsDecorated(false);
     ui->listServices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
+                               [this] { return Save(); });
 }
 
 TFormPacket::~TFormPacket() = default;
@@ -51,13 +52,19 @@ bool TFormPacket::Execute(int AItemId)
     }
     FillFields();
     ui->editName->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
+    return exec() == QDialog::Accepted;
+}
+
+bool TFormPacket::Save()
+{
+    // A refused save leaves the record as it was; the fields keep what was typed.
+    const TPacket before = FPacket;
     ReadFields();
-    if (FPacket.Id != 0)
-        return FDModule.UpdatePacket(&FPacket);
-    FPacket.Id = FDModule.AddPacket(&FPacket);
-    return FPacket.Id > 0;
+    const bool stored = FPacket.Id != 0 ? FDModule.UpdatePacket(&FPacket)
+                                        : (FPacket.Id = FDModule.AddPacket(&FPacket)) > 0;
+    if (!stored)
+        FPacket = before;
+    return stored;
 }
 
 void TFormPacket::FillServices()

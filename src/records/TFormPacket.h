@@ -30,6 +30,8 @@ public:
     const TServiceList &ServiceList() const { return FServiceList; }
 
 private:
+    // Stores the fields; false when the database refused them (FPacket unchanged).
+    bool Save();
     void FillServices();
     void FillFields();
     void ReadFields();

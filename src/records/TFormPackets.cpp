@@ -36,10 +36,9 @@ QString TFormPackets::DeleteQuestion(const QModelIndex &AIndex) const
     return tr("Вы хотите удалить пакет услуг «%1»?").arg(FModel->PacketOf(AIndex).Name);
 }
 
-bool TFormPackets::DeleteItem(int AId)
+TWriteFailure TFormPackets::DeleteItem(int AId)
 {
-    FDModule.DeletePacketById(AId);
-    return true;
+    return FDModule.DeletePacketById(AId) ? TWriteFailure() : FDModule.LastWriteFailure();
 }
 
 void TFormPackets::EditItem(int AId)

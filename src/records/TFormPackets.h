@@ -21,7 +21,7 @@ public:
 
 protected:
     QString DeleteQuestion(const QModelIndex &AIndex) const override;
-    bool DeleteItem(int AId) override;
+    TWriteFailure DeleteItem(int AId) override;
     // Edits the packet, then reloads the whole tree.
     void EditItem(int AId) override;
 

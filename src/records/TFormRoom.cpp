@@ -19,7 +19,8 @@ TFormRoom::TFormRoom(TDModule &ADModule, TMessageService &AMessages, QWidget *AP
     ui->editName->setMaxLength(TColumnLength::Name);
     TCellText::LimitText(ui->memoComments, TColumnLength::Text);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages,
+                               tr("Помещение не сохранено."), [this] { return Save(); });
 }
 
 TFormRoom::~TFormRoom() = default;
@@ -41,14 +42,22 @@ bool TFormRoom::Execute(int ARoomId)
     ui->memoComments->setPlainText(FRoom.Comments);
     ui->checkActive->setChecked(FRoom.IsActive);
     ui->editName->setFocus();
-    if (exec() != QDialog::Accepted)
+    return exec() == QDialog::Accepted;
+}
+
+bool TFormRoom::Save()
+{
+    TRoom room = FRoom;
+    room.Name = ui->editName->text();
+    room.Comments = ui->memoComments->toPlainText();
+    room.Volume = ui->spinVolume->value();
+    room.IsActive = ui->checkActive->isChecked();
+    if (room.Id != 0) {
+        if (!FDModule.UpdateRoom(&room))
+            return false;
+    } else if ((room.Id = FDModule.AddRoom(&room)) <= 0) {
         return false;
-    FRoom.Name = ui->editName->text();
-    FRoom.Comments = ui->memoComments->toPlainText();
-    FRoom.Volume = ui->spinVolume->value();
-    FRoom.IsActive = ui->checkActive->isChecked();
-    if (FRoom.Id != 0)
-        return FDModule.UpdateRoom(&FRoom);
-    FRoom.Id = FDModule.AddRoom(&FRoom);
-    return FRoom.Id > 0;
+    }
+    FRoom = room;
+    return true;
 }

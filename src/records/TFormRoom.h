@@ -27,6 +27,9 @@ public:
     const TRoom &Room() const { return FRoom; }
 
 private:
+    // Stores the fields; false when the database refused them (FRoom unchanged).
+    bool Save();
+
     std::unique_ptr<Ui::TFormRoom> ui;
     TDModule &FDModule;
     TMessageService &FMessages;

@@ -35,10 +35,9 @@ void TFormRooms::RefreshTable()
     Reload(FModel, [this] { return FDModule.GetRoomListWithVolumeNow(false); });
 }
 
-bool TFormRooms::DeleteItem(int AId)
+TWriteFailure TFormRooms::DeleteItem(int AId)
 {
-    FDModule.DeleteRoomById(AId);
-    return true;
+    return FDModule.DeleteRoomById(AId) ? TWriteFailure() : FDModule.LastWriteFailure();
 }
 
 void TFormRooms::EditItem(int AId)

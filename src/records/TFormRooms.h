@@ -22,7 +22,7 @@ public:
     TListModel<TRoom> *Model() const { return FModel; }
 
 protected:
-    bool DeleteItem(int AId) override;
+    TWriteFailure DeleteItem(int AId) override;
     // Edits the room and rewrites its row; the occupancy shown stays as it was counted.
     void EditItem(int AId) override;
 

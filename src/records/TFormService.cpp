@@ -25,7 +25,8 @@ TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidg
                ui->dateStop,   ui->timeStart,       ui->timeStop};
     FPeriod.SetUp();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->buttonSave, &QPushButton::clicked, this, &QDialog::accept);
+    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Услуга не сохранена."),
+                               [this] { return Save(); });
 }
 
 TFormService::~TFormService() = default;
@@ -45,13 +46,19 @@ bool TFormService::Execute(int AItemId)
     FillRooms(FService.RoomId);
     FillFields();
     ui->editName->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
+    return exec() == QDialog::Accepted;
+}
+
+bool TFormService::Save()
+{
+    // A refused save leaves the record as it was; the fields keep what was typed.
+    const TService before = FService;
     ReadFields();
-    if (FService.Id != 0)
-        return FDModule.UpdateService(&FService);
-    FService.Id = FDModule.AddService(&FService);
-    return FService.Id > 0;
+    const bool stored = FService.Id != 0 ? FDModule.UpdateService(&FService)
+                                        : (FService.Id = FDModule.AddService(&FService)) > 0;
+    if (!stored)
+        FService = before;
+    return stored;
 }
 
 void TFormService::FillRooms(int AStoredRoomId)

@@ -30,6 +30,8 @@ public:
     const TRoomList &Rooms() const { return FRooms; }
 
 private:
+    // Stores the fields; false when the database refused them (FService unchanged).
+    bool Save();
     // "---" and the active rooms; a stored room no longer offered is added, so it stays chosen.
     void FillRooms(int AStoredRoomId);
     void FillFields();

@@ -79,10 +79,9 @@ void TFormServices::RefreshTable()
     Reload(FModel, [this] { return ReadRows(); });
 }
 
-bool TFormServices::DeleteItem(int AId)
+TWriteFailure TFormServices::DeleteItem(int AId)
 {
-    FDModule.DeleteServiceById(AId);
-    return true;
+    return FDModule.DeleteServiceById(AId) ? TWriteFailure() : FDModule.LastWriteFailure();
 }
 
 void TFormServices::EditItem(int AId)

@@ -47,7 +47,7 @@ public:
     static QString PriceText(TMoney APrice);
 
 protected:
-    bool DeleteItem(int AId) override;
+    TWriteFailure DeleteItem(int AId) override;
     // Edits the service and rewrites its whole row.
     void EditItem(int AId) override;
 

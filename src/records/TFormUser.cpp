@@ -113,7 +113,7 @@ void TFormUser::Save()
     // The password is needed only for the write.
     FUser.Password.clear();
     if (!saved) {
-        FMessages.Warning(FDModule.LastUserError());
+        FMessages.WriteFailed(tr("Пользователь не сохранён."), FDModule.LastWriteFailure());
         return;
     }
     accept();

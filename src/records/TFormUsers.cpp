@@ -76,16 +76,13 @@ QString TFormUsers::DeleteQuestion(const QModelIndex &AIndex) const
            + QChar('?');
 }
 
-bool TFormUsers::DeleteItem(int AId)
+TWriteFailure TFormUsers::DeleteItem(int AId)
 {
     TUser user = FDModule.GetUserById(AId);
     if (user.Id == 0)
-        return false;
-    if (!FDModule.DeleteUser(&user)) {
-        Messages().Warning(FDModule.LastUserError());
-        return false;
-    }
-    return true;
+        return TWriteFailure::Refused(TWriteFailure::TReason::RecordGone,
+                                      TWriteFailure::GoneText(TWriteFailure::TRecord::Operator));
+    return FDModule.DeleteUser(&user) ? TWriteFailure() : FDModule.LastWriteFailure();
 }
 
 void TFormUsers::EditItem(int AId)

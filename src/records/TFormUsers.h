@@ -31,7 +31,7 @@ public:
 protected:
     QModelIndex IndexToFocus() const override;
     QString DeleteQuestion(const QModelIndex &AIndex) const override;
-    bool DeleteItem(int AId) override;
+    TWriteFailure DeleteItem(int AId) override;
     // Edits the operator and rewrites its row; the row keeps its place.
     void EditItem(int AId) override;
 

@@ -1,5 +1,7 @@
 #include "TClientCard.h"
 
+#include "TProgramPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +24,9 @@ QString TClientCard::TemplateName()
 QString TClientCard::FindTemplate()
 {
     // The working folder depends on how the program was started; the build puts the
-    // template beside the program.
-    for (const QString &folder : {QDir::currentPath(), QCoreApplication::applicationDirPath()}) {
+    // template beside the program, a package into the installed data folder.
+    for (const QString &folder :
+         {QDir::currentPath(), QCoreApplication::applicationDirPath(), InstalledDataFolder()}) {
         const QFileInfo file(QDir(folder), TemplateName());
         if (file.exists())
             return file.absoluteFilePath();
@@ -38,8 +41,8 @@ bool TClientCard::LoadTemplate(QString *AError)
         FReport.Clear();
         if (AError)
             *AError = QStringLiteral("Шаблон пропуска %1 не найден ни в рабочей папке, "
-                                     "ни в папке программы.")
-                          .arg(TemplateName());
+                                     "ни в папке программы, ни в папке %2.")
+                          .arg(TemplateName(), QDir::toNativeSeparators(InstalledDataFolder()));
         return false;
     }
     return LoadTemplate(fileName, AError);

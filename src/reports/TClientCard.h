@@ -16,8 +16,8 @@ public:
 
     // "client_card.fr3".
     static QString TemplateName();
-    // The template in the working folder, else the one beside the program; empty when neither
-    // folder has it.
+    // The template in the working folder, else the one beside the program, else the installed
+    // one; empty when none of them has it.
     static QString FindTemplate();
     // Finds and loads the template; false with a message naming the file when it is missing
     // or not a template.

@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -162,13 +163,19 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
         QFile::remove(partial);
         return fail(errors.Text());
     }
-    // The old file goes only once the new one is complete.
-    if (AReplace && QFileInfo::exists(AFileName) && !QFile::remove(AFileName)) {
-        QFile::remove(partial);
-        return fail(
-            QStringLiteral("Старый файл не удален: %1").arg(QDir::toNativeSeparators(AFileName)));
+    // Put in place in one step: an older file of the name is replaced by the rename itself, so
+    // either the old workbook or the new one is there at every moment. Without AReplace the
+    // rename refuses a file that appeared meanwhile.
+    bool renamed = false;
+    if (AReplace) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(partial).constData(),
+                                QFile::encodeName(AFileName).constData(), error);
+        renamed = !error;
+    } else {
+        renamed = QFile::rename(partial, AFileName);
     }
-    if (!QFile::rename(partial, AFileName)) {
+    if (!renamed) {
         QFile::remove(partial);
         return fail(QStringLiteral("Файл книги не переименован: %1")
                         .arg(QDir::toNativeSeparators(AFileName)));

@@ -1,9 +1,26 @@
 #include "TEditorFields.h"
 
+#include "TDModule.h"
+#include "TMessageService.h"
+
+#include <QAbstractButton>
 #include <QDateEdit>
+#include <QDialog>
 #include <QTimeEdit>
 
 namespace TEditorFields {
+
+void ConnectSave(QDialog *ADialog, QAbstractButton *AButton, TDModule &ADModule,
+                 TMessageService &AMessages, const QString &AHeadline, std::function<bool()> ASave)
+{
+    QObject::connect(AButton, &QAbstractButton::clicked, ADialog,
+                     [ADialog, &ADModule, &AMessages, AHeadline, ASave = std::move(ASave)] {
+                         if (ASave())
+                             ADialog->accept();
+                         else
+                             AMessages.WriteFailed(AHeadline, ADModule.LastWriteFailure());
+                     });
+}
 
 QString NotFoundText(const QString &AFirstLine)
 {

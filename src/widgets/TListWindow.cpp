@@ -105,9 +105,10 @@ QString TListWindow::DeleteQuestion(const QModelIndex &) const
     return tr("Вы хотите удалить выбранный элемент?");
 }
 
-bool TListWindow::DeleteItem(int)
+TWriteFailure TListWindow::DeleteItem(int)
 {
-    return false;
+    return TWriteFailure::Refused(TWriteFailure::TReason::Constraint,
+                                  tr("Записи этого списка не удаляются."));
 }
 
 void TListWindow::EditItem(int) {}
@@ -131,9 +132,13 @@ void TListWindow::DeleteRow(const QModelIndex &AIndex)
     const int id = AIndex.siblingAtColumn(0).data(TListModelBase::IdRole).toInt();
     if (!FMessages.Confirm(DeleteQuestion(AIndex)))
         return;
-    bool deleted = false;
-    if (FMessages.Guard([&] { deleted = DeleteItem(id); }) && deleted)
+    TWriteFailure failure;
+    if (!FMessages.Guard([&] { failure = DeleteItem(id); }))
+        return;
+    if (failure.IsEmpty())
         RefreshTable();
+    else
+        FMessages.WriteFailed(tr("Запись не удалена."), failure);
 }
 
 void TListWindow::OnDoubleClicked(const QModelIndex &AIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMessageService.h"
+#include "TWriteFailure.h"
 
 #include <QWidget>
 
@@ -30,7 +31,8 @@ class TGridView;
 //    the first time the columns are fitted to their content; from then on they are fitted again
 //    whenever the grid changes its width or a row's texts change;
 //  - for deletion implements DeleteItem(id) and calls DeleteRow (the standard form's "Удалить"
-//    does it for the focused row): it asks DeleteQuestion() first and reloads after it;
+//    does it for the focused row): it asks DeleteQuestion() first and reloads once the record
+//    was deleted; a delete that the database refused leaves the row and shows why;
 //  - for editing calls SetEditEnabled(true) and implements EditItem(id): a double click on a row
 //    calls it, and it runs the editor and rewrites that one row.
 // Database errors of these steps are shown in the error box, and the window goes on.
@@ -69,8 +71,8 @@ protected:
 
     // The confirmation that "Удалить" asks for the row at AIndex.
     virtual QString DeleteQuestion(const QModelIndex &AIndex) const;
-    // Deletes the record AId; true when the list is to be read again.
-    virtual bool DeleteItem(int AId);
+    // Deletes the record AId: an empty failure when it was deleted, else why not.
+    virtual TWriteFailure DeleteItem(int AId);
     virtual void EditItem(int AId);
     // Asks DeleteQuestion for the row at AIndex and deletes its record on Yes.
     void DeleteRow(const QModelIndex &AIndex);

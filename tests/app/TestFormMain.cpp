@@ -5,6 +5,8 @@
 #include "TLoginScript.h"
 #include "TMessageRecorder.h"
 #include "TNavigationPane.h"
+#include "TReadOnlyFolder.h"
+#include "TScopedEnvironment.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
@@ -110,6 +112,8 @@ private slots:
     void configFile_data();
     void configFile();
     void configFileUnwritable();
+    void configFileInUserFolder_data();
+    void configFileInUserFolder();
     void configFileSetAside_data();
     void configFileSetAside();
     void clientActions_data();
@@ -195,6 +199,13 @@ void TestFormMain::configFileUnwritable()
     TMessageRecorder messages;
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("missing"));
+    // Neither the program's folder nor the user's settings folder can be written.
+    const QString configHomePath = folder.filePath(QStringLiteral("settings"));
+    QVERIFY(QDir().mkpath(configHomePath));
+    TReadOnlyFolder readOnly(configHomePath);
+    if (!readOnly.IsValid())
+        QSKIP("the settings folder stays writable for this user");
+    TScopedEnvironment configHome("XDG_CONFIG_HOME", configHomePath);
 
     TFormMain formMain(messages, missing);
 
@@ -202,6 +213,41 @@ void TestFormMain::configFileUnwritable()
     QVERIFY(messages.Texts().constFirst().contains(QStringLiteral("config.xml")));
     QVERIFY(!QFile::exists(missing + QStringLiteral("/config.xml")));
     QCOMPARE(formMain.windowTitle(), QStringLiteral("Управление фитнес-центром"));
+}
+
+void TestFormMain::configFileInUserFolder_data()
+{
+    QTest::addColumn<bool>("configHomeSet");
+    QTest::addColumn<QString>("expectedFolder"); // under the test's home folder
+    QTest::newRow("XDG_CONFIG_HOME") << true << "settings/tarvelion/";
+    QTest::newRow("default") << false << ".config/tarvelion/";
+}
+
+// An installed program's folder cannot be written: config.xml is the user's own then.
+void TestFormMain::configFileInUserFolder()
+{
+    QFETCH(bool, configHomeSet);
+    QFETCH(QString, expectedFolder);
+    QTemporaryDir programDir;
+    QTemporaryDir home;
+    TReadOnlyFolder readOnly(programDir.path());
+    if (!readOnly.IsValid())
+        QSKIP("the program's folder stays writable for this user");
+    TScopedEnvironment homeVariable("HOME", home.path());
+    TScopedEnvironment configHome(
+        "XDG_CONFIG_HOME", configHomeSet ? home.filePath(QStringLiteral("settings")) : QString());
+    TMessageRecorder messages;
+
+    TFormMain formMain(messages, programDir.path());
+
+    QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Texts().join('\n')));
+    QCOMPARE(ConfigData.ProgramPath, programDir.path() + QLatin1Char('/'));
+    QCOMPARE(ConfigData.XMLConfigFilePath, home.path() + QLatin1Char('/') + expectedFolder);
+    QFile file(ConfigData.XMLConfigFilePath + QStringLiteral("config.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("<?xml"));
+    QCOMPARE(formMain.XMLDocumentCfg().documentElement().tagName(), QStringLiteral("config"));
+    QVERIFY(QDir(programDir.path()).isEmpty());
 }
 
 void TestFormMain::configFileSetAside_data()
@@ -459,7 +505,7 @@ void TestFormMain::menus()
         items << MenuItems(top->menu());
     }
     QCOMPARE(titles, (QStringList{"Файл", "Правка", "Клиенты", "Услуги", "Оплаты", "Отчеты",
-                                  "Настройка", "Окно"}));
+                                  "Настройка", "Окно", "Справка"}));
     QCOMPARE(items.at(0), QStringList{"Выход"});
     QCOMPARE(items.at(1),
              (QStringList{"Копировать", "Вырезать", "Вставить", "Удалить", "-", "Отменить"}));
@@ -473,6 +519,7 @@ void TestFormMain::menus()
              (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
                                        "Свернуть все", "Закрыть окно"}));
+    QCOMPARE(items.at(8), QStringList{"О программе"});
 
     // The items are the actions themselves; the report item runs the report action.
     QCOMPARE(bar->actions().at(2)->menu()->actions().at(0), shell.Action("ActionClientIn"));

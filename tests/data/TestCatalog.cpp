@@ -333,8 +333,8 @@ private slots:
         s.Id = service;
         QCOMPARE(FDm->UpdateService(&s), false);
         if (closeConnection) {
-            FDm->DeleteRoomById(room); // swallowed
-            FDm->DeleteServiceById(service);
+            QVERIFY(!FDm->DeleteRoomById(room));
+            QVERIFY(!FDm->DeleteServiceById(service));
             QVERIFY(FDb->Open(*FDm));
         }
         QCOMPARE(Count(QStringLiteral("ROOMS")), 1);

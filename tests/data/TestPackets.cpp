@@ -302,7 +302,7 @@ private slots:
         changed.Id = id;
         QCOMPARE(FDm->UpdatePacket(&changed), false);
         if (closeConnection) {
-            FDm->DeletePacketById(id); // swallowed
+            QVERIFY(!FDm->DeletePacketById(id));
             QVERIFY(FDb->Open(*FDm));
         }
 

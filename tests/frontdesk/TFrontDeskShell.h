@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TFormClients.h"
 #include "TFormMain.h"
 #include "TFrontDeskFixture.h"
+#include "TGridView.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -27,6 +29,20 @@ struct TFrontDeskShell
         FormMain->SetNewCurrentUser(user);
         FormMain->show();
         return QTest::qWaitForWindowExposed(FormMain.get());
+    }
+    // Opens the clients list and clicks the first row, as the operator chooses a client; the
+    // list stays open.
+    TFormClients *ChooseFirstInList()
+    {
+        Action("ActionClientsList")->trigger();
+        auto *clients
+            = qobject_cast<TFormClients *>(FormMain->ListWindow(Action("ActionClientsList")));
+        if (!clients)
+            return nullptr;
+        auto *view = clients->findChild<TGridView *>();
+        const QModelIndex index = view->model()->index(0, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        return clients;
     }
     QAction *Action(const char *AName) const
     {
