@@ -127,6 +127,22 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
     RequireChanged(marked, ARecord);
 }
 
+// A room is told apart from the others by its name in every list: one without a name is
+// refused.
+void RequireRoomName(const TRoom &ARoom)
+{
+    if (ARoom.Name.trimmed().isEmpty())
+        throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                            QStringLiteral("Задайте название зала."));
+}
+
+// A price below zero would raise the deposit of whoever buys: it is refused (0 is a free item).
+void RequirePrice(TMoney APrice)
+{
+    if (APrice < TMoney())
+        throw TWriteRefused(TWriteRefused::TKind::Amount, TWriteFailure::NegativePriceText());
+}
+
 } // namespace
 
 // --- Rooms -------------------------------------------------------------------------------
@@ -137,6 +153,7 @@ int TDModule::AddRoom(PRoom ARoom)
         return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     int id = 0;
     const bool ok = RunWrite([&] {
+        RequireRoomName(*ARoom);
         id = FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                      "VALUES (:name_, :volume_, :comment_, :isActive_)",
                                      " RETURNING ID"},
@@ -152,6 +169,7 @@ bool TDModule::UpdateRoom(PRoom ARoom)
     TSqlParams params = RoomParams(*ARoom);
     params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
     return RunWrite([&] {
+        RequireRoomName(*ARoom);
         RequireChanged(FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                                   "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ",
                                   "WHERE ID = :roomId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
@@ -232,6 +250,7 @@ int TDModule::AddService(PService AService)
     const QDateTime time = Now();
     int id = 0;
     const bool ok = RunWrite([&] {
+        RequirePrice(AService->Price);
         id = FSql.InsertReturningId(
             {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
              " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
@@ -252,6 +271,7 @@ bool TDModule::UpdateService(PService AService)
     TSqlParams params = ServiceParams(*AService, Now());
     params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
     return RunWrite([&] {
+        RequirePrice(AService->Price);
         const int changed = FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                    "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
                    "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
@@ -309,6 +329,7 @@ int TDModule::AddPacket(PPacket APacket)
     const QDateTime time = Now();
     int id = 0;
     const bool stored = RunWrite([&] {
+        RequirePrice(APacket->Price);
         id = FSql.InsertReturningId({"INSERT INTO PACKETS ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ",
                                      " START_DATE, START_TIME, STOP_DATE, STOP_TIME,",
                                      " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE)",
@@ -329,6 +350,7 @@ bool TDModule::UpdatePacket(PPacket APacket)
     if (!APacket)
         return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     return RunWrite([&] {
+        RequirePrice(APacket->Price);
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
         const int changed = FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",

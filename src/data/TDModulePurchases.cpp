@@ -36,7 +36,7 @@ const QStringList InsertPacketPurchase = {
 void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
 {
     if (APrice < TMoney())
-        throw TDbError(QStringLiteral("Стоимость покупки меньше нуля"));
+        throw TWriteRefused(TWriteRefused::TKind::Amount, TWriteFailure::NegativePriceText());
     if (ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice) < TMoney())
         throw TWriteRefused(TWriteRefused::TKind::LowBalance,
                             QStringLiteral("Стоимость превышает депозит клиента."));

@@ -117,7 +117,7 @@ void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
 void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId)
 {
     if (ALogin.trimmed().isEmpty())
-        throw TDbError(Text(NoLoginText));
+        Refuse(Text(NoLoginText));
     bool taken = false;
     ASql.Select({QStringLiteral("SELECT FIRST 1 ID FROM USERS"),
                  QStringLiteral(" WHERE (IS_DELETED = 0) AND (ID <> :userId_)"),

@@ -31,8 +31,10 @@ TFormPacket::TFormPacket(TDModule &ADModule, TMessageService &AMessages, QWidget
     ui->listServices->setRootIsDecorated(false);
     ui->listServices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
-                               [this] { return Save(); });
+    TEditorFields::ConnectSave(
+        this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
+        [this] { return Save(); },
+        [this] { return TEditorFields::CheckPrice(ui->editPrice, FMessages); });
 }
 
 TFormPacket::~TFormPacket() = default;

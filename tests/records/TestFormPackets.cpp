@@ -230,6 +230,24 @@ private slots:
                    }));
     }
 
+    // A packet's price below zero is refused in the editor, which stays open.
+    void priceBelowZeroIsRefused()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(0); },
+                       [&] {
+                           f.Editor->findChild<QLineEdit *>("editName")->setText("Набор");
+                           f.Editor->findChild<TMoneyEdit *>("editPrice")->setText("-1799,50");
+                           f.Click(f.Editor.get(), "buttonSave");
+                           QVERIFY(f.Editor->isVisible());
+                           QCOMPARE(f.Messages.Texts(),
+                                    QStringList{"Стоимость не может быть меньше нуля."});
+                           QVERIFY(f.Dm.GetPacketList(false).isEmpty());
+                           f.Click(f.Editor.get(), "buttonClose");
+                       }));
+    }
+
     void newPacketOpensWithItsDefaults()
     {
         TFixture f;

@@ -261,6 +261,32 @@ private slots:
         QVERIFY(whole(TFormServices::ColName));
     }
 
+    // A price below zero is refused in the editor, which stays open with what was typed; 0 is
+    // saved (a free service).
+    void priceBelowZeroIsRefused()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        bool stored = false;
+        QVERIFY(f.Edit(
+            [&] { return f.Editor->Execute(0); },
+            [&] {
+                f.Field<QLineEdit>("editName")->setText(QStringLiteral("Бокс"));
+                f.Field<TMoneyEdit>("editPrice")->setText(QStringLiteral("-500"));
+                f.Click(f.Editor.get(), "buttonSave");
+                QVERIFY(f.Editor->isVisible());
+                QCOMPARE(f.Messages.Texts(), QStringList{"Стоимость не может быть меньше нуля."});
+                QCOMPARE(f.Messages.Count("warning"), 1);
+                QCOMPARE(f.Field<TMoneyEdit>("editPrice")->text(), QStringLiteral("-500"));
+                QVERIFY(f.Dm.GetServiceList(false).isEmpty());
+                f.Field<TMoneyEdit>("editPrice")->setText(QStringLiteral("0"));
+                f.Click(f.Editor.get(), "buttonSave");
+            },
+            &stored));
+        QVERIFY(stored);
+        QCOMPARE(f.Dm.GetServiceById(f.Editor->Service().Id).Price, TMoney());
+    }
+
     void doubleClickRewritesOnlyItsRow()
     {
         TFixture f;
