@@ -406,7 +406,8 @@ TPacketList TDModule::GetPacketList(bool AActiveOnly)
     FSql.Select(lines, {}, [&](const TSqlRow &ARow) { result.append(ReadPacket(ARow)); });
     // The services of every packet in one statement, not one statement per packet.
     QHash<int, TServiceList> services;
-    FSql.Select({"SELECT PACKET_SERVICES.ID_PACKET AS PACKET_ID_, SERVICES.*",
+    FSql.Select({"SELECT PACKET_SERVICES.ID_PACKET AS PACKET_ID_, SERVICES.*, "
+                     + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                  " FROM PACKET_SERVICES, SERVICES",
                  " WHERE PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
                 {}, [&](const TSqlRow &ARow) {

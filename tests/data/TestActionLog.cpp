@@ -15,7 +15,7 @@ namespace {
 QStringList LogRows(const TDModule &ADm)
 {
     QStringList rows;
-    ADm.Sql().Select({"SELECT * FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
+    ADm.Sql().Select({"SELECT ACTION_LOG.*, " + TSqlRunner::MoneyColumn("AMOUNT"), " FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
         rows << QStringLiteral("%1 u%2 c%3 p%4 p%5 %6 %7")
                     .arg(ARow.Int("ACTION_TYPE"))
                     .arg(ARow.Int("ID_USER"))

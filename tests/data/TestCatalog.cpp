@@ -109,9 +109,11 @@ private slots:
         QCOMPARE(out.IsActive, false);
         QCOMPARE(FDm->GetRoomById(id + 100).Id, 0);
 
+        // A room that is not there is not reported as saved.
         TRoom missing = changed;
         missing.Id = id + 100;
-        QVERIFY(FDm->UpdateRoom(&missing));
+        QVERIFY(!FDm->UpdateRoom(&missing));
+        QCOMPARE(FDm->LastWriteFailure().Reason, TWriteFailure::TReason::RecordGone);
     }
 
     // Each AddRoom answers with its own row, also when the name is taken by a deleted room.
@@ -271,7 +273,8 @@ private slots:
         QCOMPARE(FDm->GetServiceById(other).Name, QStringLiteral("Пилатес"));
 
         service.Id = other + 100;
-        QVERIFY(FDm->UpdateService(&service));
+        QVERIFY(!FDm->UpdateService(&service));
+        QCOMPARE(FDm->LastWriteFailure().Reason, TWriteFailure::TReason::RecordGone);
     }
 
     void serviceListDeletionAndActivity()

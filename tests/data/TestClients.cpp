@@ -195,12 +195,14 @@ private slots:
         QCOMPARE(Column(id, "IS_DELETED").toInt(), 0);
     }
 
-    void updateOfMissingIdIsNoError()
+    // A client that is not there is not reported as saved, and nothing else changes.
+    void updateOfMissingIdIsRefused()
     {
         const int id = Add(Client(QStringLiteral("Сидоров")));
         TClient other = Client(QStringLiteral("Никто"));
         other.Id = id + 100;
-        QVERIFY(FDm->UpdateClient(&other));
+        QVERIFY(!FDm->UpdateClient(&other));
+        QCOMPARE(FDm->LastWriteFailure().Reason, TWriteFailure::TReason::RecordGone);
         QCOMPARE(FDm->GetClientById(id).LastName, QStringLiteral("Сидоров"));
         QCOMPARE(ClientCount(), 1);
     }

@@ -58,7 +58,9 @@ private slots:
         }));
         QString name;
         TMoney summa;
-        sql.Select({"SELECT * FROM CLIENTS WHERE ID = :id_"}, {{"id_", id}}, [&](const TSqlRow &r) {
+        sql.Select({"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"),
+                    " FROM CLIENTS WHERE ID = :id_"},
+                   {{"id_", id}}, [&](const TSqlRow &r) {
             name = r.Str("LAST_NAME");
             summa = r.Money("SUMMA");
         });

@@ -405,9 +405,10 @@ private slots:
         QCOMPARE(Logins(dm.GetUserList(false)), QStringList{"keep"});
         QCOMPARE(Logins(dm.GetUserList(true)), QStringList{"keep"});
         QCOMPARE(dm.LoginUser("gone", "g").Id, 0);
-        // Reactivation through an update does not bring the row back.
+        // Reactivation through an update does not bring the row back: it is refused.
         gone.IsActive = true;
-        QVERIFY(dm.UpdateUser(&gone));
+        QVERIFY(!dm.UpdateUser(&gone));
+        QCOMPARE(dm.LastWriteFailure().Reason, TWriteFailure::TReason::RecordGone);
         QCOMPARE(dm.GetUserById(gone.Id).Id, 0);
         QCOMPARE(dm.LoginUser("gone", "g").Id, 0);
     }

@@ -183,18 +183,22 @@ private slots:
         TDesk d;
         QVERIFY(d.Open());
         d.F.Rows->Refuse("CLIENT_ACTION", "INSERT", "1 = 1");
-        bool result = false;
+        bool result = true;
+        bool stayedOpen = false;
         QVERIFY(d.Run(
             [&] {
                 d.Tick({2});
                 TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+                stayedOpen = d.Form->isVisible();
             },
             &result));
-        QVERIFY(result);
+        QVERIFY(!result);
+        QVERIFY(stayedOpen);
         QCOMPARE(d.F.Messages.Count("warning"), 1);
         QCOMPARE(d.F.Messages.Texts(),
                  QStringList{"При регистрирации входа клиента произошла ошибка!\n"
-                             "Повторите операцию"});
+                             "Повторите операцию\n"
+                             + TWriteFailure::DatabaseText()});
         QCOMPARE(d.F.Rows->CountUsed(d.PoolUnlimited), 5);
     }
 

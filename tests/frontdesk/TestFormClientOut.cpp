@@ -319,18 +319,22 @@ private slots:
         d.F.Rows->Refuse("CLIENT_ACTION", "UPDATE", "1 = 1");
         const QDateTime exit = d.F.Clock.addSecs(3600);
         d.F.Clock = exit.addSecs(60);
-        bool result = false;
+        bool result = true;
+        bool stayedOpen = false;
         QVERIFY(d.Run(
             [&] {
                 TFrontDeskFixture::Toggle(d.Tree(), d.Tree()->topLevelItem(0));
                 d.SetExit(exit);
                 TFrontDeskFixture::Click(d.Form.get(), "buttonSave");
+                stayedOpen = d.Form->isVisible();
             },
             &result));
-        QVERIFY(result);
+        QVERIFY(!result);
+        QVERIFY(stayedOpen);
         QCOMPARE(d.F.Messages.Texts(),
                  QStringList{"При регистрирации выхода клиента произошла ошибка!\n"
-                             "Повторите операцию"});
+                             "Повторите операцию\n"
+                             + TWriteFailure::DatabaseText()});
         QCOMPARE(d.F.Dm.GetClientCurrentVisits(d.ClientId).size(), 1);
     }
 

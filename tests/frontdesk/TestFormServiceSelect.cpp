@@ -178,8 +178,8 @@ private slots:
                     QCOMPARE(edit->palette().color(QPalette::Base),
                              allowed ? QColor(0x00, 0x80, 0x00) : QColor(0xFF, 0x00, 0x00));
                 if (!allowed) {
-                    // The final check holds even when the window is confirmed another way.
-                    s.Form->accept();
+                    // The final check holds even when "Выбрать" is reached another way.
+                    emit s.Form->findChild<QPushButton *>("buttonSelect")->clicked();
                 }
             },
             nullptr));
@@ -280,17 +280,24 @@ private slots:
         s.F.Rows->Refuse("CLIENT_SERVICE", "INSERT",
                          QStringLiteral("NEW.ID_SERVICE = %1").arg(s.Pool));
         bool result = false;
+        QStringList stillTicked;
         QVERIFY(s.Run(
             [&] {
                 s.Tick({"Аэробика", "Бассейн", "Пакет Утро"});
                 TFrontDeskFixture::Click(s.Form.get(), "buttonSelect");
+                // What was bought is unticked: a second "Выбрать" cannot sell it twice.
+                auto *tree = s.Form->findChild<TCheckTreeList *>("treeServices");
+                for (const int row : tree->CheckedTopLevelRows())
+                    stillTicked << tree->topLevelItem(row)->text(1);
             },
             &result));
         QVERIFY(result);
+        QCOMPARE(stillTicked, QStringList{"Бассейн"});
         QCOMPARE(s.F.Messages.Count("error"), 1);
         QCOMPARE(s.F.Messages.Texts(),
-                 QStringList{"Не куплены клиентом: Бассейн\nОстальные выбранные услуги "
-                             "куплены.\nПовторите операцию"});
+                 QStringList{"Не куплены клиентом: Бассейн\nКуплены: Аэробика, Пакет Утро\n"
+                             "Бассейн: "
+                             + TWriteFailure::DatabaseText() + "\nПовторите операцию"});
         // The service and the packet with its two services; the pool left nothing behind.
         QCOMPARE(s.Purchases().size(), 4);
         QCOMPARE(s.F.Rows->Deposit(client), TMoney::FromKopecks(500000 - 60000 - 30000));

@@ -281,8 +281,9 @@ private slots:
                 }
                 f.Click("buttonSave");
                 QVERIFY(f.Form->isVisible());
-                QCOMPARE(f.Messages.Texts(), QStringList{message});
-                QCOMPARE(f.Messages.Count("warning"), 1);
+                QCOMPARE(f.Messages.Texts(),
+                         QStringList{QStringLiteral("Пользователь не сохранён.\n") + message});
+                QCOMPARE(f.Messages.Count("error"), 1);
                 if (situation == "duplicate") {
                     // Put right, the same dialog saves.
                     f.Type("editLogin", "vera2");

@@ -73,7 +73,8 @@ inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
     CurrentUser = TUser();
     CurrentUser.Id = AWork.UserId;
     TService service;
-    dm.Sql().Select({"SELECT ID, NAME, PRICE, COUNT_INIT FROM SERVICES WHERE ID = :id_"},
+    dm.Sql().Select({"SELECT ID, NAME, COUNT_INIT, " + TSqlRunner::MoneyColumn("PRICE"),
+                     " FROM SERVICES WHERE ID = :id_"},
                     {{"id_", AWork.ServiceId}}, [&](const TSqlRow &ARow) {
                         service.Id = ARow.Int("ID");
                         service.Name = ARow.Str("NAME");
