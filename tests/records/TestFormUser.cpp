@@ -281,9 +281,13 @@ private slots:
                 }
                 f.Click("buttonSave");
                 QVERIFY(f.Form->isVisible());
+                // An empty login is refused by the editor itself, before any write.
+                const bool checkedFirst = situation == "no login";
                 QCOMPARE(f.Messages.Texts(),
-                         QStringList{QStringLiteral("Пользователь не сохранён.\n") + message});
-                QCOMPARE(f.Messages.Count("error"), 1);
+                         QStringList{checkedFirst
+                                         ? message
+                                         : QStringLiteral("Пользователь не сохранён.\n") + message});
+                QCOMPARE(f.Messages.Count(checkedFirst ? "warning" : "error"), 1);
                 if (situation == "duplicate") {
                     // Put right, the same dialog saves.
                     f.Type("editLogin", "vera2");
