@@ -1,5 +1,7 @@
 #include "TEnterApplies.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -19,7 +21,10 @@ bool TEnterApplies::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // A button of the group keeps its own meaning: Enter on "Все" does not filter.
+        const bool onButton
+            = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !onButton) {
             FApply();
             return true;
         }

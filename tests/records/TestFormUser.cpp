@@ -284,9 +284,9 @@ private slots:
                 // An empty login is refused by the editor itself, before any write.
                 const bool checkedFirst = situation == "no login";
                 QCOMPARE(f.Messages.Texts(),
-                         QStringList{checkedFirst
-                                         ? message
-                                         : QStringLiteral("Пользователь не сохранён.\n") + message});
+                         QStringList{checkedFirst ? message
+                                                  : QStringLiteral("Пользователь не сохранён.\n")
+                                                        + message});
                 QCOMPARE(f.Messages.Count(checkedFirst ? "warning" : "error"), 1);
                 if (situation == "duplicate") {
                     // Put right, the same dialog saves.
