@@ -1,11 +1,11 @@
 #include "TBenchSupport.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TFormReportService.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextStream>
@@ -79,8 +79,8 @@ int main(int argc, char *argv[])
     TSilentMessages messages;
     TFormReportService form(dm, messages);
     form.show(); // the first show fills the grid once, which also warms the page cache
-    auto *start = form.findChild<QDateEdit *>("dateStart");
-    auto *end = form.findChild<QDateEdit *>("dateEnd");
+    auto *start = form.findChild<TDateBox *>("dateStart");
+    auto *end = form.findChild<TDateBox *>("dateEnd");
     auto *clientBox = form.findChild<QSpinBox *>("spinClientId");
     auto *filter = form.findChild<QPushButton *>("buttonFilter");
     auto *all = form.findChild<QPushButton *>("buttonAll");
@@ -101,14 +101,14 @@ int main(int argc, char *argv[])
         7, [&] { all->click(); }, &out, "all");
     const bool equal = Shown(form) == plainAll;
 
-    start->setDate(monthStart);
-    end->setDate(monthEnd);
+    start->SetValue(monthStart);
+    end->SetValue(monthEnd);
     const double month = MedianRunMs(
         7, [&] { filter->click(); }, &out, "month");
     const int monthRows = form.Model()->rowCount();
 
-    TFormReportService::ClearBox(start);
-    TFormReportService::ClearBox(end);
+    start->Clear();
+    end->Clear();
     clientBox->setValue(client);
     const double oneClient = MedianRunMs(
         7, [&] { filter->click(); }, &out, "client");

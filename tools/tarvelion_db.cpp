@@ -423,6 +423,15 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     report.EndDate = filter.EndDate;
     try {
         report.Rows = dm.GetServiceUse(filter);
+        if (filter.ClientId != 0) {
+            const TClient client = dm.GetClientById(filter.ClientId);
+            report.ClientText = TServiceUseWorkbook::ClientText(
+                filter.ClientId,
+                QStringList{client.LastName, client.FirstName, client.MiddleName}
+                    .join(QLatin1Char(' '))
+                    .simplified(),
+                QString());
+        }
     } catch (const std::exception &e) {
         AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;

@@ -128,6 +128,22 @@ void MarkDeleted(const TSqlRunner &ASql, const QString &AFirstLine, int AItemId,
     RequireChanged(marked, ARecord);
 }
 
+// A room is told apart from the others by its name in every list: one without a name is
+// refused.
+void RequireRoomName(const TRoom &ARoom)
+{
+    if (ARoom.Name.trimmed().isEmpty())
+        throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                            QStringLiteral("Задайте название зала."));
+}
+
+// A price below zero would raise the deposit of whoever buys: it is refused (0 is a free item).
+void RequirePrice(TMoney APrice)
+{
+    if (APrice < TMoney())
+        throw TWriteRefused(TWriteRefused::TKind::Amount, TWriteFailure::NegativePriceText());
+}
+
 } // namespace
 
 // --- Rooms -------------------------------------------------------------------------------
@@ -138,6 +154,7 @@ int TDModule::AddRoom(PRoom ARoom)
         return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     int id = 0;
     const bool ok = RunWrite([&] {
+        RequireRoomName(*ARoom);
         id = FSql.InsertReturningId({"INSERT INTO ROOMS ", "(NAME, VOLUME, COMMENTS, IS_ACTIVE)",
                                      "VALUES (:name_, :volume_, :comment_, :isActive_)",
                                      " RETURNING ID"},
@@ -154,6 +171,7 @@ bool TDModule::UpdateRoom(PRoom ARoom)
     TSqlParams params = RoomParams(*ARoom);
     params << qMakePair(QStringLiteral("roomId_"), QVariant(ARoom->Id));
     return RunWrite([&] {
+        RequireRoomName(*ARoom);
         RequireChanged(FSql.Exec({"UPDATE ROOMS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                                   "VOLUME = :volume_, ", "IS_ACTIVE = :isActive_ ",
                                   "WHERE ID = :roomId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
@@ -236,6 +254,7 @@ int TDModule::AddService(PService AService)
     const QDateTime time = Now();
     int id = 0;
     const bool ok = RunWrite([&] {
+        RequirePrice(AService->Price);
         id = FSql.InsertReturningId(
             {"INSERT INTO SERVICES ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ID_ROOM, ",
              " START_DATE, START_TIME, STOP_DATE, STOP_TIME,", " COUNT_INIT, VOLUME, ",
@@ -257,6 +276,7 @@ bool TDModule::UpdateService(PService AService)
     TSqlParams params = ServiceParams(*AService, Now());
     params << qMakePair(QStringLiteral("itemId_"), QVariant(AService->Id));
     return RunWrite([&] {
+        RequirePrice(AService->Price);
         const TCatalogueState before = ReadCatalogueState(TActionLog::ServiceChanged, AService->Id);
         const int changed = FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
                    "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
@@ -317,6 +337,7 @@ int TDModule::AddPacket(PPacket APacket)
     const QDateTime time = Now();
     int id = 0;
     const bool stored = RunWrite([&] {
+        RequirePrice(APacket->Price);
         id = FSql.InsertReturningId({"INSERT INTO PACKETS ", "(NAME, PRICE, PERIOD, PERIOD_TYPE, ",
                                      " START_DATE, START_TIME, STOP_DATE, STOP_TIME,",
                                      " UPDATED_TIME, UPDATED_BY, COMMENTS, IS_ACTIVE)",
@@ -338,6 +359,7 @@ bool TDModule::UpdatePacket(PPacket APacket)
     if (!APacket)
         return RefuseWrite(TWriteFailure::TReason::Database, TWriteFailure::DatabaseText());
     return RunWrite([&] {
+        RequirePrice(APacket->Price);
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
         const TCatalogueState before = ReadCatalogueState(TActionLog::PacketChanged, APacket->Id);

@@ -30,9 +30,13 @@ const QStringList InsertPacketPurchase = {
 // Charges the deposit by one update, which holds the client's row until the transaction ends:
 // another desk's payment or purchase for the same client either is committed before (and
 // counted) or waits until this one is done. A balance that the price would take below zero was
-// lower than the price: the purchase is refused and its transaction rolls the charge back.
+// lower than the price: the purchase is refused and its transaction rolls the charge back. A
+// price below zero (a catalogue row written before prices were checked) would raise the
+// deposit: such a purchase is refused too.
 void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
 {
+    if (APrice < TMoney())
+        throw TWriteRefused(TWriteRefused::TKind::Amount, TWriteFailure::NegativePriceText());
     if (ChangeDeposit(ASql, ChargeDeposit, AClientId, APrice) < TMoney())
         throw TWriteRefused(TWriteRefused::TKind::LowBalance,
                             QStringLiteral("Стоимость превышает депозит клиента."));

@@ -49,6 +49,7 @@ constexpr int AdministratorRole = 1;
 
 const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
 const char *const NoPasswordText = "Задайте пароль нового пользователя.";
+const char *const NoLoginText = "Задайте логин пользователя.";
 const char *const LastAdministratorText
     = "Должен остаться хотя бы один активный администратор: последнего администратора нельзя "
       "удалить, отключить или сделать менеджером.";
@@ -114,9 +115,12 @@ void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
 }
 
 // Logins are told apart without regard to letter case among the operators not deleted, so that
-// a login never names two of them.
+// a login never names two of them; and every operator has one, else an empty login field would
+// log in.
 void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId)
 {
+    if (ALogin.trimmed().isEmpty())
+        Refuse(Text(NoLoginText));
     bool taken = false;
     ASql.Select({QStringLiteral("SELECT FIRST 1 ID FROM USERS"),
                  QStringLiteral(" WHERE (IS_DELETED = 0) AND (ID <> :userId_)"),
@@ -154,7 +158,9 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
                      QStringLiteral("   AND (IS_DELETED = 0) ")},
                     {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
                         // The database's '=' ignores trailing blanks; the login counts as typed.
-                        if (ARow.Str("LOGIN") != ALogin)
+                        // An operator stored without a login (before logins were required)
+                        // cannot log in with an empty field.
+                        if (ARow.Str("LOGIN") != ALogin || ALogin.trimmed().isEmpty())
                             return;
                         if (named == 0)
                             named = ARow.Int("ID");

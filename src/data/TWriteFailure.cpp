@@ -123,3 +123,8 @@ QString TWriteFailure::AmountText()
 {
     return Tr("Сумма вне допустимых пределов.");
 }
+
+QString TWriteFailure::NegativePriceText()
+{
+    return Tr("Стоимость не может быть меньше нуля.");
+}

@@ -43,4 +43,6 @@ struct TWriteFailure
     static QString ConflictText();
     static QString DatabaseText();
     static QString AmountText();
+    // A price of a service, a packet or a purchase below zero.
+    static QString NegativePriceText();
 };

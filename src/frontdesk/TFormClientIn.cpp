@@ -61,7 +61,7 @@ void TFormClientIn::FillTree()
     const auto cells = [](const QString &AName, TMoney APrice, int APeriod, int APeriodType,
                           const QDate &AStart, const QDate &AStop, const QString &AUsesLeft) {
         return QStringList{AName,
-                           TDisplayFormat::MoneyNumber(APrice),
+                           TDisplayFormat::Money(APrice),
                            GetPeriodStr(APeriod, APeriodType),
                            TDisplayFormat::Date(AStart),
                            TDisplayFormat::Date(AStop),

@@ -153,7 +153,7 @@ void TFormClientOut::FillTree()
         for (const TService &service : visit.Services) {
             QTreeWidgetItem *item
                 = tree->AddRow(nullptr,
-                               {service.Name, TDisplayFormat::MoneyNumber(service.Price),
+                               {service.Name, TDisplayFormat::Money(service.Price),
                                 InTimeText(visit.InTime)},
                                service.Id, ItemService);
             item->setData(PriceColumn, PriceRole, service.Price.Kopecks());

@@ -57,6 +57,6 @@ void TFormClientPayments::RefreshTree()
     for (const TPayment &payment : std::as_const(FPaymentList))
         new QTreeWidgetItem(tree, {QString::number(payment.Id),
                                    TDisplayFormat::Date(payment.PayTime.date()),
-                                   TDisplayFormat::MoneyNumber(payment.Summa), payment.Comments});
+                                   TDisplayFormat::Money(payment.Summa), payment.Comments});
     FitColumns(tree, ColumnWidths);
 }

@@ -66,7 +66,7 @@ void TFormClientServices::RefreshTree()
         const bool counted = AKind == ItemService || AService.ClientLinkId > 0;
         return QStringList{QString(),
                            AService.Name,
-                           TDisplayFormat::MoneyNumber(AService.Price),
+                           TDisplayFormat::Money(AService.Price),
                            counted ? QString::number(AService.CountInit) : QString(),
                            counted ? QString::number(AService.CountUsed) : QString(),
                            GetPeriodStr(AService.Period, AService.PeriodType),
@@ -79,7 +79,7 @@ void TFormClientServices::RefreshTree()
         new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
-            tree, {QString(), packet.Name, TDisplayFormat::MoneyNumber(packet.Price), QString(),
+            tree, {QString(), packet.Name, TDisplayFormat::Money(packet.Price), QString(),
                    QString(), GetPeriodStr(packet.Period, packet.PeriodType),
                    TDisplayFormat::Date(packet.ClientStartTime.date()),
                    TDisplayFormat::Date(packet.StopDate), QString::number(packet.Id),

@@ -178,7 +178,7 @@ void TFormServiceSelect::FillTree()
                             const QDate &AStart, const QDate &AStop, int AId, int AKind) {
         QTreeWidgetItem *item = tree->AddRow(
             AParent,
-            {AName, TDisplayFormat::MoneyNumber(APrice), ACount, GetPeriodStr(APeriod, APeriodType),
+            {AName, TDisplayFormat::Money(APrice), ACount, GetPeriodStr(APeriod, APeriodType),
              TDisplayFormat::Date(AStart), TDisplayFormat::Date(AStop)},
             AId, AKind);
         item->setData(PriceColumn, PriceRole, APrice.Kopecks());

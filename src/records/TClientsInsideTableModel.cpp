@@ -49,7 +49,7 @@ QVariant TClientsInsideTableModel::CellData(const TClientInside &ARow, int AColu
         return ARow.Rooms.join(QStringLiteral(", "));
     case ColSumma:
         return sorting ? QVariant(ARow.Summa.Kopecks())
-                       : QVariant(TDisplayFormat::MoneyNumber(ARow.Summa));
+                       : QVariant(TDisplayFormat::Money(ARow.Summa));
     default:
         return {};
     }

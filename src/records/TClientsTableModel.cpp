@@ -179,7 +179,7 @@ QString TClientsTableModel::LastEntryText(const QDateTime &ATime)
 
 QString TClientsTableModel::SummaText(const TMoney &ASumma)
 {
-    return TDisplayFormat::MoneyNumber(ASumma);
+    return TDisplayFormat::Money(ASumma);
 }
 
 int TClientsTableModel::rowCount(const QModelIndex &AParent) const

@@ -5,6 +5,7 @@
 #include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TCellText.h"
+#include "TColumnFit.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 #include "TPeriodFields.h"
@@ -26,12 +27,14 @@ TFormPacket::TFormPacket(TDModule &ADModule, TMessageService &AMessages, QWidget
     FPeriod.SetUp();
     ui->listServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Период"), tr("Зал")});
     ui->listServices->SetKeyColumnsVisible(false);
-    ui->listServices->setColumnWidth(0, 30);
-    ui->listServices->setColumnWidth(1, 200);
+    // A flat list: no room is kept for branches, the tick column holds just the tick.
+    ui->listServices->setRootIsDecorated(false);
     ui->listServices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
-                               [this] { return Save(); });
+    TEditorFields::ConnectSave(
+        this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
+        [this] { return Save(); },
+        [this] { return TEditorFields::CheckPrice(ui->editPrice, FMessages); });
 }
 
 TFormPacket::~TFormPacket() = default;
@@ -74,10 +77,12 @@ void TFormPacket::FillServices()
     list->clear();
     for (const TService &service : std::as_const(FServiceList)) {
         list->AddRow(nullptr,
-                     {service.Name, service.Price.ToFixedString(),
+                     {service.Name, TCellText::Money(service.Price),
                       GetPeriodStr(service.Period, service.PeriodType), rooms.value(service.RoomId)},
                      service.Id, 0);
     }
+    // Again once the dialog has its size: a dialog not shown yet has not laid out its list.
+    FitColumnsOnOpen(list);
 }
 
 void TFormPacket::FillFields()

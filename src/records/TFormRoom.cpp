@@ -19,8 +19,9 @@ TFormRoom::TFormRoom(TDModule &ADModule, TMessageService &AMessages, QWidget *AP
     ui->editName->setMaxLength(TColumnLength::Name);
     TCellText::LimitText(ui->memoComments, TColumnLength::Text);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages,
-                               tr("Помещение не сохранено."), [this] { return Save(); });
+    TEditorFields::ConnectSave(
+        this, ui->buttonSave, FDModule, FMessages, tr("Помещение не сохранено."),
+        [this] { return Save(); }, [this] { return CheckFields(); });
 }
 
 TFormRoom::~TFormRoom() = default;
@@ -43,6 +44,16 @@ bool TFormRoom::Execute(int ARoomId)
     ui->checkActive->setChecked(FRoom.IsActive);
     ui->editName->setFocus();
     return exec() == QDialog::Accepted;
+}
+
+bool TFormRoom::CheckFields()
+{
+    // Without a name a room cannot be told apart in any list.
+    if (!ui->editName->text().trimmed().isEmpty())
+        return true;
+    FMessages.Warning(tr("Задайте название зала."));
+    ui->editName->setFocus();
+    return false;
 }
 
 bool TFormRoom::Save()

@@ -28,6 +28,8 @@ public:
 
 private:
     // Stores the fields; false when the database refused them (FRoom unchanged).
+    // Refuses a room without a name (with a message); true when the fields may be saved.
+    bool CheckFields();
     bool Save();
 
     std::unique_ptr<Ui::TFormRoom> ui;

@@ -22,7 +22,7 @@ TFormRooms::TFormRooms(TDModule &ADModule, TMessageService &AMessages, TFormRoom
           [](const TRoom &R) { return QVariant(R.VolumeNow); }},
          {{tr("Активен"), TListColumn::Check, 62},
           [](const TRoom &R) { return QVariant(R.IsActive); }},
-         {{tr("Описание"), TListColumn::Text, 0},
+         {{tr("Описание"), TListColumn::Comment, 0},
           [](const TRoom &R) { return QVariant(TListTexts::Comments(R.Comments)); }}},
         [](const TRoom &R) { return R.Id; }, this);
     UseStandardForm(FModel);

@@ -25,8 +25,10 @@ TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidg
                ui->dateStop,   ui->timeStart,       ui->timeStop};
     FPeriod.SetUp();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Услуга не сохранена."),
-                               [this] { return Save(); });
+    TEditorFields::ConnectSave(
+        this, ui->buttonSave, FDModule, FMessages, tr("Услуга не сохранена."),
+        [this] { return Save(); },
+        [this] { return TEditorFields::CheckPrice(ui->editPrice, FMessages); });
 }
 
 TFormService::~TFormService() = default;

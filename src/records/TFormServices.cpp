@@ -2,10 +2,10 @@
 
 #include "TCellText.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFormService.h"
 #include "TListTexts.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -52,7 +52,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
          {{tr("Зал"), TListColumn::Text, 150}, [](const TRow &R) { return QVariant(R.RoomName); }},
          {{tr("Вместимость"), TListColumn::Number, 90},
           [](const TRow &R) { return QVariant(R.Service.Volume); }},
-         {{tr("Описание"), TListColumn::Text, 0},
+         {{tr("Описание"), TListColumn::Comment, 0},
           [](const TRow &R) { return QVariant(TListTexts::Comments(R.Service.Comments)); }}},
         [](const TRow &R) { return R.Service.Id; }, this);
     UseStandardForm(FModel);
@@ -62,7 +62,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
 
 QString TFormServices::PriceText(TMoney APrice)
 {
-    return QLocale(QLocale::Russian, QLocale::Russia).toCurrencyString(APrice.ToDouble());
+    return TDisplayFormat::Money(APrice);
 }
 
 QList<TServiceListRow> TFormServices::ReadRows()

@@ -43,7 +43,7 @@ public:
     void RefreshTable() override;
     TListModel<TServiceListRow> *Model() const { return FModel; }
 
-    // Money in the currency format of the Russian system: "1 234,50 ₽".
+    // A price as money is shown everywhere: "1 234,50".
     static QString PriceText(TMoney APrice);
 
 protected:

@@ -86,6 +86,11 @@ void TFormUser::ReadFields()
 
 void TFormUser::Save()
 {
+    if (ui->editLogin->text().trimmed().isEmpty()) {
+        FMessages.Warning(tr("Задайте логин пользователя."));
+        ui->editLogin->setFocus();
+        return;
+    }
     const QString password = ui->editPassword->text();
     const bool noPassword = password.isEmpty() && ui->editPasswordRepeat->text().isEmpty();
     if (noPassword && FUser.Id == 0) {

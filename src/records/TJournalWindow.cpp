@@ -2,6 +2,8 @@
 
 #include "TCellText.h"
 #include "TDModule.h"
+#include "TDateBox.h"
+#include "TEnterApplies.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
 #include "TRecordTableModel.h"
@@ -27,6 +29,8 @@ void TJournalWindow::SetUpJournal(TGroupedGrid *AGrid, TListModelBase *AModel, Q
     ClearBoxes();
     connect(AFilter, &QPushButton::clicked, this, &TJournalWindow::ApplyFilter);
     connect(AAll, &QPushButton::clicked, this, &TJournalWindow::ClearFilter);
+    // Enter in a box of the filter group filters as "Фильтр" does.
+    TEnterApplies::Install(AFilter->parentWidget(), [this] { ApplyFilter(); });
 }
 
 void TJournalWindow::showEvent(QShowEvent *AEvent)
@@ -42,6 +46,8 @@ void TJournalWindow::showEvent(QShowEvent *AEvent)
 
 void TJournalWindow::ApplyFilter()
 {
+    if (!TDateBox::CheckReadable(findChildren<TDateBox *>(), Messages()))
+        return;
     const std::optional<TSqlFilter> filter = MakeFilter();
     if (!filter)
         return;

@@ -1,5 +1,6 @@
 #include "TPacketTreeModel.h"
 
+#include "TCellText.h"
 #include "TDModule.h"
 #include "TListModel.h"
 
@@ -20,7 +21,7 @@ QVariant Cell(const TItem &AItem, int AColumn)
     case TPacketTreeModel::ColName:
         return AItem.Name;
     case TPacketTreeModel::ColPrice:
-        return AItem.Price.ToPlainString();
+        return TCellText::Money(AItem.Price);
     case TPacketTreeModel::ColPeriod:
         return GetPeriodStr(AItem.Period, AItem.PeriodType);
     case TPacketTreeModel::ColStartDate:

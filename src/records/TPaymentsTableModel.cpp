@@ -8,7 +8,7 @@ TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
                                            {QStringLiteral("ID клиента"), TListColumn::Number},
                                            {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
                                            {QStringLiteral("Сумма"), TListColumn::Number},
-                                           {QStringLiteral("Примечания"), TListColumn::Text, 318}},
+                                           {QStringLiteral("Примечания"), TListColumn::Comment, 318}},
                         AParent)
 {}
 

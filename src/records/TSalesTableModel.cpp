@@ -9,7 +9,7 @@ TSalesTableModel::TSalesTableModel(QObject *AParent)
                                            {QStringLiteral("Наименование"), TListColumn::Text, 200},
                                            {QStringLiteral("Вид")},
                                            {QStringLiteral("Цена"), TListColumn::Number},
-                                           {QStringLiteral("Примечания")}},
+                                           {QStringLiteral("Примечания"), TListColumn::Comment}},
                         AParent)
 {}
 

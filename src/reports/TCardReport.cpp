@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // A barcode module at zoom 1: one pixel of a 96 dpi screen.
@@ -28,18 +30,39 @@ void DrawText(QPainter &APainter, const TPreparedObject &AObject, const QRectF &
                       AObject.Text);
 }
 
+// Lays out ADocument for ADevice, AWidth wide, in AFamily at APointSize.
+void LayOut(QTextDocument &ADocument, QPaintDevice *ADevice, const QString &AFamily,
+            qreal APointSize, qreal AWidth)
+{
+    // Laid out for the device drawn on, so points keep their size on paper and on screen.
+    ADocument.documentLayout()->setPaintDevice(ADevice);
+    ADocument.setDocumentMargin(0);
+    ADocument.setDefaultFont(CardFont(AFamily, APointSize));
+    ADocument.setTextWidth(AWidth);
+}
+
+// True when ADocument takes no more than ASize and no word of it had to be broken.
+bool Fits(QTextDocument &ADocument, const QSizeF &ASize)
+{
+    QTextOption option = ADocument.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    ADocument.setDefaultTextOption(option);
+    return ADocument.size().height() <= ASize.height() + 0.5
+           && ADocument.idealWidth() <= ASize.width() + 0.5;
+}
+
 void DrawFormattedText(QPainter &APainter, const TPreparedObject &AObject, const QRectF &ARect,
                        qreal AScale)
 {
     const QRectF inner = ARect.adjusted(AObject.GapX * AScale, AObject.GapY * AScale,
                                         -AObject.GapX * AScale, -AObject.GapY * AScale);
+    const TFittedText fitted = FitFormattedText(AObject, inner.size(), APainter.device());
     QTextDocument document;
-    // Laid out for the device drawn on, so points keep their size on paper and on screen.
-    document.documentLayout()->setPaintDevice(APainter.device());
-    document.setDocumentMargin(0);
-    document.setDefaultFont(CardFont(AObject.FontFamily, AObject.FontSize));
-    document.setHtml(AObject.Text);
-    document.setTextWidth(inner.width());
+    LayOut(document, APainter.device(), AObject.FontFamily, fitted.PointSize, inner.width());
+    if (fitted.Cut)
+        document.setPlainText(fitted.Text);
+    else
+        document.setHtml(fitted.Text);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.clip = QRectF(QPointF(0, 0), inner.size());
@@ -69,6 +92,41 @@ void DrawBarcode(QPainter &APainter, const TPreparedObject &AObject, const QRect
 }
 
 } // namespace
+
+TFittedText FitFormattedText(const TPreparedObject &AObject, const QSizeF &AInner,
+                             QPaintDevice *ADevice)
+{
+    TFittedText fitted;
+    fitted.Text = AObject.Text;
+    const qreal least = std::min(LeastFittedPointSize, AObject.FontSize);
+    QTextDocument document;
+    // From the object's own size down in half points.
+    for (qreal size = AObject.FontSize; size >= least - 0.01; size -= 0.5) {
+        LayOut(document, ADevice, AObject.FontFamily, size, AInner.width());
+        document.setHtml(AObject.Text);
+        fitted.PointSize = size;
+        if (Fits(document, AInner))
+            return fitted;
+    }
+    // Not even at the least size: the longest beginning that fits, with "…".
+    fitted.PointSize = least;
+    fitted.Cut = true;
+    LayOut(document, ADevice, AObject.FontFamily, least, AInner.width());
+    document.setHtml(AObject.Text);
+    const QString plain = document.toPlainText().simplified();
+    qsizetype low = 0;
+    qsizetype high = plain.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        document.setPlainText(plain.left(middle).trimmed() + QChar(0x2026));
+        if (Fits(document, AInner))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    fitted.Text = plain.left(low).trimmed() + QChar(0x2026);
+    return fitted;
+}
 
 QSizeF TPreparedCard::Extent() const
 {

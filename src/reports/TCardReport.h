@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QPaintDevice;
 class QPainter;
 
 // An object ready to draw: every variable resolved, a barcode's bars laid out.
@@ -28,6 +29,25 @@ struct TPreparedObject
     TBarcodeBars Bars;
     qreal ModuleWidth = 0;
 };
+
+// How a formatted text is drawn in its box: at its own font size, or smaller down to the least
+// size when it would not fit, and cut with "…" when it does not fit even then.
+struct TFittedText
+{
+    qreal PointSize = 0;
+    // Qt rich text as prepared; plain text with "…" at its end when cut.
+    QString Text;
+    bool Cut = false;
+};
+
+// The least font size a formatted text is shrunk to before it is cut.
+constexpr qreal LeastFittedPointSize = 9;
+
+// Fits AObject's formatted text into a box of AInner device units on ADevice: whole lines whose
+// words are not broken, at the largest size from the object's own down to LeastFittedPointSize
+// (never above the object's own) that fits, else cut.
+TFittedText FitFormattedText(const TPreparedObject &AObject, const QSizeF &AInner,
+                             QPaintDevice *ADevice);
 
 // One prepared card page.
 struct TPreparedCard

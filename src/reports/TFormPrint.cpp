@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QStandardPaths>
@@ -16,8 +18,10 @@ namespace {
 
 QString AskFileName(QWidget *AParent, const QString &ASuggested)
 {
-    return QFileDialog::getSaveFileName(AParent, QStringLiteral("Сохранить в PDF"), ASuggested,
-                                        QStringLiteral("PDF (*.pdf)"));
+    const std::unique_ptr<QFileDialog> dialog = TFormPrint::MakeSaveDialog(AParent, ASuggested);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
 }
 
 bool AskPrinter(QWidget *AParent, QPrinter &APrinter)
@@ -83,6 +87,34 @@ void TFormPrint::ShowCards(const TClientList &AClients)
     activateWindow();
 }
 
+QString TFormPrint::StartFolder(const QString &ADocuments)
+{
+    return !ADocuments.isEmpty() && QFileInfo(ADocuments).isDir() ? ADocuments : QDir::homePath();
+}
+
+std::unique_ptr<QFileDialog> TFormPrint::MakeSaveDialog(QWidget *AParent, const QString &ASuggested)
+{
+    auto dialog = std::make_unique<QFileDialog>(AParent, QStringLiteral("Сохранить в PDF"));
+    // The system's dialog would speak the system's language; Qt's own follows the program.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setLocale(QLocale());
+    // The list view: the detail view's dates and kinds follow the system's language.
+    dialog->setViewMode(QFileDialog::List);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+    const QFileInfo suggested(ASuggested);
+    dialog->setDirectory(suggested.absolutePath());
+    dialog->selectFile(suggested.fileName());
+    return dialog;
+}
+
 bool TFormPrint::SavePdf(const QString &AFileName)
 {
     QString error;
@@ -100,7 +132,8 @@ void TFormPrint::SaveCards()
     const QString name = FPages.Cards().size() > 1
                              ? QStringLiteral("Пропуска.pdf")
                              : QStringLiteral("Пропуск %1.pdf").arg(FCard.ClientId());
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder
+        = StartFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     const QString fileName = FFileNameQuery(this, QDir(folder).filePath(name));
     if (!fileName.isEmpty())
         SavePdf(fileName);

@@ -13,6 +13,7 @@
 namespace Ui {
 class TFormPrint;
 }
+class QFileDialog;
 class QPrintPreviewWidget;
 class TDModule;
 class TMessageService;
@@ -43,6 +44,13 @@ public:
     bool SavePdf(const QString &AFileName);
     void SetFileNameQuery(TFileNameQuery AQuery) { FFileNameQuery = std::move(AQuery); }
     void SetPrinterQuery(TPrinterQuery AQuery) { FPrinterQuery = std::move(AQuery); }
+
+    // The folder the save dialog starts in: ADocuments (the user's documents folder) when it
+    // exists, else the home folder.
+    static QString StartFolder(const QString &ADocuments);
+    // The "Сохранить в PDF" dialog: Qt's own, so it speaks the program's Russian whatever the
+    // system's language, in list view, showing ASuggested's folder with its name filled in.
+    static std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget *AParent, const QString &ASuggested);
 
     const TClientCard &Card() const { return FCard; }
     const TCardPages &Pages() const { return FPages; }

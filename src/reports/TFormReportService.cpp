@@ -4,7 +4,9 @@
 
 #include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TDisplayFormat.h"
+#include "TEnterApplies.h"
 #include "TGridView.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
@@ -15,6 +17,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -23,12 +26,12 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 #include <QValueAxis>
 
 namespace {
 
-const QDate EmptyBoxDate(1900, 1, 1);
 constexpr int ServiceIdRole = Qt::UserRole;
 
 // The least widths of the grid's columns ("ID" and the service's name).
@@ -39,6 +42,18 @@ const QString ReversedPeriodText
     = QStringLiteral("Начало периода позже его конца: выберите даты по порядку.");
 
 } // namespace
+
+QString TFormReportService::ServicesCount(int ACount)
+{
+    const int last = ACount % 10;
+    const int lastTwo = ACount % 100;
+    const char *word = "услуг";
+    if (last == 1 && lastTwo != 11)
+        word = "услуга";
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        word = "услуги";
+    return QStringLiteral("%1 %2").arg(ACount).arg(QString::fromUtf8(word));
+}
 
 TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMessages,
                                        QWidget *AParent)
@@ -56,17 +71,19 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    // An empty date box holds the earliest date and shows no text.
-    for (QDateEdit *box : {ui->dateStart, ui->dateEnd}) {
-        box->setMinimumDate(EmptyBoxDate);
-        box->setSpecialValueText(QStringLiteral(" "));
-        ClearBox(box);
-    }
-
-    // The services box: a drop-down list with a check box per service; a click ticks or
-    // clears an item and leaves the list open.
+    // The services box: a drop-down list with a check box per service; a click on an item ticks
+    // or clears it and leaves the list open. The closed box says what is ticked.
     ui->comboServices->setModel(FServices);
     ui->comboServices->view()->viewport()->installEventFilter(this);
+    ui->comboServices->installEventFilter(this);
+    connect(FServices, &QStandardItemModel::itemChanged, this,
+            &TFormReportService::UpdateServicesText);
+    // Enter on an item ticks or clears it too.
+    connect(ui->comboServices, &QComboBox::activated, this, [this](int ARow) {
+        if (QStandardItem *item = FServices->item(ARow))
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        ui->comboServices->setCurrentIndex(-1);
+    });
 
     TGridView *view = ui->gridUse;
     view->setModel(FModel);
@@ -90,6 +107,8 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormReportService::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormReportService::ClearFilter);
     connect(ui->buttonExport, &QToolButton::clicked, this, [this] { CreateExcelFile(); });
+    // Enter in a box of the filter group filters as "Фильтр" does.
+    TEnterApplies::Install(ui->groupFilter, [this] { ApplyFilter(); });
 }
 
 TFormReportService::~TFormReportService() = default;
@@ -100,17 +119,6 @@ QString TFormReportService::DefaultDocumentsFolder()
     if (!setting.isEmpty())
         return setting;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-QDate TFormReportService::BoxDate(const QDateEdit *ABox)
-{
-    const QDate date = ABox->date();
-    return date <= ABox->minimumDate() ? QDate() : date;
-}
-
-void TFormReportService::ClearBox(QDateEdit *ABox)
-{
-    ABox->setDate(ABox->minimumDate());
 }
 
 void TFormReportService::showEvent(QShowEvent *AEvent)
@@ -128,22 +136,33 @@ void TFormReportService::showEvent(QShowEvent *AEvent)
 
 bool TFormReportService::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == ui->comboServices->view()->viewport()
-        && AEvent->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        const QModelIndex index = ui->comboServices->view()->indexAt(mouse->position().toPoint());
-        if (QStandardItem *item = FServices->itemFromIndex(index)) {
+    // The names that fit the box depend on its width.
+    if (AWatched == ui->comboServices && AEvent->type() == QEvent::Resize)
+        UpdateServicesText();
+    QAbstractItemView *list = ui->comboServices->view();
+    if (AWatched == list->viewport() && AEvent->type() == QEvent::MouseButtonPress) {
+        FPressedService = list->indexAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
+    } else if (AWatched == list->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+        // Only a click made inside the open list ticks: the release of the click that opened
+        // the list lands on the item under the pointer too, and must tick nothing.
+        const QPersistentModelIndex pressed = FPressedService;
+        FPressedService = QPersistentModelIndex();
+        const QModelIndex index
+            = list->indexAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
+        QStandardItem *item = FServices->itemFromIndex(index);
+        if (!item)
+            return QWidget::eventFilter(AWatched, AEvent);
+        if (pressed.isValid() && pressed == index)
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-            return true;
-        }
+        return true;
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TFormReportService::ClearBoxes()
 {
-    ClearBox(ui->dateStart);
-    ClearBox(ui->dateEnd);
+    ui->dateStart->Clear();
+    ui->dateEnd->Clear();
     ui->editClientName->clear();
     ui->spinClientId->setValue(0);
 }
@@ -162,6 +181,36 @@ void TFormReportService::FillServices()
         FServices->appendRow(item);
     }
     ui->comboServices->setCurrentIndex(-1);
+    UpdateServicesText();
+}
+
+QString TFormReportService::ServicesText() const
+{
+    QStringList names;
+    for (int row = 0; row < FServices->rowCount(); ++row) {
+        const QStandardItem *item = FServices->item(row);
+        if (item->checkState() == Qt::Checked)
+            names << item->text();
+    }
+    if (names.size() <= 1)
+        return names.join(QString());
+    // The names while they fit the closed box, else their number.
+    const QString joined = names.join(QStringLiteral(", "));
+    const QComboBox *box = ui->comboServices;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room
+        = box->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+              .width();
+    return box->fontMetrics().horizontalAdvance(joined) <= room ? joined
+                                                                : ServicesCount(int(names.size()));
+}
+
+void TFormReportService::UpdateServicesText()
+{
+    ui->comboServices->setPlaceholderText(ServicesText());
+    ui->comboServices->setToolTip(ServicesText());
 }
 
 QList<int> TFormReportService::CheckedServiceIds() const
@@ -177,8 +226,8 @@ QList<int> TFormReportService::CheckedServiceIds() const
 
 bool TFormReportService::PeriodInOrder()
 {
-    const QDate start = BoxDate(ui->dateStart);
-    const QDate end = BoxDate(ui->dateEnd);
+    const QDate start = ui->dateStart->Value();
+    const QDate end = ui->dateEnd->Value();
     if (start.isValid() && end.isValid() && start > end) {
         FMessages.Warning(ReversedPeriodText);
         return false;
@@ -189,13 +238,13 @@ bool TFormReportService::PeriodInOrder()
 void TFormReportService::ApplyFilter()
 {
     // A reversed period would find nothing and look like a period without visits.
-    if (!PeriodInOrder())
+    if (!TDateBox::CheckReadable({ui->dateStart, ui->dateEnd}, FMessages) || !PeriodInOrder())
         return;
     FFilterSQL = {};
     FFilterSQL.ClientId = ui->spinClientId->value();
     FFilterSQL.ClientName = ui->editClientName->text();
-    FFilterSQL.StartDate = BoxDate(ui->dateStart);
-    FFilterSQL.EndDate = BoxDate(ui->dateEnd);
+    FFilterSQL.StartDate = ui->dateStart->Value();
+    FFilterSQL.EndDate = ui->dateEnd->Value();
     FFilterSQL.ServiceIds = CheckedServiceIds();
     RefreshTable();
 }
@@ -275,13 +324,24 @@ QString TFormReportService::NewExportFileName(const QString &AFolder) const
 
 int TFormReportService::CreateExcelFile()
 {
-    if (!PeriodInOrder())
+    if (!TDateBox::CheckReadable({ui->dateStart, ui->dateEnd}, FMessages) || !PeriodInOrder())
         return 0;
     TServiceUseReport report;
     report.Today = FDModule.Now().date();
     // The period as the boxes stand now, even when "Фильтр" was not pressed after a change.
-    report.StartDate = BoxDate(ui->dateStart);
-    report.EndDate = BoxDate(ui->dateEnd);
+    report.StartDate = ui->dateStart->Value();
+    report.EndDate = ui->dateEnd->Value();
+    // The client of the rows, as the filter in force narrowed them.
+    QString clientName;
+    if (FFilterSQL.ClientId != 0) {
+        TClient client;
+        if (FMessages.Guard([&] { client = FDModule.GetClientById(FFilterSQL.ClientId); }))
+            clientName = QStringList{client.LastName, client.FirstName, client.MiddleName}
+                             .join(QLatin1Char(' '))
+                             .simplified();
+    }
+    report.ClientText
+        = TServiceUseWorkbook::ClientText(FFilterSQL.ClientId, clientName, FFilterSQL.ClientName);
     report.Rows = FModel->Rows();
 
     if (FDocumentsFolder.isEmpty() || !QFileInfo(FDocumentsFolder).isDir()) {
@@ -297,8 +357,8 @@ int TFormReportService::CreateExcelFile()
     FLastExportFile = fileName;
     // The workbook stays where it was written even when no application opens it.
     if (!FOpener || !FOpener(fileName)) {
-        FMessages.Warning(ExportFailedText + QLatin1Char('\n')
-                          + QDir::toNativeSeparators(fileName));
+        FMessages.Warning(tr("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
+                              .arg(QDir::toNativeSeparators(fileName)));
         return 0;
     }
     return 1;

@@ -2,6 +2,7 @@
 
 #include "TServiceUseFilter.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,6 @@ namespace Ui {
 class TFormReportService;
 }
 class QChartView;
-class QDateEdit;
 class QStandardItemModel;
 class TDModule;
 class TMessageService;
@@ -35,7 +35,8 @@ public:
     // their content and the error is shown.
     void RefreshTable();
     // Writes the grid into a new workbook in the documents folder and opens it; 1 when the
-    // workbook was written and opened, 0 otherwise (a warning was shown).
+    // workbook was written and opened, 0 otherwise (a warning was shown: why it was not written,
+    // or where it was saved when only opening it failed).
     int CreateExcelFile();
 
     // Where workbooks are saved; the setting TARVELION_REPORTS_FOLDER, else the user's
@@ -45,9 +46,11 @@ public:
     // How a written workbook is opened; the desktop's application for .xlsx files by default.
     void SetOpener(TOpener AOpener) { FOpener = std::move(AOpener); }
 
-    // The date of a date box, or an invalid date while the box is empty (it shows no text then).
-    static QDate BoxDate(const QDateEdit *ABox);
-    static void ClearBox(QDateEdit *ABox);
+    // What the closed services box says: the ticked names while they fit it, else their number
+    // ("3 услуги"); empty while none is ticked.
+    QString ServicesText() const;
+    // "1 услуга", "2 услуги", "5 услуг".
+    static QString ServicesCount(int ACount);
 
     const TServiceUseFilter &FilterSQL() const { return FFilterSQL; }
     TServiceUseTableModel *Model() const { return FModel; }
@@ -68,6 +71,7 @@ private:
     bool PeriodInOrder();
     void ClearFilter();
     void UpdateChart();
+    void UpdateServicesText();
     QList<int> CheckedServiceIds() const;
     QString NewExportFileName(const QString &AFolder) const;
 
@@ -81,6 +85,7 @@ private:
     QString FDocumentsFolder;
     TOpener FOpener;
     QString FLastExportFile;
+    QPersistentModelIndex FPressedService;
     bool FShown = false;
     bool FColumnsFitted = false;
 };

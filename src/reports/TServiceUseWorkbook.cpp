@@ -87,6 +87,22 @@ QString TServiceUseWorkbook::PeriodText(const QDate &AStart, const QDate &AEnd)
     return QStringLiteral("Отчетный период: ") + start + QStringLiteral(" - ") + end;
 }
 
+QString TServiceUseWorkbook::ClientText(int AClientId, const QString &AFullName,
+                                        const QString &ANamePart)
+{
+    QStringList parts;
+    if (AClientId != 0) {
+        const QString number = QStringLiteral("ID %1").arg(AClientId);
+        parts << (AFullName.trimmed().isEmpty()
+                      ? number
+                      : QStringLiteral("%1 (%2)").arg(AFullName.trimmed(), number));
+    }
+    if (!ANamePart.trimmed().isEmpty())
+        parts << QStringLiteral("ФИО содержит «%1»").arg(ANamePart.trimmed());
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral("Клиент: ") + parts.join(QStringLiteral("; "));
+}
+
 bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseReport &AReport,
                                 QString *AError, bool AReplace)
 {
@@ -123,6 +139,8 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
     WriteText(sheet, 1, ColName, QStringLiteral("Дата создания: ") + DateText(AReport.Today),
               errors);
     WriteText(sheet, 2, ColName, PeriodText(AReport.StartDate, AReport.EndDate), errors);
+    if (!AReport.ClientText.isEmpty())
+        WriteText(sheet, 3, ColName, AReport.ClientText, errors);
     WriteText(sheet, HeaderRow, ColNumber, QStringLiteral("№"), errors);
     WriteText(sheet, HeaderRow, ColId, QStringLiteral("ID"), errors);
     WriteText(sheet, HeaderRow, ColName, QStringLiteral("Название услуги"), errors);

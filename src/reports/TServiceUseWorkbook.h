@@ -12,10 +12,13 @@ struct TServiceUseReport
     QDate Today;
     QDate StartDate;
     QDate EndDate;
+    // The line under the period that says which client the rows are of; empty for all clients.
+    QString ClientText;
     TServiceList Rows;
 };
 
-// Writes the service-use report as an .xlsx workbook: the title lines in column C, the header
+// Writes the service-use report as an .xlsx workbook: the title lines in column C (the client,
+// when the rows are of one, in C4), the header
 // in row 5, one numbered row per service from row 6, "Конец отчета" after the last, and a bar
 // chart of the counts to the right of the table.
 class TServiceUseWorkbook
@@ -23,6 +26,10 @@ class TServiceUseWorkbook
 public:
     // "Отчетный период: 01.01.2019 - по текущее время" and the like.
     static QString PeriodText(const QDate &AStart, const QDate &AEnd);
+    // "Клиент: Иванов Иван Иванович (ID 12)" for a client number (AFullName: the client's name,
+    // empty when unknown), "Клиент: ФИО содержит «Иван»" for a part of a name, both joined when
+    // both narrow; empty when neither does.
+    static QString ClientText(int AClientId, const QString &AFullName, const QString &ANamePart);
 
     // Writes the workbook to AFileName, which must not exist yet unless AReplace is set. The
     // file appears complete or not at all; false with AError filled on failure.

@@ -9,7 +9,7 @@ namespace TCellText {
 
 QString Money(TMoney AValue)
 {
-    return TDisplayFormat::MoneyNumber(AValue);
+    return TDisplayFormat::Money(AValue);
 }
 
 QString Date(const QDate &ADate)

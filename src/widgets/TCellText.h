@@ -12,7 +12,7 @@ class QPlainTextEdit;
 // multi-line text boxes, shared by the windows of every area.
 namespace TCellText {
 
-// Money as a plain number with two decimals: "600,00", "12,50", "-0,29".
+// Money as the program shows it everywhere: "2 499,50", "12,50", "-0,29".
 QString Money(TMoney AValue);
 // A date as day.month.year; an empty date stays empty.
 QString Date(const QDate &ADate);

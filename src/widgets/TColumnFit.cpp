@@ -53,26 +53,81 @@ void FitColumns(QTreeView *AView, const QList<int> &AMinimumWidths)
         return;
     QHeaderView *header = AView->header();
     QList<int> columns;
-    QList<int> widths;
+    QList<int> content; // what header and cells need
+    QList<int> cells;   // what the cells alone need
+    QList<int> wanted;  // that, or the minimum width when it is more
+    QList<bool> givesWay;
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             continue;
         // QTreeView's sizeHintForColumn is protected; called as the item view's it is public.
         const QAbstractItemView *view = AView;
-        int width = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
-        if (column < AMinimumWidths.size())
-            width = std::max(width, AMinimumWidths.at(column));
+        const int cellWidth = view->sizeHintForColumn(column);
+        const int width = std::max(cellWidth, header->sectionSizeHint(column));
         columns << column;
-        widths << width;
+        content << width;
+        cells << cellWidth;
+        wanted << std::max(width, column < AMinimumWidths.size() ? AMinimumWidths.at(column) : 0);
+        givesWay << AView->model()->headerData(column, Qt::Horizontal, GivesWayRole).toBool();
     }
     if (columns.isEmpty())
         return;
 
-    int available = AvailableWidth(AView);
-    int total = 0;
-    for (const int width : std::as_const(widths))
-        total += width;
-    if (available > 0 && total > available) {
+    const auto sum = [](const QList<int> &AWidths) {
+        int total = 0;
+        for (const int width : AWidths)
+            total += width;
+        return total;
+    };
+    // Takes AExcess from the columns in proportion to what each of them can give.
+    const auto give = [](QList<int> &AWidths, const QList<int> &ACanGive, int AExcess) {
+        qint64 can = 0;
+        for (const int width : ACanGive)
+            can += width;
+        if (can <= 0)
+            return;
+        int given = 0;
+        for (int i = 0; i < AWidths.size(); ++i) {
+            const int part = int(qint64(ACanGive.at(i)) * AExcess / can);
+            AWidths[i] -= part;
+            given += part;
+        }
+        // What rounding left over comes from the first columns that can still give.
+        for (int i = 0; i < AWidths.size() && given < AExcess; ++i) {
+            const int part = int(std::min<qint64>(AExcess - given, ACanGive.at(i) > 0 ? 1 : 0));
+            AWidths[i] -= part;
+            given += part;
+        }
+    };
+
+    const int available = AvailableWidth(AView);
+    QList<int> widths = wanted;
+    if (available > 0 && sum(widths) > available) {
+        // First the minimum widths give up what they add to the content.
+        QList<int> extra;
+        for (int i = 0; i < widths.size(); ++i)
+            extra << wanted.at(i) - content.at(i);
+        give(widths, extra, std::min(sum(widths) - available, sum(extra)));
+    }
+    if (available > 0 && sum(widths) > available) {
+        // Then the comments, down to their captions.
+        QList<int> spare;
+        for (int i = 0; i < widths.size(); ++i) {
+            const int floor = std::min(widths.at(i), header->sectionSizeHint(columns.at(i)));
+            spare << (givesWay.at(i) ? widths.at(i) - floor : 0);
+        }
+        give(widths, spare, std::min(sum(widths) - available, sum(spare)));
+    }
+    if (available > 0 && sum(widths) > available) {
+        // Then the captions wider than their cells (the dates, times and numbers under long
+        // headers), down to their cells: a caption cut short still tells its column, a cut
+        // value does not.
+        QList<int> spare;
+        for (int i = 0; i < widths.size(); ++i)
+            spare << std::max(0, widths.at(i) - std::max(cells.at(i), 1));
+        give(widths, spare, std::min(sum(widths) - available, sum(spare)));
+    }
+    if (available > 0 && sum(widths) > available) {
         // Share the width: the narrowest columns keep what they need while it is no more than
         // an even share of what is left; the others split the rest evenly.
         QList<int> order(widths.size());

@@ -1,29 +1,51 @@
 #pragma once
 
 #include <QDate>
-#include <QDateEdit>
+#include <QLineEdit>
 
-// A date box that can also be empty, for filters where an empty box means "no limit". Empty is
-// shown as a blank box; Delete or Backspace over the whole text empties it. A calendar opened
-// from an empty box starts at today.
-class TDateBox : public QDateEdit
+class QCalendarWidget;
+class TMessageService;
+
+// A date box that can also be empty, for filters where an empty box means "no limit". The date is
+// typed as digits with or without dots ("17.01.2025", "17012025", "1.1.25") or picked in a
+// calendar that opens from the button at the box's end (or Alt+Down, F4) on the box's date, or
+// on today while the box is empty. Text that is no date is kept as typed, so the window that
+// reads the box can refuse it with a message (CheckReadable).
+class TDateBox : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit TDateBox(QWidget *AParent = nullptr);
 
+    // The earliest date a box accepts.
+    static QDate MinimumDate() { return QDate(1900, 1, 1); }
+    // The date that AText stands for, or an invalid date when it stands for none.
+    static QDate Parse(const QString &AText);
+    // The text of a refused date.
+    static QString UnreadableText();
+    // True when every box is empty or holds a date; otherwise says so through AMessages,
+    // focuses the first box that holds no date and returns false.
+    static bool CheckReadable(const QList<TDateBox *> &ABoxes, TMessageService &AMessages);
+
     bool IsEmpty() const;
-    // The date shown; invalid when the box is empty.
+    // True when the box is empty or its text is a date.
+    bool IsReadable() const;
+    // The date shown; invalid when the box is empty or its text is no date.
     QDate Value() const;
     // Shows ADate; an invalid date empties the box.
     void SetValue(const QDate &ADate);
     void Clear();
 
+    // Opens the calendar; it starts on the box's date, or on today while the box holds none.
+    void ShowCalendar();
+    QCalendarWidget *Calendar() const { return FCalendar; }
+
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
 
 private:
-    QDate EmptyDate() const { return minimumDate(); }
+    void CalendarChosen(const QDate &ADate);
+
+    QCalendarWidget *FCalendar = nullptr;
 };

@@ -17,11 +17,6 @@ QString Money(TMoney AValue)
     return AValue.ToDisplayString();
 }
 
-QString MoneyNumber(TMoney AValue)
-{
-    return AValue.ToDisplayString().remove(QChar(' '));
-}
-
 QString Date(const QDate &ADate)
 {
     return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();

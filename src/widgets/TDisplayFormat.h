@@ -16,10 +16,9 @@ namespace TDisplayFormat {
 // standard dialogs). Call before the first window is created: a widget takes its locale then.
 void SetProgramLocale();
 
-// Money in the money format: "2 499,50".
+// Money, in the one form the program shows it everywhere (grids, lists, totals, boxes): thousands
+// apart, two decimals after a comma, no currency sign: "2 499,50".
 QString Money(TMoney AValue);
-// Money as a plain number: "2499,50".
-QString MoneyNumber(TMoney AValue);
 // A date: "10.12.2026"; an empty date stays empty.
 QString Date(const QDate &ADate);
 // A moment: "10.12.2026 18:42"; an empty moment stays empty.

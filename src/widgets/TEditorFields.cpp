@@ -2,6 +2,8 @@
 
 #include "TDModule.h"
 #include "TMessageService.h"
+#include "TMoneyEdit.h"
+#include "TWriteFailure.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -11,15 +13,29 @@
 namespace TEditorFields {
 
 void ConnectSave(QDialog *ADialog, QAbstractButton *AButton, TDModule &ADModule,
-                 TMessageService &AMessages, const QString &AHeadline, std::function<bool()> ASave)
+                 TMessageService &AMessages, const QString &AHeadline, std::function<bool()> ASave,
+                 std::function<bool()> ACheck)
 {
     QObject::connect(AButton, &QAbstractButton::clicked, ADialog,
-                     [ADialog, &ADModule, &AMessages, AHeadline, ASave = std::move(ASave)] {
+                     [ADialog, &ADModule, &AMessages, AHeadline, ASave = std::move(ASave),
+                      ACheck = std::move(ACheck)] {
+                         if (ACheck && !ACheck())
+                             return;
                          if (ASave())
                              ADialog->accept();
                          else
                              AMessages.WriteFailed(AHeadline, ADModule.LastWriteFailure());
                      });
+}
+
+bool CheckPrice(TMoneyEdit *APrice, TMessageService &AMessages)
+{
+    if (APrice->Value() >= TMoney())
+        return true;
+    AMessages.Warning(TWriteFailure::NegativePriceText());
+    APrice->setFocus();
+    APrice->selectAll();
+    return false;
 }
 
 QString NotFoundText(const QString &AFirstLine)

@@ -45,6 +45,23 @@ void TListWindow::SetUpGrid(TGridView *AGrid, const QList<int> &AMinimumWidths)
             AGrid->header()->resizeSection(i, FMinimumWidths.at(i));
     }
     connect(AGrid, &QAbstractItemView::doubleClicked, this, &TListWindow::OnDoubleClicked);
+    // Once fitted, the columns follow the grid's width and an edited row's texts.
+    AGrid->installEventFilter(this);
+    if (AGrid->model())
+        connect(AGrid->model(), &QAbstractItemModel::dataChanged, this, &TListWindow::RefitColumns);
+}
+
+void TListWindow::RefitColumns()
+{
+    if (FGrid && FColumnsFitted)
+        FitColumns(FGrid, FMinimumWidths);
+}
+
+bool TListWindow::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FGrid && AEvent->type() == QEvent::Resize)
+        RefitColumns();
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TListWindow::SetNewAction(QAction *AAction)

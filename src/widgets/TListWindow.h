@@ -28,7 +28,8 @@ class TGridView;
 //    columns are declared once; every row serves its record's Id under TListModelBase::IdRole;
 //  - implements RefreshTable(), typically Reload(model, [&] { return FDModule.GetXList(); }):
 //    a failed read keeps the rows shown; after a read the row of IndexToFocus() is focused, and
-//    the first time the columns are fitted to their content;
+//    the first time the columns are fitted to their content; from then on they are fitted again
+//    whenever the grid changes its width or a row's texts change;
 //  - for deletion implements DeleteItem(id) and calls DeleteRow (the standard form's "Удалить"
 //    does it for the focused row): it asks DeleteQuestion() first and reloads once the record
 //    was deleted; a delete that the database refused leaves the row and shows why;
@@ -57,6 +58,7 @@ protected:
     explicit TListWindow(TMessageService &AMessages, QWidget *AParent = nullptr);
 
     void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
     TMessageService &Messages() const { return FMessages; }
     // The standard form, its grid showing AModel (AMinimumWidths as for SetUpGrid).
@@ -95,6 +97,8 @@ protected:
 
 private:
     void OnDoubleClicked(const QModelIndex &AIndex);
+    // Fits the columns again to the grid's width and content, once they were fitted first.
+    void RefitColumns();
 
     std::unique_ptr<Ui::TListWindow> ui; // the standard form, when the list takes it
     TMessageService &FMessages;

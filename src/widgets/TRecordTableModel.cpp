@@ -1,5 +1,7 @@
 #include "TRecordTableModel.h"
 
+#include "TColumnFit.h"
+
 TListModelBase::TListModelBase(QList<TListColumn> AColumns, QObject *AParent)
     : QAbstractTableModel(AParent)
     , FColumns(std::move(AColumns))
@@ -41,6 +43,9 @@ QVariant TListModelBase::data(const QModelIndex &AIndex, int ARole) const
 
 QVariant TListModelBase::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
+    if (AOrientation == Qt::Horizontal && ARole == GivesWayRole && ASection >= 0
+        && ASection < FColumns.size())
+        return FColumns.at(ASection).Kind == TListColumn::Comment;
     if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0
         || ASection >= FColumns.size())
         return QAbstractTableModel::headerData(ASection, AOrientation, ARole);

@@ -10,9 +10,11 @@
 struct TListColumn
 {
     enum TKind {
-        Text,   // left aligned
-        Number, // right aligned
-        Check,  // a tick box (read-only) from a boolean value; no text
+        Text,    // left aligned
+        Number,  // right aligned
+        Check,   // a tick box (read-only) from a boolean value; no text
+        Comment, // left aligned free text (a comment, a description): when the columns do not
+                 // fit the grid, it gives up its width before the others
     };
 
     QString Caption;

@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(FDm->GetServiceList(false).constFirst().Price, service.Price);
         TPacket packet;
         packet.Name = QStringLiteral("Дорогой");
-        packet.Price = TMoney::FromKopecks(-TMoney::MaxKopecks);
+        packet.Price = TMoney::FromKopecks(TMoney::MaxKopecks);
         packet.Services << FDm->GetServiceById(serviceId);
         const int packetId = FDm->AddPacket(&packet);
         QVERIFY(packetId > 0);
@@ -384,6 +384,84 @@ private slots:
         service.Price = TMoney::FromKopecks(TMoney::MaxKopecks + 1);
         QCOMPARE(FDm->AddService(&service), 0);
         QCOMPARE(Count(QStringLiteral("SERVICES")), 1);
+    }
+
+    // A price below zero would raise the deposit of whoever buys, and a room without a name
+    // cannot be told apart: both are refused with their reason, new or changed, and nothing is
+    // written. A price of 0 is a free item.
+    void refusedPricesAndNames_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        const QString negative = QStringLiteral("Стоимость не может быть меньше нуля.");
+        const QString noName = QStringLiteral("Задайте название зала.");
+        QTest::newRow("new service below zero")
+            << "service" << false << qint64(-50000) << "Бокс" << negative;
+        QTest::newRow("changed service below zero")
+            << "service" << true << qint64(-1) << "Бокс" << negative;
+        QTest::newRow("free service") << "service" << false << qint64(0) << "Бокс"
+                                      << "";
+        QTest::newRow("new packet below zero")
+            << "packet" << false << qint64(-50000) << "Набор" << negative;
+        QTest::newRow("changed packet below zero")
+            << "packet" << true << qint64(-1) << "Набор" << negative;
+        QTest::newRow("free packet") << "packet" << true << qint64(0) << "Набор"
+                                     << "";
+        QTest::newRow("new room without a name") << "room" << false << qint64(0) << "" << noName;
+        QTest::newRow("changed room, blanks for a name")
+            << "room" << true << qint64(0) << "   " << noName;
+        QTest::newRow("room with a name") << "room" << true << qint64(0) << "Зал"
+                                          << "";
+    }
+    void refusedPricesAndNames()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, update);
+        QFETCH(qint64, price);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QString table = record == "room"      ? QStringLiteral("ROOMS")
+                              : record == "service" ? QStringLiteral("SERVICES")
+                                                    : QStringLiteral("PACKETS");
+        bool stored = false;
+        QVariant before;
+        int id = 0;
+        if (record == "room") {
+            TRoom room;
+            room.Name = QStringLiteral("Прежний");
+            id = update ? FDm->AddRoom(&room) : 0;
+            room.Id = id;
+            room.Name = name;
+            before = id ? Column(table, id, "NAME") : QVariant();
+            stored = update ? FDm->UpdateRoom(&room) : FDm->AddRoom(&room) > 0;
+        } else if (record == "service") {
+            TService service;
+            service.Name = name;
+            id = update ? FDm->AddService(&service) : 0;
+            service.Id = id;
+            service.Price = TMoney::FromKopecks(price);
+            before = id ? Column(table, id, "PRICE") : QVariant();
+            stored = update ? FDm->UpdateService(&service) : FDm->AddService(&service) > 0;
+        } else {
+            TPacket packet;
+            packet.Name = name;
+            id = update ? FDm->AddPacket(&packet) : 0;
+            packet.Id = id;
+            packet.Price = TMoney::FromKopecks(price);
+            before = id ? Column(table, id, "PRICE") : QVariant();
+            stored = update ? FDm->UpdatePacket(&packet) : FDm->AddPacket(&packet) > 0;
+        }
+        QCOMPARE(stored, refusal.isEmpty());
+        QCOMPARE(FDm->LastWriteError(), refusal);
+        if (refusal.isEmpty())
+            return;
+        QVERIFY(FDm->LastWriteErrorDetails().isEmpty());
+        QCOMPARE(Count(table), update ? 1 : 0);
+        if (update)
+            QCOMPARE(Column(table, id, record == "room" ? "NAME" : "PRICE"), before);
     }
 
     void readsPassErrors()

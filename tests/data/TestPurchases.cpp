@@ -49,7 +49,6 @@ private slots:
         QTest::newRow("ordinary") << qint64(150000) << 8;
         QTest::newRow("fractional stays exact") << qint64(9950) << 1;
         QTest::newRow("free") << qint64(0) << 0;
-        QTest::newRow("negative price credits") << qint64(-2550) << 3;
     }
     void buyServiceChargesThePrice()
     {
@@ -199,6 +198,38 @@ private slots:
         QCOMPARE(rows[0].PacketPurchaseId, 0);
         QCOMPARE(dm.GetClientServiceList(clientId, true).size(), composition.size());
         QCOMPARE(dm.GetClientPacketList(clientId, true).size(), 1);
+    }
+
+    // A price below zero (a catalogue row from before prices were checked) never raises the
+    // deposit: the purchase is refused and writes nothing.
+    void negativePriceIsRefused_data()
+    {
+        QTest::addColumn<bool>("packet");
+        QTest::newRow("service") << false;
+        QTest::newRow("packet") << true;
+    }
+    void negativePriceIsRefused()
+    {
+        QFETCH(bool, packet);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов", TMoney::FromKopecks(10000));
+        fx.ChooseClient(clientId);
+        const TMoney negative = TMoney::FromKopecks(-50000);
+        const int serviceId = fx.AddService("Бассейн", packet ? TMoney() : negative, 4);
+        TService service = fx.Service(serviceId);
+        TPacket bundle = fx.Packet(fx.AddPacket("Пакет", negative, {serviceId}));
+        const QStringList before = fx.Snapshot();
+
+        const int result = packet ? dm.BuyPacket(&bundle, dm.Now(), QString())
+                                  : dm.BuyService(&service, dm.Now(), QString());
+
+        QCOMPARE(result, 0);
+        QVERIFY(dm.LastSaleError() != TDModule::TSaleError::None);
+        QCOMPARE(fx.Deposit(clientId), TMoney::FromKopecks(10000));
+        QCOMPARE(fx.Snapshot(), before);
     }
 
     void failedPurchaseLeavesNothing_data()

@@ -626,6 +626,42 @@ private slots:
         QVERIFY(dm.LastUserError().isEmpty());
     }
 
+    // Every operator has a login: an empty one is refused on saving, and an operator stored
+    // without one (by an older version) cannot log in with an empty login field.
+    void everyOperatorHasALogin_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("onUpdate");
+        QTest::newRow("new, empty") << "" << false;
+        QTest::newRow("new, blanks") << "   " << false;
+        QTest::newRow("update, empty") << "" << true;
+    }
+    void everyOperatorHasALogin()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, onUpdate);
+        TTestDatabase db;
+        TDModule dm;
+        dm.SetLoginDelay([](int) {});
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TUserRows::ActAsAdministrator(dm);
+        TUser other = MakeUser("other", "p");
+        other.Id = dm.AddUser(&other);
+        QVERIFY(other.Id > 0);
+        const QStringList before = Logins(dm.GetUserList(false));
+        TUser user = onUpdate ? UserByLogin(dm, "other") : MakeUser(login, "p");
+        user.Login = login;
+        const bool saved = onUpdate ? dm.UpdateUser(&user) : dm.AddUser(&user) > 0;
+        QVERIFY(!saved);
+        QCOMPARE(dm.LastUserError(), QStringLiteral("Задайте логин пользователя."));
+        QCOMPARE(Logins(dm.GetUserList(false)), before);
+
+        TUser stored = MakeUser(login, "p");
+        QVERIFY(TUserRows::Insert(dm, stored) > 0);
+        QCOMPARE(dm.LoginUser(login, "p").Id, 0);
+        QCOMPARE(dm.LoginUser(QString(), "p").Id, 0);
+    }
+
     void loginsUniqueIgnoringCase_data()
     {
         QTest::addColumn<QString>("login");

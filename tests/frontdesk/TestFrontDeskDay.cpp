@@ -260,7 +260,7 @@ private slots:
         TFormClientPayments *payments = s.FormMain->FormClientPayments();
         QVERIFY(s.RunMenu("Платежи", payments, [&] {
             auto *tree = payments->findChild<QTreeWidget *>("treeList");
-            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"1500,00"});
+            QCOMPARE(TFrontDeskFixture::Column(tree, 2), QStringList{"1 500,00"});
         }));
         TFormClientVisits *visits = s.FormMain->FormClientVisits();
         QVERIFY(s.RunMenu("Посещения", visits, [&] {

@@ -93,9 +93,9 @@ private slots:
         QVERIFY2(withTime.contains("05") && withTime.contains("09"), qPrintable(withTime));
         // A plain number with two decimals, whatever the system's locale.
         QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(123456789)),
-                 QStringLiteral("1234567,89"));
+                 QStringLiteral("1 234 567,89"));
         QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(100050)),
-                 QStringLiteral("1000,50"));
+                 QStringLiteral("1 000,50"));
         QCOMPARE(TClientsTableModel::SummaText(TMoney::FromKopecks(-50)), QStringLiteral("-0,50"));
     }
 

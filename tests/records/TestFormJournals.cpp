@@ -8,6 +8,7 @@
 #include "TFormServiceSelect.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
+#include "TJournalWindow.h"
 #include "TMoneyEdit.h"
 #include "TPaymentsTableModel.h"
 #include "TSalesTableModel.h"
@@ -163,11 +164,11 @@ private slots:
         const QDate mar1(2026, 3, 1), mar31(2026, 3, 31);
         QTest::newRow("period, end day inclusive")
             << mar1 << mar31 << "" << "" << "" << QStringList{"p1", "p2"}
-            << "Записей: 2   Сумма: 1250,50";
+            << "Записей: 2   Сумма: 1 250,50";
         QTest::newRow("start only") << mar31 << none << "" << "" << "" << QStringList{"p2", "p3"}
-                                    << "Записей: 2   Сумма: 1250,50";
+                                    << "Записей: 2   Сумма: 1 250,50";
         QTest::newRow("amount") << none << none << "1000,00" << "" << ""
-                                << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2000,00";
+                                << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2 000,00";
         QTest::newRow("client number") << none << none << "" << "obrien" << ""
                                        << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
         QTest::newRow("number of nobody") << none << none << "" << "987654" << "" << QStringList{}
@@ -176,11 +177,11 @@ private slots:
             << none << none << "" << "" << "o'BRIEN" << QStringList{"p2"}
             << "Записей: 1   Сумма: 250,50";
         QTest::newRow("percent sign") << none << none << "" << "" << "%" << QStringList{"p3"}
-                                      << "Записей: 1   Сумма: 1000,00";
+                                      << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("first name") << none << none << "" << "" << "пётр" << QStringList{"p1"}
-                                    << "Записей: 1   Сумма: 1000,00";
+                                    << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("every box") << mar1 << mar31 << "1000" << "ivanov" << "Иванов"
-                                   << QStringList{"p1"} << "Записей: 1   Сумма: 1000,00";
+                                   << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("boxes that exclude each other")
             << mar1 << mar31 << "1000" << "obrien" << "" << QStringList{}
             << "Записей: 0   Сумма: 0,00";
@@ -202,7 +203,7 @@ private slots:
         window.show();
         QCOMPARE(Column(window.Model(), TPaymentsTableModel::ColComments),
                  (QStringList{"p1", "p2", "p3"}));
-        QCOMPARE(Totals(&window), QStringLiteral("Записей: 3   Сумма: 2250,50"));
+        QCOMPARE(Totals(&window), QStringLiteral("Записей: 3   Сумма: 2 250,50"));
 
         Child<TDateBox>(&window, "dateFrom")->SetValue(from);
         Child<TDateBox>(&window, "dateTo")->SetValue(to);
@@ -237,6 +238,59 @@ private slots:
         QTest::mouseClick(Child<QPushButton>(&window, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(f.Messages.Texts(), QStringList{"Сумма указана неверно."});
         QCOMPARE(window.Model()->rowCount(), 3);
+    }
+
+    // Enter in any box of the filter group filters, as "Фильтр" does; a typed date that is no
+    // date is refused with a message and the list stays as it was.
+    void enterFiltersAndDatesAreTyped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("payments, name") << "payments" << "editClientName";
+        QTest::newRow("payments, amount") << "payments" << "editSumma";
+        QTest::newRow("payments, client number") << "payments" << "spinClientId";
+        QTest::newRow("payments, end date") << "payments" << "dateTo";
+        QTest::newRow("sales journal, item") << "orders" << "editItemName";
+        QTest::newRow("sales journal, start date") << "orders" << "dateFrom";
+    }
+    void enterFiltersAndDatesAreTyped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        QHash<QString, int> clients;
+        AddPayments(f, &clients);
+        std::unique_ptr<TJournalWindow> form;
+        if (window == "payments")
+            form = std::make_unique<TFormPayments>(f.Dm, f.Messages);
+        else
+            form = std::make_unique<TFormOrders>(f.Dm, f.Messages);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        const int all = form->Grid()->model()->rowCount();
+
+        // Only March, typed as digits; Enter in the box under test.
+        QTest::keyClicks(Child<TDateBox>(form.get(), "dateFrom"), "01032026");
+        QTest::keyClicks(Child<TDateBox>(form.get(), "dateTo"), "31.3.26");
+        QTest::keyClick(Child<QWidget>(form.get(), qPrintable(box)), Qt::Key_Return);
+        QVERIFY(f.Messages.Messages().isEmpty());
+        QCOMPARE(Child<TDateBox>(form.get(), "dateFrom")->Value(), QDate(2026, 3, 1));
+        QCOMPARE(Child<TDateBox>(form.get(), "dateTo")->Value(), QDate(2026, 3, 31));
+        QVERIFY(!form->FilterSQL().IsEmpty());
+        const TSqlFilter march = form->FilterSQL();
+        if (window == "payments")
+            QCOMPARE(form->Grid()->model()->rowCount(), 2);
+
+        // A day that does not exist: refused, the filter and the rows stay.
+        const int shown = form->Grid()->model()->rowCount();
+        Child<TDateBox>(form.get(), "dateTo")->setText("31.04.2026");
+        QTest::keyClick(Child<QWidget>(form.get(), qPrintable(box)), Qt::Key_Return);
+        QCOMPARE(f.Messages.Texts(), QStringList{"Дата указана неверно."});
+        QCOMPARE(form->FilterSQL().Sql, march.Sql);
+        QCOMPARE(form->FilterSQL().Values, march.Values);
+        QCOMPARE(form->Grid()->model()->rowCount(), shown);
+        QVERIFY(all >= shown);
     }
 
     void longNamesCut()
@@ -279,7 +333,7 @@ private slots:
         const TPayment &row = payments->Model()->Rows().constLast();
         QCOMPARE(row.ClientId, client);
         QCOMPARE(row.Summa, TMoney::FromKopecks(150000));
-        QCOMPARE(Totals(payments), QStringLiteral("Записей: 1   Сумма: 1500,00"));
+        QCOMPARE(Totals(payments), QStringLiteral("Записей: 1   Сумма: 1 500,00"));
     }
 
     void salesJournalAfterPurchases()

@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimeEdit>
 
 // The packets tree and the packet editor on a real database: packets with their services, a
@@ -80,12 +82,12 @@ private slots:
                                         "Окончание", "ID"}));
         QVERIFY(f.Form->Grid()->isColumnHidden(TPacketTreeModel::ColId));
         QCOMPARE(f.Column({}, TPacketTreeModel::ColName), (QStringList{"Все включено", "Пустой"}));
-        QCOMPARE(f.Column({}, TPacketTreeModel::ColPrice), (QStringList{"900", "0"}));
+        QCOMPARE(f.Column({}, TPacketTreeModel::ColPrice), (QStringList{"900,00", "0,00"}));
         QCOMPARE(f.Column({}, TPacketTreeModel::ColPeriod), (QStringList{"3 мес.", "-"}));
         const QModelIndex packet = f.PacketRow(full);
         QCOMPARE(f.Column(packet, TPacketTreeModel::ColName),
                  (QStringList{"Тренажёры", "Плавание"}));
-        QCOMPARE(f.Column(packet, TPacketTreeModel::ColPrice), (QStringList{"12,5", "400"}));
+        QCOMPARE(f.Column(packet, TPacketTreeModel::ColPrice), (QStringList{"12,50", "400,00"}));
         QCOMPARE(f.Column(packet, TPacketTreeModel::ColId),
                  (QStringList{QString::number(gym), QString::number(swim)}));
         QCOMPARE(f.Model()->rowCount(f.PacketRow(empty)), 0);
@@ -190,6 +192,60 @@ private slots:
         // The tree was read again.
         QCOMPARE(f.Column(f.PacketRow(id), TPacketTreeModel::ColName),
                  (QStringList{"Бокс", "Йога"}));
+    }
+
+    // The checklist of the editor: the ticks visible, every column readable, and the list taking
+    // the height the dialog has for it.
+    void editorChecklistFillsItsPlace()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        const int hall = f.Rows->AddRoom("Зал групповых занятий");
+        for (int i = 1; i <= 12; ++i)
+            f.Rows->AddService(QStringLiteral("Услуга %1").arg(i), TMoney::FromKopecks(100000), 0,
+                               true, 1, 3, hall);
+        QVERIFY(
+            f.Edit([&] { return f.Editor->Execute(0); },
+                   [&] {
+                       TCheckTreeList *list = f.Checklist();
+                       QHeaderView *header = list->header();
+                       const int indicator
+                           = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+                       const int branches = list->rootIsDecorated() ? list->indentation() : 0;
+                       QVERIFY2(header->sectionSize(0) >= branches + indicator,
+                                qPrintable(QString::number(header->sectionSize(0))));
+                       // "Зал" ends inside the list, as wide as its longest name.
+                       const int room = 4;
+                       QVERIFY(header->sectionViewportPosition(room) + header->sectionSize(room)
+                               <= list->viewport()->width());
+                       QVERIFY2(header->sectionSize(room) >= list->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("Зал групповых занятий")),
+                                qPrintable(QString::number(header->sectionSize(room))));
+                       // The list takes the height the other groups leave: seven rows
+                       // at least, where the description box took it from four.
+                       const int row = list->visualItemRect(list->topLevelItem(0)).height();
+                       QVERIFY2(list->viewport()->height() >= 7 * row,
+                                qPrintable(QString::number(list->viewport()->height())));
+                       f.Click(f.Editor.get(), "buttonClose");
+                   }));
+    }
+
+    // A packet's price below zero is refused in the editor, which stays open.
+    void priceBelowZeroIsRefused()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(0); },
+                       [&] {
+                           f.Editor->findChild<QLineEdit *>("editName")->setText("Набор");
+                           f.Editor->findChild<TMoneyEdit *>("editPrice")->setText("-1799,50");
+                           f.Click(f.Editor.get(), "buttonSave");
+                           QVERIFY(f.Editor->isVisible());
+                           QCOMPARE(f.Messages.Texts(),
+                                    QStringList{"Стоимость не может быть меньше нуля."});
+                           QVERIFY(f.Dm.GetPacketList(false).isEmpty());
+                           f.Click(f.Editor.get(), "buttonClose");
+                       }));
     }
 
     void newPacketOpensWithItsDefaults()

@@ -166,6 +166,32 @@ private slots:
         QVERIFY(room.IsActive);
     }
 
+    // A room without a name cannot be told apart in any list: the editor refuses it, stays open
+    // with what was typed, and saves once a name is given.
+    void namelessRoomIsRefused()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        bool stored = false;
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(0); },
+                       [&] {
+                           auto *name = f.Editor->findChild<QLineEdit *>("editName");
+                           name->setText(QStringLiteral("   "));
+                           f.Editor->findChild<QSpinBox *>("spinVolume")->setValue(12);
+                           f.Click(f.Editor.get(), "buttonSave");
+                           QVERIFY(f.Editor->isVisible());
+                           QCOMPARE(f.Messages.Texts(), QStringList{"Задайте название зала."});
+                           QCOMPARE(f.Messages.Count("warning"), 1);
+                           QCOMPARE(f.Editor->findChild<QSpinBox *>("spinVolume")->value(), 12);
+                           QVERIFY(f.Dm.GetRoomList(false).isEmpty());
+                           TGuiInput::TypeText(name, QStringLiteral("Малый"));
+                           f.Click(f.Editor.get(), "buttonSave");
+                       },
+                       &stored));
+        QVERIFY(stored);
+        QCOMPARE(f.Dm.GetRoomById(f.Editor->Room().Id).Name, QStringLiteral("   Малый"));
+    }
+
     void doubleClickEditsOnlyItsRow()
     {
         TFixture f;

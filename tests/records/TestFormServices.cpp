@@ -1,4 +1,5 @@
 #include "TCatalogFixture.h"
+#include "TColumnChecks.h"
 #include "TFormService.h"
 #include "TFormServices.h"
 #include "TGridView.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -80,7 +82,7 @@ private slots:
                                         "Описание"}));
         QCOMPARE(f.Form->Model()->rowCount(), 2);
         QCOMPARE(f.Cell(full, TFormServices::ColName), plain.Name.left(30));
-        QCOMPARE(f.Cell(full, TFormServices::ColPrice), QStringLiteral("1\u00a0234,50\u00a0₽"));
+        QCOMPARE(f.Cell(full, TFormServices::ColPrice), QStringLiteral("1 234,50"));
         QCOMPARE(f.Cell(full, TFormServices::ColCountInit), QStringLiteral("8"));
         QCOMPARE(f.Cell(full, TFormServices::ColStartDate), QStringLiteral("03.02.2025"));
         QCOMPARE(f.Cell(full, TFormServices::ColStartTime), QStringLiteral("07:30"));
@@ -217,6 +219,74 @@ private slots:
         QCOMPARE(f.Dm.GetServiceById(id).RoomId, 0);
     }
 
+    // The columns follow the window: a name is shown whole at the list's normal size, after the
+    // window grows and after an edit made it longer; the description gives way first.
+    void columnsFollowTheWindow()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        const int hall = f.AddRoom(QStringLiteral("Большой зал"));
+        TService service = TFixture::Service(QStringLiteral("Абонемент на месяц безлимит"), hall);
+        service.Comments = QStringLiteral("Для тех, кто занимается каждый день и в любое время");
+        const int id = f.AddService(service);
+        f.AddService(TFixture::Service(QStringLiteral("Бокс"), hall));
+        f.Show();
+        TGridView *grid = f.Form->Grid();
+        const auto whole = [grid](int AColumn) {
+            const QAbstractItemView *view = grid;
+            return grid->columnWidth(AColumn) >= std::max(view->sizeHintForColumn(AColumn),
+                                                          grid->header()->sectionSizeHint(AColumn));
+        };
+        // At the list's own size, once it is laid out.
+        f.Form->resize(1210, 561);
+        QTRY_VERIFY(grid->viewport()->width() > 1100);
+        QTRY_VERIFY(whole(TFormServices::ColName));
+        QVERIFY(whole(TFormServices::ColRoom));
+
+        f.Form->resize(1600, 1000);
+        QTRY_VERIFY2(NarrowColumn(grid).isEmpty(), qPrintable(NarrowColumn(grid)));
+
+        // Narrower than the columns need: the description gives up its width first.
+        f.Form->resize(1250, 600);
+        QTRY_VERIFY(!whole(TFormServices::ColComments));
+        QVERIFY(whole(TFormServices::ColName));
+
+        QVERIFY(f.EditInList(f.Index(id), [&] {
+            f.Field<QLineEdit>("editName")
+                ->setText(QStringLiteral("Абонемент на полгода без ограничений"));
+            f.Click(f.Editor.get(), "buttonSave");
+        }));
+        QCOMPARE(f.Cell(id, TFormServices::ColName),
+                 QStringLiteral("Абонемент на полгода без огран"));
+        QVERIFY(whole(TFormServices::ColName));
+    }
+
+    // A price below zero is refused in the editor, which stays open with what was typed; 0 is
+    // saved (a free service).
+    void priceBelowZeroIsRefused()
+    {
+        TFixture f;
+        QVERIFY(f.Start());
+        bool stored = false;
+        QVERIFY(f.Edit(
+            [&] { return f.Editor->Execute(0); },
+            [&] {
+                f.Field<QLineEdit>("editName")->setText(QStringLiteral("Бокс"));
+                f.Field<TMoneyEdit>("editPrice")->setText(QStringLiteral("-500"));
+                f.Click(f.Editor.get(), "buttonSave");
+                QVERIFY(f.Editor->isVisible());
+                QCOMPARE(f.Messages.Texts(), QStringList{"Стоимость не может быть меньше нуля."});
+                QCOMPARE(f.Messages.Count("warning"), 1);
+                QCOMPARE(f.Field<TMoneyEdit>("editPrice")->text(), QStringLiteral("-500"));
+                QVERIFY(f.Dm.GetServiceList(false).isEmpty());
+                f.Field<TMoneyEdit>("editPrice")->setText(QStringLiteral("0"));
+                f.Click(f.Editor.get(), "buttonSave");
+            },
+            &stored));
+        QVERIFY(stored);
+        QCOMPARE(f.Dm.GetServiceById(f.Editor->Service().Id).Price, TMoney());
+    }
+
     void doubleClickRewritesOnlyItsRow()
     {
         TFixture f;
@@ -237,7 +307,7 @@ private slots:
                 f.Click(f.Editor.get(), "buttonSave");
             }));
         QCOMPARE(f.Cell(second, TFormServices::ColName), QStringLiteral("Кикбоксинг"));
-        QCOMPARE(f.Cell(second, TFormServices::ColPrice), QStringLiteral("500,00\u00a0₽"));
+        QCOMPARE(f.Cell(second, TFormServices::ColPrice), QStringLiteral("500,00"));
         QCOMPARE(f.Cell(second, TFormServices::ColRoom), QStringLiteral("Зал"));
         QCOMPARE(f.Cell(second, TFormServices::ColPeriodType), QStringLiteral("Месяц"));
         QCOMPARE(f.Cell(second, TFormServices::ColStopTime), QStringLiteral("21:00"));

@@ -248,6 +248,8 @@ private slots:
                                "администратора нельзя удалить, отключить или сделать менеджером.";
         QTest::newRow("a manager saves") << "manager"
                                          << "Управлять пользователями может только администратор.";
+        QTest::newRow("no login") << "no login"
+                                  << "Задайте логин пользователя.";
     }
     void refusedSaveKeepsDialogOpen()
     {
@@ -271,15 +273,21 @@ private slots:
                 if (situation == "last admin") {
                     f.Child<QComboBox>("comboRole")->setCurrentIndex(0);
                 } else {
-                    f.Type("editLogin", situation == "duplicate" ? "VERA" : "new");
+                    f.Type("editLogin", situation == "duplicate"  ? "VERA"
+                                        : situation == "no login" ? "  "
+                                                                  : "new");
                     f.Type("editPassword", "p");
                     f.Type("editPasswordRepeat", "p");
                 }
                 f.Click("buttonSave");
                 QVERIFY(f.Form->isVisible());
+                // An empty login is refused by the editor itself, before any write.
+                const bool checkedFirst = situation == "no login";
                 QCOMPARE(f.Messages.Texts(),
-                         QStringList{QStringLiteral("Пользователь не сохранён.\n") + message});
-                QCOMPARE(f.Messages.Count("error"), 1);
+                         QStringList{checkedFirst ? message
+                                                  : QStringLiteral("Пользователь не сохранён.\n")
+                                                        + message});
+                QCOMPARE(f.Messages.Count(checkedFirst ? "warning" : "error"), 1);
                 if (situation == "duplicate") {
                     // Put right, the same dialog saves.
                     f.Type("editLogin", "vera2");

@@ -1,17 +1,26 @@
 // ctest-label: slow
 #include "TCardChecks.h"
+#include "TCardReport.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFormPrint.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -94,6 +103,9 @@ private slots:
     void batchOfCards();
     void printButton_data();
     void printButton();
+    void saveDialogSpeaksRussian();
+    void longNamesFitTheirBox_data();
+    void longNamesFitTheirBox();
 };
 
 void TestFormPrint::initTestCase()
@@ -397,6 +409,103 @@ void TestFormPrint::printButton()
     printed.sort();
     codes.sort();
     QCOMPARE(printed, codes);
+}
+
+// The "Сохранить в PDF" dialog follows the program's Russian, not the system's language, and
+// starts in the documents folder, or in the home folder when there is none.
+void TestFormPrint::saveDialogSpeaksRussian()
+{
+    const QLocale systemLocale;
+    QLocale::setDefault(QLocale::c());
+    TDisplayFormat::SetProgramLocale();
+    QTemporaryDir documents;
+    QCOMPARE(TFormPrint::StartFolder(documents.path()), documents.path());
+    QCOMPARE(TFormPrint::StartFolder(QDir(documents.path()).filePath("нет такой")),
+             QDir::homePath());
+    QCOMPARE(TFormPrint::StartFolder(QString()), QDir::homePath());
+
+    const std::unique_ptr<QFileDialog> dialog
+        = TFormPrint::MakeSaveDialog(nullptr, QDir(documents.path()).filePath("Пропуск 15.pdf"));
+    QLocale::setDefault(systemLocale);
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->locale().language(), QLocale::Russian);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Сохранить в PDF"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->viewMode(), QFileDialog::List);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents.path()).canonicalPath());
+    QCOMPARE(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Папка:"));
+    QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Имя файла:"));
+    QCOMPARE(dialog->labelText(QFileDialog::FileType), QStringLiteral("Тип файла:"));
+    QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Сохранить"));
+    QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
+    // Every caption of the dialog shown is Russian (or a sign, or the name of the format).
+    dialog->show();
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QString text = QString(label->text()).remove(QStringLiteral("PDF"));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+    }
+    dialog->reject();
+}
+
+void TestFormPrint::longNamesFitTheirBox_data()
+{
+    QTest::addColumn<QString>("fio");
+    QTest::addColumn<bool>("shrunk");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "Ли Ан" << false << false;
+    QTest::newRow("three long words") << "Александрова Екатерина Владимировна" << true << false;
+    QTest::newRow("longer than any size")
+        << "Александрова-Преображенская-Константинопольская Екатерина-Анастасия-Елизавета "
+           "Владимировна-Ярославовна-Станиславовна Белозерская-Голенищева-Кутузова"
+        << true << true;
+}
+
+// The name on the card fits its box: a smaller font down to 9 pt, then cut with "…"; never a
+// line beyond the box nor a word broken.
+void TestFormPrint::longNamesFitTheirBox()
+{
+    QFETCH(QString, fio);
+    QFETCH(bool, shrunk);
+    QFETCH(bool, cut);
+    // The name's box of the shipped card, on a 300 dpi page.
+    QImage page(2480, 3508, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    const qreal dots = 300 / 25.4;
+    TPreparedObject name;
+    name.Kind = TCardObjectKind::FormattedText;
+    name.FontFamily = QStringLiteral("Tahoma");
+    name.FontSize = 16;
+    name.Text = fio.toHtmlEscaped();
+    const QSizeF inner((65 - 2 * 0.53) * dots, (15 - 2 * 0.26) * dots);
+
+    const TFittedText fitted = FitFormattedText(name, inner, &page);
+    QCOMPARE(fitted.PointSize < 16, shrunk);
+    QVERIFY(fitted.PointSize >= 9);
+    QCOMPARE(fitted.Cut, cut);
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&page);
+    document.setDocumentMargin(0);
+    QFont font(name.FontFamily);
+    font.setPointSizeF(fitted.PointSize);
+    document.setDefaultFont(font);
+    document.setTextWidth(inner.width());
+    if (cut) {
+        QCOMPARE(fitted.PointSize, 9.0);
+        QVERIFY(fitted.Text.endsWith(QChar(0x2026)));
+        QVERIFY(fio.startsWith(fitted.Text.chopped(1)));
+        QVERIFY(fitted.Text.size() > 20);
+        document.setPlainText(fitted.Text);
+    } else {
+        QCOMPARE(fitted.Text, name.Text);
+        document.setHtml(fitted.Text);
+    }
+    QVERIFY2(
+        document.size().height() <= inner.height() + 0.5,
+        qPrintable(QStringLiteral("%1 > %2").arg(document.size().height()).arg(inner.height())));
+    QVERIFY(document.idealWidth() <= inner.width() + 0.5);
 }
 
 TARVELION_TEST_MAIN(TestFormPrint)

@@ -1,8 +1,10 @@
 #include "../data/TSalesFixture.h"
 
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TFormReportService.h"
 #include "TGridView.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TServiceUseTableModel.h"
 #include "TServiceUseWorkbook.h"
@@ -14,7 +16,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
@@ -240,13 +241,13 @@ private slots:
         TFixture f;
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
         f.Show();
-        auto *start = f.Child<QDateEdit>("dateStart");
-        auto *end = f.Child<QDateEdit>("dateEnd");
-        QCOMPARE(TFormReportService::BoxDate(start), QDate());
+        auto *start = f.Child<TDateBox>("dateStart");
+        auto *end = f.Child<TDateBox>("dateEnd");
+        QVERIFY(start->IsEmpty());
 
         // The end day counts as a whole: the visit at 23:30 on 31 January is in.
-        start->setDate(QDate(2026, 1, 11));
-        end->setDate(QDate(2026, 1, 31));
+        start->SetValue(QDate(2026, 1, 11));
+        end->SetValue(QDate(2026, 1, 31));
         f.Click("buttonFilter");
         QCOMPARE(f.Shown(),
                  (QStringList{f.Row(f.Swim, "Плавание", 1), f.Row(f.Gym, "Тренажёры", 1)}));
@@ -258,8 +259,8 @@ private slots:
         QCOMPARE(f.Shown().size(), 2);
 
         // The name in another letter case, a ticked service, the client number.
-        TFormReportService::ClearBox(start);
-        TFormReportService::ClearBox(end);
+        start->Clear();
+        end->Clear();
         f.Tick(f.Swim);
         f.Click("buttonFilter");
         QCOMPARE(f.Shown(), (QStringList{f.Row(f.Swim, "Плавание", 1)}));
@@ -282,12 +283,111 @@ private slots:
         QCOMPARE(f.Shown().size(), 3);
         QCOMPARE(f.Child<QSpinBox>("spinClientId")->value(), 0);
         QVERIFY(f.Child<QLineEdit>("editClientName")->text().isEmpty());
-        QCOMPARE(TFormReportService::BoxDate(end), QDate());
+        QVERIFY(end->IsEmpty());
         QVERIFY(f.Form->FilterSQL().ServiceIds.isEmpty());
         for (int row = 0; row < f.Form->ServicesModel()->rowCount(); ++row)
             QCOMPARE(f.Form->ServicesModel()->item(row)->checkState(), Qt::Unchecked);
         QCOMPARE(f.Child<QComboBox>("comboServices")->currentIndex(), -1);
         QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    // Dates typed from the keyboard filter; Enter in any box filters as "Фильтр" does; a date
+    // that cannot be read is refused with a message, for the filter and for the export.
+    void typedDatesAndEnter()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        auto *start = f.Child<TDateBox>("dateStart");
+        auto *end = f.Child<TDateBox>("dateEnd");
+        QCOMPARE(end->accessibleName(), QStringLiteral("..."));
+        QTest::keyClicks(start, "11012026");
+        QTest::keyClicks(end, "31.01.2026");
+        QTest::keyClick(end, Qt::Key_Return);
+        QCOMPARE(f.Form->FilterSQL().StartDate, QDate(2026, 1, 11));
+        QCOMPARE(f.Form->FilterSQL().EndDate, QDate(2026, 1, 31));
+        QCOMPARE(f.Shown().size(), 2);
+
+        // Enter in the client number box and in the name box.
+        f.Child<QSpinBox>("spinClientId")->setValue(f.Ivanov);
+        QTest::keyClick(f.Child<QSpinBox>("spinClientId"), Qt::Key_Enter);
+        QCOMPARE(f.Form->FilterSQL().ClientId, f.Ivanov);
+        QCOMPARE(f.Shown(),
+                 (QStringList{f.Row(f.Swim, "Плавание", 1), f.Row(f.Gym, "Тренажёры", 1)}));
+        f.Child<QSpinBox>("spinClientId")->setValue(0);
+        TGuiInput::TypeText(f.Child<QLineEdit>("editClientName"), "Петр");
+        QTest::keyClick(f.Child<QLineEdit>("editClientName"), Qt::Key_Return);
+        QCOMPARE(f.Form->FilterSQL().ClientName, QStringLiteral("Петр"));
+        QVERIFY(f.Messages.Messages().isEmpty());
+
+        // 31 April: refused, the filter in force and the rows stay; no workbook either.
+        const QStringList shown = f.Shown();
+        end->clear();
+        QTest::keyClicks(end, "31042026");
+        f.Click("buttonFilter");
+        QCOMPARE(f.Messages.Texts(), QStringList{"Дата указана неверно."});
+        QCOMPARE(f.Form->FilterSQL().EndDate, QDate(2026, 1, 31));
+        QCOMPARE(f.Shown(), shown);
+        f.Messages.Clear();
+        QCOMPARE(f.Form->CreateExcelFile(), 0);
+        QCOMPARE(f.Messages.Texts(), QStringList{"Дата указана неверно."});
+        QVERIFY(f.FilesInDocuments().isEmpty());
+    }
+
+    // The click that opens the services list ticks nothing; a click inside it ticks; the closed
+    // box says what is ticked.
+    void servicesBoxTicksOnlyInsideTheList()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        auto *combo = f.Child<QComboBox>("comboServices");
+        QAbstractItemView *list = combo->view();
+        QTest::mousePress(combo, Qt::LeftButton);
+        QTRY_VERIFY(list->isVisible());
+        // The release of the opening click lands on the item under the pointer.
+        const QPoint first = list->visualRect(f.Form->ServicesModel()->index(0, 0)).center();
+        const QPoint second = list->visualRect(f.Form->ServicesModel()->index(1, 0)).center();
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(f.Form->ServicesModel()->item(0)->checkState(), Qt::Unchecked);
+        QVERIFY(combo->placeholderText().isEmpty());
+
+        // A whole click inside the list ticks and leaves the list open.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(f.Form->ServicesModel()->item(1)->checkState(), Qt::Checked);
+        QVERIFY(list->isVisible());
+        combo->hidePopup();
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Плавание"));
+        f.Click("buttonFilter");
+        QCOMPARE(f.Form->FilterSQL().ServiceIds, QList<int>{f.Swim});
+
+        // Two ticked: their names while they fit, else their number.
+        f.Tick(f.Yoga);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Йога, Плавание"));
+        combo->setFixedWidth(combo->fontMetrics().horizontalAdvance("Йога, Плав"));
+        QTRY_COMPARE(combo->placeholderText(), QStringLiteral("2 услуги"));
+        f.Click("buttonAll");
+        QVERIFY(combo->placeholderText().isEmpty());
+    }
+
+    void servicesCountWords_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << "1 услуга";
+        QTest::newRow("3") << 3 << "3 услуги";
+        QTest::newRow("5") << 5 << "5 услуг";
+        QTest::newRow("11") << 11 << "11 услуг";
+        QTest::newRow("12") << 12 << "12 услуг";
+        QTest::newRow("21") << 21 << "21 услуга";
+        QTest::newRow("22") << 22 << "22 услуги";
+    }
+    void servicesCountWords()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(TFormReportService::ServicesCount(count), text);
     }
 
     // Reversed dates are refused before anything is read or written: the rows shown and the
@@ -298,8 +398,8 @@ private slots:
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
         f.Show();
         QCOMPARE(f.Shown().size(), 3);
-        f.Child<QDateEdit>("dateStart")->setDate(QDate(2026, 12, 31));
-        f.Child<QDateEdit>("dateEnd")->setDate(QDate(2026, 1, 1));
+        f.Child<TDateBox>("dateStart")->SetValue(QDate(2026, 12, 31));
+        f.Child<TDateBox>("dateEnd")->SetValue(QDate(2026, 1, 1));
         const QString text
             = QStringLiteral("Начало периода позже его конца: выберите даты по порядку.");
         f.Click("buttonFilter");
@@ -344,9 +444,9 @@ private slots:
         }
         // The period line follows the boxes at export time, "Фильтр" or not.
         if (!start.isEmpty())
-            f.Child<QDateEdit>("dateStart")->setDate(QDate::fromString(start, Qt::ISODate));
+            f.Child<TDateBox>("dateStart")->SetValue(QDate::fromString(start, Qt::ISODate));
         if (!end.isEmpty())
-            f.Child<QDateEdit>("dateEnd")->setDate(QDate::fromString(end, Qt::ISODate));
+            f.Child<TDateBox>("dateEnd")->SetValue(QDate::fromString(end, Qt::ISODate));
 
         QTest::mouseClick(f.Child<QToolButton>("buttonExport"), Qt::LeftButton);
         QVERIFY(f.Messages.Messages().isEmpty());
@@ -367,6 +467,8 @@ private slots:
                                         {"C5", "Название услуги"},
                                         {"D5", "Количество"}};
         if (clientKey == 1) {
+            // The rows are of one client: C4 says which.
+            expected["C4"] = QStringLiteral("Клиент: Сидоров Олег (ID %1)").arg(f.Petrova + 1);
             expected["C6"] = "Конец отчета";
         } else {
             const QList<QStringList> rows{{QString::number(f.Swim), "Плавание", "3"},
@@ -402,7 +504,7 @@ private slots:
         QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("warning"));
         QVERIFY(f.Opened.isEmpty());
 
-        // No application to open the workbook: it is kept, its path on the second line.
+        // No application to open the workbook: it is kept, and the warning says where.
         f.Messages.Clear();
         f.Form->SetDocumentsFolder(f.Documents.path());
         f.OpenerWorks = false;
@@ -410,7 +512,9 @@ private slots:
         QCOMPARE(f.FilesInDocuments().size(), 1);
         const QString kept = f.Form->LastExportFile();
         QVERIFY(QFileInfo::exists(kept));
-        QCOMPARE(f.Messages.Texts(), QStringList{failed + '\n' + QDir::toNativeSeparators(kept)});
+        QCOMPARE(f.Messages.Texts(),
+                 QStringList{"Отчет сохранен в файл\n" + QDir::toNativeSeparators(kept)
+                             + "\nно открыть его не удалось."});
 
         // A second export in the same second gets a name of its own.
         f.OpenerWorks = true;
@@ -500,6 +604,7 @@ private slots:
         // The old file is replaced by the complete workbook.
         const QMap<QString, QString> cells = ReadCells(xlsx);
         QCOMPARE(cells.value("C3"), QStringLiteral("Отчетный период: 01.01.2026 - 31.01.2026"));
+        QCOMPARE(cells.value("C4"), QStringLiteral("Клиент: Иванов Пётр (ID 1)"));
         QCOMPARE(cells.value("C6"), QStringLiteral("Плавание"));
         QCOMPARE(cells.value("D6"), QStringLiteral("1"));
         QCOMPARE(cells.value("C7"), QStringLiteral("Тренажёры"));

@@ -1,3 +1,4 @@
+#include "TCellText.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
@@ -6,6 +7,7 @@
 #include "TFormClientServices.h"
 #include "TFormPayment.h"
 #include "TFormServiceSelect.h"
+#include "TFormServices.h"
 #include "TMessageRecorder.h"
 #include "TMoneyEdit.h"
 #include "TTestMain.h"
@@ -49,12 +51,14 @@ private slots:
         QTest::newRow("system short date")
             << QLocale().toString(evening.date(), QLocale::ShortFormat) << "10.12.2026";
         QTest::newRow("money") << TDisplayFormat::Money(TMoney::FromKopecks(249950)) << "2 499,50";
-        QTest::newRow("money as a plain number")
-            << TDisplayFormat::MoneyNumber(TMoney::FromKopecks(249950)) << "2499,50";
+        QTest::newRow("money in a grid cell")
+            << TCellText::Money(TMoney::FromKopecks(249950)) << "2 499,50";
+        QTest::newRow("services list, price")
+            << TFormServices::PriceText(TMoney::FromKopecks(249950)) << "2 499,50";
         QTest::newRow("negative money")
             << TDisplayFormat::Money(TMoney::FromKopecks(-123456700)) << "-1 234 567,00";
         QTest::newRow("clients list, balance")
-            << TClientsTableModel::SummaText(TMoney::FromKopecks(100050)) << "1000,50";
+            << TClientsTableModel::SummaText(TMoney::FromKopecks(100050)) << "1 000,50";
         QTest::newRow("system number") << QLocale().toString(1000.5, 'f', 2) << "1 000,50";
     }
 
