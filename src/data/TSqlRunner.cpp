@@ -125,9 +125,10 @@ QString TSqlRow::Str(const char *AName) const
 
 TMoney TSqlRow::Money(const char *AName) const
 {
-    const QByteArray exact = QByteArray(AName) + MoneySuffix;
-    if (Has(exact.constData())) {
-        const QVariant v = FQuery.value(Index(exact.constData()));
+    // One look-up of the exact twin per row: a list reads thousands of balances.
+    const auto exact = FColumns.constFind(QLatin1String(AName) + QLatin1String(MoneySuffix));
+    if (exact != FColumns.constEnd()) {
+        const QVariant v = FQuery.value(exact.value());
         if (v.isNull())
             return TMoney();
         TMoney result;
