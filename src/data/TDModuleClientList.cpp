@@ -80,23 +80,36 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     // The held rows come in the same order: the next one is expected, or the one after it when a
     // client has gone since.
     qsizetype held = 0;
+    // The columns are found at the first row; each of the many rows then reads them by position.
+    struct
+    {
+        TSqlColumn Id, LastName, FirstName, MiddleName, Phone, Gender, Birthday, IsActive, Summa,
+            LastVisit, Status;
+    } col;
     FSql.Select(lines, AFilter.Values, [&](const TSqlRow &ARow) {
+        if (col.Id.Index < 0)
+            col = {ARow.Column("ID"),         ARow.Column("LAST_NAME"),
+                   ARow.Column("FIRST_NAME"), ARow.Column("MIDDLE_NAME"),
+                   ARow.Column("PHONE"),      ARow.Column("GENDER"),
+                   ARow.Column("BIRTHDAY"),   ARow.Column("IS_ACTIVE"),
+                   ARow.MoneyColumn("SUMMA"), ARow.Column("LAST_VISIT_TIME"),
+                   ARow.Column("STATUS")};
         TClientListRow row;
-        row.Id = ARow.Int("ID");
+        row.Id = ARow.Int(col.Id);
         row.FullName
-            = PersonName(ARow.Str("LAST_NAME"), ARow.Str("FIRST_NAME"), ARow.Str("MIDDLE_NAME"));
+            = PersonName(ARow.Str(col.LastName), ARow.Str(col.FirstName), ARow.Str(col.MiddleName));
         row.FullName.squeeze();
         row.Name = row.FullName.size() > TClientListRow::NameLength
                        ? row.FullName.left(TClientListRow::NameLength)
                        : row.FullName;
-        row.Phone = ARow.Str("PHONE");
-        row.Gender = ARow.Int("GENDER");
-        row.Bithday = ARow.Date("BIRTHDAY");
-        row.IsActive = ARow.Flag("IS_ACTIVE");
-        row.Summa = ARow.Money("SUMMA");
-        row.Status = ARow.Int("STATUS");
+        row.Phone = ARow.Str(col.Phone);
+        row.Gender = ARow.Int(col.Gender);
+        row.Bithday = ARow.Date(col.Birthday);
+        row.IsActive = ARow.Flag(col.IsActive);
+        row.Summa = ARow.Money(col.Summa);
+        row.Status = ARow.Int(col.Status);
         if (row.Status != TClientListRow::StatusNeverVisited)
-            row.LastEntryTime = ARow.DateTime("LAST_VISIT_TIME");
+            row.LastEntryTime = ARow.DateTime(col.LastVisit);
         for (qsizetype i = held; i < std::min(held + 2, AHeld.size()); ++i) {
             if (AHeld.at(i).Id == row.Id) {
                 ShareTexts(AHeld.at(i), &row);

@@ -107,7 +107,12 @@ QVariant TSqlRow::Value(const char *AName) const
 
 int TSqlRow::Int(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Int(Column(AName));
+}
+
+int TSqlRow::Int(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -119,30 +124,49 @@ qint64 TSqlRow::Int64(const char *AName) const
 
 QString TSqlRow::Str(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Str(Column(AName));
+}
+
+QString TSqlRow::Str(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
+
+TSqlColumn TSqlRow::MoneyColumn(const char *AName) const
+{
+    const auto exact = FColumns.constFind(QLatin1String(AName) + QLatin1String(MoneySuffix));
+    if (exact != FColumns.constEnd())
+        return {exact.value(), true};
+    return {Index(AName), false};
 }
 
 TMoney TSqlRow::Money(const char *AName) const
 {
-    // One look-up of the exact twin per row: a list reads thousands of balances.
-    const auto exact = FColumns.constFind(QLatin1String(AName) + QLatin1String(MoneySuffix));
-    if (exact != FColumns.constEnd()) {
-        const QVariant v = FQuery.value(exact.value());
-        if (v.isNull())
-            return TMoney();
-        TMoney result;
-        if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
-            throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
-        return result;
-    }
-    const QVariant v = FQuery.value(Index(AName));
-    return v.isNull() ? TMoney() : TMoney::FromDouble(v.toDouble());
+    return Money(MoneyColumn(AName));
+}
+
+TMoney TSqlRow::Money(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
+    if (v.isNull())
+        return TMoney();
+    if (!AColumn.Exact)
+        return TMoney::FromDouble(v.toDouble());
+    TMoney result;
+    if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
+        throw TDbError(QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
+    return result;
 }
 
 QDate TSqlRow::Date(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Date(Column(AName));
+}
+
+QDate TSqlRow::Date(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     if (v.isNull())
         return QDate();
     if (v.metaType() == QMetaType::fromType<QDateTime>())
@@ -162,7 +186,12 @@ QTime TSqlRow::Time(const char *AName) const
 
 QDateTime TSqlRow::DateTime(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return DateTime(Column(AName));
+}
+
+QDateTime TSqlRow::DateTime(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     if (v.isNull())
         return QDateTime();
     if (v.metaType() == QMetaType::fromType<QDate>())
