@@ -12,12 +12,17 @@
 #include <QHash>
 #include <QTextStream>
 
+#include <functional>
+
 #include <sys/resource.h>
+#include <time.h>
 
 // The clients list window on the sample database: a refresh from the query to the drawn grid,
 // against GetClientList alone and against the lookups per client (GetClientLastVisit and
 // GetClientCurrentVisits for each client). The lookups run over an even sample of the clients
-// and are scaled to all of them; the same sample checks that both give the same rows.
+// and are scaled to all of them; the same sample checks that both give the same rows. The refresh
+// and the read are also timed in the process's CPU time, which other work on a shared machine
+// disturbs far less than the time on the clock.
 
 namespace {
 
@@ -34,6 +39,38 @@ double PeakMb()
 double Ms(const QElapsedTimer &ATimer)
 {
     return ATimer.nsecsElapsed() / 1e6;
+}
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The medians of ARuns runs of AWork: on the clock and in CPU time. Each run is written as
+// "AName run N: T ms (C ms CPU)".
+struct TTimes
+{
+    double Ms = 0;
+    double CpuMs = 0;
+};
+TTimes MedianRuns(int ARuns, const std::function<void()> &AWork, QTextStream &AOut,
+                  const char *AName)
+{
+    QList<double> wall;
+    QList<double> cpu;
+    for (int run = 1; run <= ARuns; ++run) {
+        QElapsedTimer timer;
+        const double cpuStart = CpuMs();
+        timer.start();
+        AWork();
+        wall << Ms(timer);
+        cpu << CpuMs() - cpuStart;
+        AOut << AName << " run " << run << ": " << wall.last() << " ms (" << cpu.last()
+             << " ms CPU)" << Qt::endl;
+    }
+    return {MedianMs(wall), MedianMs(cpu)};
 }
 
 bool SameRow(const TClientListRow &A, const TClientListRow &B)
@@ -64,13 +101,13 @@ int main(int argc, char *argv[])
     window->resize(1029, 534);
     window->show(); // its first refresh
     QApplication::processEvents();
-    const double refreshMs = MedianRunMs(
+    const TTimes refresh = MedianRuns(
         Runs,
         [&] {
             window->RefreshTable();
             QApplication::processEvents(); // the one redraw
         },
-        &err, "refresh");
+        err, "refresh");
     const double peakMb = PeakMb();
     // Where a refresh goes: the read alone.
     const double readMs = MedianRunMs(Runs, [&] { dm.GetClientListWithVisits(false); });
@@ -79,8 +116,9 @@ int main(int argc, char *argv[])
     err << "rows=" << rows.size() << " peak after the window: " << peakMb << " MB" << Qt::endl;
 
     TClientList clients;
-    const double listMs
-        = MedianRunMs(Runs, [&] { clients = dm.GetClientList(false); }, &err, "GetClientList");
+    const TTimes list = MedianRuns(
+        Runs, [&] { clients = dm.GetClientList(false); }, err, "GetClientList");
+    const double listMs = list.Ms;
 
     // The lookups per client over an even sample, in the list's order.
     const int step = qMax(1, int(clients.size() / LookupSample));
@@ -124,7 +162,11 @@ int main(int argc, char *argv[])
         err << "row counts differ: " << rows.size() << " / " << clients.size() << Qt::endl;
     delete window;
 
-    out << "refresh_ms=" << qRound(refreshMs) << " get_client_list_ms=" << qRound(listMs)
-        << " two_lookups_ms=" << qRound(twoLookupsMs) << " peak_mb=" << qRound(peakMb) << Qt::endl;
+    out << "refresh_ms=" << qRound(refresh.Ms) << " get_client_list_ms=" << qRound(listMs)
+        << " two_lookups_ms=" << qRound(twoLookupsMs) << " peak_mb=" << qRound(peakMb)
+        << " refresh_cpu_ms=" << qRound(refresh.CpuMs)
+        << " get_client_list_cpu_ms=" << qRound(list.CpuMs)
+        << " refresh_ratio=" << QString::number(refresh.Ms / listMs, 'f', 2)
+        << " refresh_cpu_ratio=" << QString::number(refresh.CpuMs / list.CpuMs, 'f', 2) << Qt::endl;
     return mismatches == 0 && rows.size() == clients.size() ? 0 : 1;
 }

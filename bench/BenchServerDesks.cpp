@@ -3,6 +3,7 @@
 #include "TDbError.h"
 #include "TDeskWorkload.h"
 #include "TEngineEnvironment.h"
+#include "TFirebirdClient.h"
 #include "TSchemaMigration.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,9 @@
 // Several desks on one Firebird server: a check-in against a private server on the loopback
 // address beside the same check-in on the embedded engine, and the operations per second of four
 // desk processes, each working on clients of its own, beside one desk alone (medians of a few
-// rounds). Works on a copy of the sample database. The server is started with
+// rounds). The headline figures are those of a copy of the sample database with forced writes on,
+// as the database tool makes databases; the same figures on a copy with forced writes off (as the
+// sample itself is made, for speed) follow on a line of their own. The server is started with
 // scripts/test-server.sh and stopped at the end.
 
 namespace {
@@ -125,6 +128,65 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
     return operations * 1000.0 / std::max<qint64>(1, elapsed);
 }
 
+// One copy of the sample database with its forced-writes setting, and its figures.
+struct TDesksCopy
+{
+    QString Path;
+    bool ForcedWrites = true;
+    double EmbeddedMs = -1;
+    double ServerMs = -1;
+    double Desks1 = 0;
+    double Desks4 = 0;
+};
+
+// Sets the copy's forced writes and reads the setting back; false, with the reason written to
+// AOut, when the file does not take it.
+bool SetForcedWrites(const TDesksCopy &ACopy, QTextStream &AOut)
+{
+    QString error;
+    bool on = !ACopy.ForcedWrites;
+    if (!TFirebirdClient::WriteForcedWrites(ACopy.Path, ACopy.ForcedWrites, &error)
+        || !TFirebirdClient::ReadForcedWrites(ACopy.Path, &on, &error)
+        || on != ACopy.ForcedWrites) {
+        AOut << "cannot set forced writes of " << ACopy.Path << ": " << error << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The check-in on the server and the rounds of one desk and then four, on ACopy.
+void RunDesks(TDesksCopy &ACopy, int APort, const QList<int> &ACheckInClients,
+              const QList<QList<int>> &ADeskClients, int AServiceId, int AUserId, QTextStream &AOut)
+{
+    const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(APort).arg(ACopy.Path);
+    const char *const label = ACopy.ForcedWrites ? "forced writes on" : "forced writes off";
+    ACopy.ServerMs = CheckInMs(server, ACheckInClients, AServiceId, AOut);
+    QList<double> oneDesk;
+    QList<double> fourDesks;
+    for (int round = 1; round <= DeskRounds; ++round) {
+        oneDesk << DesksOpsPerSecond(server, {ADeskClients.constFirst()}, AServiceId, AUserId,
+                                     AOut);
+        fourDesks << DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AOut);
+        AOut << label << ", round " << round
+             << ": desks4_ops_per_s=" << qRound(fourDesks.constLast())
+             << " desks1_ops_per_s=" << qRound(oneDesk.constLast()) << Qt::endl;
+    }
+    ACopy.Desks1 = MedianMs(oneDesk);
+    ACopy.Desks4 = MedianMs(fourDesks);
+}
+
+// The figures of one copy on one line: its check-ins, the desks' throughput and how much four
+// desks give over one.
+QString Figures(const TDesksCopy &ACopy, const QString &APrefix)
+{
+    return QStringLiteral("%1server_checkin_ms=%2 %1embedded_checkin_ms=%3 %1desks4_ops_per_s=%4 "
+                          "%1desks1_ops_per_s=%5 %1desks_scale=%6")
+        .arg(APrefix, QString::number(ACopy.ServerMs, 'f', 1),
+             QString::number(ACopy.EmbeddedMs, 'f', 1), QString::number(qRound(ACopy.Desks4)),
+             QString::number(qRound(ACopy.Desks1)),
+             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,8 +199,9 @@ int main(int argc, char *argv[])
         return RunDesk(work, out);
 
     QTemporaryDir dir;
-    const QString copy = dir.path() + QStringLiteral("/desks.fdb");
-    if (!dir.isValid() || !CopyBenchDatabase(copy, out))
+    TDesksCopy forcedOn{dir.path() + QStringLiteral("/desks.fdb"), true};
+    TDesksCopy forcedOff{dir.path() + QStringLiteral("/desks-nofw.fdb"), false};
+    if (!dir.isValid() || !CopyBenchDatabase(forcedOn.Path, out))
         return 1;
 
     // The clients: those of the check-ins, and ten of its own for each desk, with money enough.
@@ -148,7 +211,7 @@ int main(int argc, char *argv[])
     int user = 0;
     {
         TDModule dm;
-        if (!dm.OpenDatabase(copy)) {
+        if (!dm.OpenDatabase(forcedOn.Path)) {
             out << "cannot open the copy: " << dm.LastOpenError() << Qt::endl;
             return 1;
         }
@@ -179,7 +242,17 @@ int main(int argc, char *argv[])
         for (int desk = 0; desk < 4; ++desk)
             deskClients << ids.mid(CheckIns + desk * ClientsPerDesk, ClientsPerDesk);
     }
-    const double embeddedMs = CheckInMs(copy, checkInClients, service, out);
+    // Both copies start alike; each is set as it should be, whatever the sample's setting.
+    if (!QFile::copy(forcedOn.Path, forcedOff.Path)) {
+        out << "cannot copy " << forcedOn.Path << Qt::endl;
+        return 1;
+    }
+    for (TDesksCopy *copy : {&forcedOn, &forcedOff}) {
+        if (!SetForcedWrites(*copy, out))
+            return 1;
+        // On the embedded engine, before the server has the file open.
+        copy->EmbeddedMs = CheckInMs(copy->Path, checkInClients, service, out);
+    }
 
     const QString script = QStringLiteral(TARVELION_SOURCE_DIR "/scripts/test-server.sh");
     const QString state = dir.path() + QStringLiteral("/server.env");
@@ -198,23 +271,13 @@ int main(int argc, char *argv[])
         }
     }
     qunsetenv("TARVELION_DB_PASSWORD");
-    const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(copy);
-    const double serverMs = CheckInMs(server, checkInClients, service, out);
-    QList<double> oneDesk;
-    QList<double> fourDesks;
-    for (int round = 1; round <= DeskRounds; ++round) {
-        oneDesk << DesksOpsPerSecond(server, {deskClients.constFirst()}, service, user, out);
-        fourDesks << DesksOpsPerSecond(server, deskClients, service, user, out);
-        out << "round " << round << ": desks4_ops_per_s=" << qRound(fourDesks.constLast())
-            << " desks1_ops_per_s=" << qRound(oneDesk.constLast()) << Qt::endl;
-    }
-    const double desks1 = MedianMs(oneDesk);
-    const double desks4 = MedianMs(fourDesks);
+    RunDesks(forcedOn, port, checkInClients, deskClients, service, user, out);
+    RunDesks(forcedOff, port, checkInClients, deskClients, service, user, out);
     QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
 
-    out << "server_checkin_ms=" << QString::number(serverMs, 'f', 1)
-        << " embedded_checkin_ms=" << QString::number(embeddedMs, 'f', 1)
-        << " desks4_ops_per_s=" << qRound(desks4) << " desks1_ops_per_s=" << qRound(desks1)
-        << Qt::endl;
+    out << "forced writes on (as the database tool makes databases):" << Qt::endl
+        << Figures(forcedOn, QString()) << Qt::endl;
+    out << "forced writes off:" << Qt::endl
+        << Figures(forcedOff, QStringLiteral("nofw_")) << Qt::endl;
     return 0;
 }

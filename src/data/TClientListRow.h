@@ -28,6 +28,10 @@ struct TClientListRow
     static constexpr int NameLength = 30;
 };
 
+// Every member moves as plain bytes, so the list of 100,000 rows grows by reallocating its block
+// instead of moving each row into a new one while both blocks are held.
+Q_DECLARE_TYPEINFO(TClientListRow, Q_RELOCATABLE_TYPE);
+
 using TClientListRows = QList<TClientListRow>;
 
 // The visit-status choice of the clients list.

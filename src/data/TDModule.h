@@ -148,7 +148,10 @@ public:
     TClient GetClientById(int AClientId);
     TClientList GetClientList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     // The clients list window's rows, with last check-in and visit status, in one statement.
-    TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {});
+    // AHeld: the rows the window still shows while this read runs; a row read again shares
+    // their unchanged texts instead of holding a copy of its own.
+    TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {},
+                                            const TClientListRows &AHeld = {});
 
     // --- Rooms, services, packets, periods -----------------------------------------------
 

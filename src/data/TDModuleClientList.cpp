@@ -1,6 +1,8 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
 
+#include <algorithm>
+
 // The clients list in one statement. The CLIENT_ACTION triggers keep LAST_VISIT_TIME,
 // LAST_VISIT_CREATED and OPEN_VISITS of every client, so the list needs no lookup per client and
 // still gives what GetClientLastVisit and GetClientCurrentVisits would: a client never visited
@@ -37,11 +39,29 @@ TSqlFilter TClientVisitFilter::Make(int AChoice, const QDateTime &ANow)
     }
 }
 
-TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter)
+namespace {
+
+// Takes the texts of AHeld into ARow where they are the same, so that both share one copy.
+void ShareTexts(const TClientListRow &AHeld, TClientListRow *ARow)
+{
+    if (ARow->FullName == AHeld.FullName)
+        ARow->FullName = AHeld.FullName;
+    if (ARow->Name == AHeld.Name)
+        ARow->Name = AHeld.Name;
+    if (ARow->Phone == AHeld.Phone)
+        ARow->Phone = AHeld.Phone;
+}
+
+} // namespace
+
+TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter,
+                                                  const TClientListRows &AHeld)
 {
     QStringList lines{
         QStringLiteral("SELECT ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, GENDER, BIRTHDAY, "),
-        QStringLiteral("  IS_ACTIVE, SUMMA, ") + TSqlRunner::MoneyColumn("SUMMA")
+        // The balance only as its exact text: the column itself would be read through a double
+        // for nothing.
+        QStringLiteral("  IS_ACTIVE, ") + TSqlRunner::MoneyColumn("SUMMA")
             + QStringLiteral(", LAST_VISIT_TIME, "),
         QStringLiteral(
             "  IIF(LAST_VISIT_CREATED IS NULL, 2, IIF(OPEN_VISITS > 0, 1, 0)) AS STATUS"),
@@ -54,24 +74,52 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     lines << QStringLiteral(" ORDER BY LAST_NAME, FIRST_NAME, MIDDLE_NAME");
 
     TClientListRows rows;
-    FSql.Select(lines, AFilter.Values, [&rows](const TSqlRow &ARow) {
+    // A refresh mostly reads as many rows as it holds: room for them at once, rather than growth
+    // by doubling that copies the list and leaves up to half of it unused.
+    rows.reserve(AHeld.size());
+    // The held rows come in the same order: the next one is expected, or the one after it when a
+    // client has gone since.
+    qsizetype held = 0;
+    // The columns are found at the first row; each of the many rows then reads them by position.
+    struct
+    {
+        TSqlColumn Id, LastName, FirstName, MiddleName, Phone, Gender, Birthday, IsActive, Summa,
+            LastVisit, Status;
+    } col;
+    FSql.Select(lines, AFilter.Values, [&](const TSqlRow &ARow) {
+        if (col.Id.Index < 0)
+            col = {ARow.Column("ID"),         ARow.Column("LAST_NAME"),
+                   ARow.Column("FIRST_NAME"), ARow.Column("MIDDLE_NAME"),
+                   ARow.Column("PHONE"),      ARow.Column("GENDER"),
+                   ARow.Column("BIRTHDAY"),   ARow.Column("IS_ACTIVE"),
+                   ARow.MoneyColumn("SUMMA"), ARow.Column("LAST_VISIT_TIME"),
+                   ARow.Column("STATUS")};
         TClientListRow row;
-        row.Id = ARow.Int("ID");
+        row.Id = ARow.Int(col.Id);
         row.FullName
-            = PersonName(ARow.Str("LAST_NAME"), ARow.Str("FIRST_NAME"), ARow.Str("MIDDLE_NAME"));
+            = PersonName(ARow.Str(col.LastName), ARow.Str(col.FirstName), ARow.Str(col.MiddleName));
         row.FullName.squeeze();
         row.Name = row.FullName.size() > TClientListRow::NameLength
                        ? row.FullName.left(TClientListRow::NameLength)
                        : row.FullName;
-        row.Phone = ARow.Str("PHONE");
-        row.Gender = ARow.Int("GENDER");
-        row.Bithday = ARow.Date("BIRTHDAY");
-        row.IsActive = ARow.Flag("IS_ACTIVE");
-        row.Summa = ARow.Money("SUMMA");
-        row.Status = ARow.Int("STATUS");
+        row.Phone = ARow.Str(col.Phone);
+        row.Gender = ARow.Int(col.Gender);
+        row.Bithday = ARow.Date(col.Birthday);
+        row.IsActive = ARow.Flag(col.IsActive);
+        row.Summa = ARow.Money(col.Summa);
+        row.Status = ARow.Int(col.Status);
         if (row.Status != TClientListRow::StatusNeverVisited)
-            row.LastEntryTime = ARow.DateTime("LAST_VISIT_TIME");
+            row.LastEntryTime = ARow.DateTime(col.LastVisit);
+        for (qsizetype i = held; i < std::min(held + 2, AHeld.size()); ++i) {
+            if (AHeld.at(i).Id == row.Id) {
+                ShareTexts(AHeld.at(i), &row);
+                held = i + 1;
+                break;
+            }
+        }
         rows.append(std::move(row));
     });
+    if (rows.size() < rows.capacity() / 2)
+        rows.squeeze(); // fewer rows than held: the room they do not need is given back
     return rows;
 }

@@ -1,5 +1,7 @@
 #include "TRecords.h"
 
+#include <QStringBuilder>
+
 TUser CurrentUser;
 TClient CurrentClient;
 TConfigData ConfigData;
@@ -7,7 +9,8 @@ QString DataFolder;
 
 QString PersonName(const QString &ALastName, const QString &AFirstName, const QString &AMiddleName)
 {
-    return (ALastName + QChar(' ') + AFirstName + QChar(' ') + AMiddleName).trimmed();
+    // Built in one allocation of the exact size: the clients list makes 100,000 of these.
+    return QString(ALastName % QChar(' ') % AFirstName % QChar(' ') % AMiddleName).trimmed();
 }
 
 bool IsBirthday(const QDate &ABirthday, const QDate &ADay)

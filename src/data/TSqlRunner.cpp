@@ -107,7 +107,12 @@ QVariant TSqlRow::Value(const char *AName) const
 
 int TSqlRow::Int(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Int(Column(AName));
+}
+
+int TSqlRow::Int(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -119,32 +124,53 @@ qint64 TSqlRow::Int64(const char *AName) const
 
 QString TSqlRow::Str(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Str(Column(AName));
+}
+
+QString TSqlRow::Str(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
+
+TSqlColumn TSqlRow::MoneyColumn(const char *AName) const
+{
+    const auto exact = FColumns.constFind(QLatin1String(AName) + QLatin1String(MoneySuffix));
+    if (exact != FColumns.constEnd())
+        return {exact.value(), true};
+    // Through a double, kopecks would be lost beyond 2^53: every read of money selects the
+    // column's exact text.
+    throw TDbError(QStringLiteral("Сумма %1 не прочитана точно: в запросе нет столбца %1%2")
+                       .arg(QLatin1String(AName), QLatin1String(MoneySuffix)));
 }
 
 TMoney TSqlRow::Money(const char *AName) const
 {
-    const QByteArray exact = QByteArray(AName) + MoneySuffix;
-    if (Has(exact.constData())) {
-        const QVariant v = FQuery.value(Index(exact.constData()));
-        if (v.isNull())
-            return TMoney();
-        TMoney result;
-        if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
-            throw TWriteRefused(TWriteRefused::TKind::Amount,
-                                QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
-        return result;
-    }
-    // Through a double, kopecks would be lost beyond 2^53: every read of money selects the
-    // column's exact text.
-    throw TDbError(QStringLiteral("Сумма %1 не прочитана точно: в запросе нет столбца %2")
-                       .arg(QLatin1String(AName), QLatin1String(exact)));
+    return Money(MoneyColumn(AName));
+}
+
+TMoney TSqlRow::Money(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
+    if (v.isNull())
+        return TMoney();
+    if (!AColumn.Exact)
+        throw TDbError(QStringLiteral("Сумма не прочитана точно: в запросе нет её точного столбца"));
+    TMoney result;
+    if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
+        throw TWriteRefused(TWriteRefused::TKind::Amount,
+                            QStringLiteral("Сумма %1 вне допустимых пределов").arg(v.toString()));
+    return result;
 }
 
 QDate TSqlRow::Date(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return Date(Column(AName));
+}
+
+QDate TSqlRow::Date(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     if (v.isNull())
         return QDate();
     if (v.metaType() == QMetaType::fromType<QDateTime>())
@@ -164,7 +190,12 @@ QTime TSqlRow::Time(const char *AName) const
 
 QDateTime TSqlRow::DateTime(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    return DateTime(Column(AName));
+}
+
+QDateTime TSqlRow::DateTime(TSqlColumn AColumn) const
+{
+    const QVariant v = FQuery.value(AColumn.Index);
     if (v.isNull())
         return QDateTime();
     if (v.metaType() == QMetaType::fromType<QDate>())

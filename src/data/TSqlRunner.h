@@ -19,6 +19,13 @@
 // without the colon.
 using TSqlParams = QList<QPair<QString, QVariant>>;
 
+// A column of a result found once, for a read of many rows that reads it by its position.
+struct TSqlColumn
+{
+    int Index = -1;
+    bool Exact = false; // a money column read through its exact twin
+};
+
 // One row of a result, read by column name through indices resolved once per statement.
 // NULL reads as 0, empty text or the invalid date/time.
 class TSqlRow
@@ -42,6 +49,18 @@ public:
     QDate Date(const char *AName) const;
     QTime Time(const char *AName) const;
     QDateTime DateTime(const char *AName) const;
+
+    // The same reads by a column found once: a name is looked up in a hash of the column
+    // names on every call, which a read of many rows feels. MoneyColumn finds the exact twin
+    // when the statement selects it.
+    TSqlColumn Column(const char *AName) const { return {Index(AName)}; }
+    TSqlColumn MoneyColumn(const char *AName) const;
+    int Int(TSqlColumn AColumn) const;
+    bool Flag(TSqlColumn AColumn) const { return Int(AColumn) > 0; }
+    QString Str(TSqlColumn AColumn) const;
+    TMoney Money(TSqlColumn AColumn) const;
+    QDate Date(TSqlColumn AColumn) const;
+    QDateTime DateTime(TSqlColumn AColumn) const;
 
 private:
     int Index(const char *AName) const;

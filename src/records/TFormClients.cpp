@@ -126,7 +126,8 @@ void TFormClients::RefreshTable()
         = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex(), FDModule.Now()));
     TClientListRows rows;
     // Read before the grid is touched, so a failed read leaves the rows shown.
-    if (!FMessages.Guard([&] { rows = FDModule.GetClientListWithVisits(false, filter); }))
+    if (!FMessages.Guard(
+            [&] { rows = FDModule.GetClientListWithVisits(false, filter, FModel->Rows()); }))
         return;
     FModel->SetRows(std::move(rows), FDModule.Now().date(), NarrowingText());
     TGridView *view = ui->gridClients->View();
