@@ -520,12 +520,15 @@ QString Quoted(const QString &AIdentifier)
 }
 
 // The secondary indices of the visit tables, rebuilt once after the load instead of row by row.
+// IDX_CAS_ACTION stays: the presence trigger, active during the load, finds an open visit's
+// service rows by it, and without it each open visit read the whole growing table.
 QStringList BulkIndices(const TSqlRunner &ASql)
 {
     QStringList names;
     ASql.Select({"SELECT I.RDB$INDEX_NAME AS NAME FROM RDB$INDICES I",
                  "WHERE I.RDB$RELATION_NAME IN ('CLIENT_ACTION', 'CLIENT_ACTION_SERVICE')",
                  " AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0",
+                 " AND I.RDB$INDEX_NAME <> 'IDX_CAS_ACTION'",
                  " AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C",
                  "                 WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"},
                 {}, [&](const TSqlRow &ARow) { names << ARow.Str("NAME").trimmed(); });
