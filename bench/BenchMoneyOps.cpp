@@ -57,7 +57,8 @@ TPacket PacketOfThree(const TSqlRunner &ASql)
                 {{"p_", packet.Id}, {"s_", AddService(ASql, QStringLiteral("Замер %1").arg(i))}});
         }
     }
-    ASql.Select({"SELECT " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS WHERE ID = :id_"}, {{"id_", packet.Id}},
+    ASql.Select({"SELECT " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS WHERE ID = :id_"},
+                {{"id_", packet.Id}},
                 [&](const TSqlRow &row) { packet.Price = row.Money("PRICE"); });
     ASql.Select({"SELECT S.ID, " + TSqlRunner::MoneyColumn("S.PRICE"), " FROM PACKET_SERVICES PS",
                  " JOIN SERVICES S ON S.ID = PS.ID_SERVICE WHERE PS.ID_PACKET = :id_"},

@@ -59,8 +59,8 @@ TActionLogList TDModule::GetActionLog(const TSqlFilter &AFilter)
                  "  U.MIDDLE_NAME AS U_MIDDLE, C.LAST_NAME AS C_LAST, C.FIRST_NAME AS C_FIRST, ",
                  "  C.MIDDLE_NAME AS C_MIDDLE", " FROM ACTION_LOG L",
                  " LEFT JOIN USERS U ON U.ID = L.ID_USER",
-                 " LEFT JOIN CLIENTS C ON C.ID = L.ID_CLIENT", " WHERE (1 = 1) ",
-                 AFilter.Line(), " ORDER BY L.ACTION_TIME DESC, L.ID DESC"},
+                 " LEFT JOIN CLIENTS C ON C.ID = L.ID_CLIENT", " WHERE (1 = 1) ", AFilter.Line(),
+                 " ORDER BY L.ACTION_TIME DESC, L.ID DESC"},
                 AFilter.Values, [&](const TSqlRow &ARow) {
                     TActionLogEntry entry;
                     entry.Id = ARow.Int("ID");

@@ -278,15 +278,16 @@ bool TDModule::UpdateService(PService AService)
     return RunWrite([&] {
         RequirePrice(AService->Price);
         const TCatalogueState before = ReadCatalogueState(TActionLog::ServiceChanged, AService->Id);
-        const int changed = FSql.Exec({"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-                   "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
-                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-                   "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ",
-                   "WHERE ID = :itemId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
-                  params);
+        const int changed = FSql.Exec(
+            {"UPDATE SERVICES SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+             "COUNT_INIT = :count_, ", "VOLUME = :volume_, ", "ID_ROOM = :room_id_, ",
+             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+             "IS_ACTIVE = :isActive_, ", "IN_PACKET_ONLY = :InPacketOnly_ ", "WHERE ID = :itemId_",
+             "  AND COALESCE(IS_DELETED, 0) = 0"},
+            params);
         RequireChanged(changed, TWriteFailure::TRecord::Service);
         LogCatalogueWrite(TActionLog::ServiceChanged, AService->Id, &before);
     });
@@ -363,14 +364,14 @@ bool TDModule::UpdatePacket(PPacket APacket)
         TSqlParams params = PacketParams(*APacket, Now());
         params << qMakePair(QStringLiteral("itemId_"), QVariant(APacket->Id));
         const TCatalogueState before = ReadCatalogueState(TActionLog::PacketChanged, APacket->Id);
-        const int changed = FSql.Exec({"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
-                   "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
-                   "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
-                   "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
-                   "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
-                   "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_",
-                   "  AND COALESCE(IS_DELETED, 0) = 0"},
-                  params);
+        const int changed = FSql.Exec(
+            {"UPDATE PACKETS SET ", "NAME = :name_, ", "COMMENTS = :comment_, ",
+             "PRICE = :price_, ", "PERIOD = :period_, ", "PERIOD_TYPE = :period_type_, ",
+             "START_DATE = :start_date_, ", "START_TIME = :start_time_, ",
+             "STOP_DATE = :stop_date_, ", "STOP_TIME = :stop_time_, ",
+             "UPDATED_TIME = :updated_time_, ", "UPDATED_BY = :updated_by_, ",
+             "IS_ACTIVE = :isActive_ ", "WHERE ID = :itemId_", "  AND COALESCE(IS_DELETED, 0) = 0"},
+            params);
         RequireChanged(changed, TWriteFailure::TRecord::Packet);
         FSql.Exec({"DELETE FROM PACKET_SERVICES ", "WHERE ID_PACKET = :id_packet_"},
                   {{QStringLiteral("id_packet_"), APacket->Id}});

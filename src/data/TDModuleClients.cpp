@@ -96,15 +96,15 @@ bool TDModule::UpdateClient(PClient AClient)
              "MIDDLE_NAME = :middleName_, ", "PHONE = :phone_, ", "EMAIL = :email_, ",
              "BIRTHDAY = :birthday_, ", "GENDER = :gender_, ", "ADDRESS = :address_, ",
              "PASSPORT_NUMBER = :ps_number_, ", "PASSPORT_DATE = :ps_date_, ",
-             "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ",
-             "IS_ACTIVE = :isActive_, ", "UPDATED_TIME = :updatedTime_, ",
-             "UPDATED_BY = :updatedBy_ ", "WHERE ID = :clientId_"},
+             "PASSPORT_ISSUE = :ps_issue_, ", "COMMENTS = :comments_, ", "IS_ACTIVE = :isActive_, ",
+             "UPDATED_TIME = :updatedTime_, ", "UPDATED_BY = :updatedBy_ ",
+             "WHERE ID = :clientId_"},
             params);
         if (changed == 0)
             throw TWriteRefused(TWriteRefused::TKind::RecordGone,
                                 TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
-        WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0,
-                 QVariant(), PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+        WriteLog(CurrentUser.Id, AClient->Id, TActionLog::ClientChanged, AClient->Id, 0, QVariant(),
+                 PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     });
 }
 

@@ -46,7 +46,8 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
         return RefuseWrite(TWriteFailure::TReason::RecordGone,
                            TWriteFailure::GoneText(TWriteFailure::TRecord::Client));
     if (AServices.isEmpty() && APackets.isEmpty())
-        return RefuseWrite(TWriteFailure::TReason::Constraint, QStringLiteral("Не выбраны услуги."));
+        return RefuseWrite(TWriteFailure::TReason::Constraint,
+                           QStringLiteral("Не выбраны услуги."));
 
     return RunWrite([&] {
         RequireRow(FSql, "CLIENTS", AClient->Id, TWriteFailure::TRecord::Client);
@@ -86,9 +87,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
                      {"clientId_", AClient->Id},
                      {"serviceId_", service.Id}});
                 if (used == 0)
-                    throw TWriteRefused(TWriteRefused::TKind::Constraint,
-                                        QStringLiteral("Посещения услуги \"%1\" исчерпаны.")
-                                            .arg(service.Name));
+                    throw TWriteRefused(
+                        TWriteRefused::TKind::Constraint,
+                        QStringLiteral("Посещения услуги \"%1\" исчерпаны.").arg(service.Name));
             }
         }
         QStringList used;
@@ -127,12 +128,10 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
                            QStringLiteral("Время выхода ещё не наступило."));
     return RunWrite([&] {
         // Closed only while still open: another desk may have checked the client out meanwhile.
-        const int changed = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
-                                       "COMMENTS = :comments_ ", "WHERE ID = :itemId_",
-                                       "  AND OUT_TIME IS NULL"},
-                                      {{"outTime_", outTime},
-                                       {"comments_", AComments},
-                                       {"itemId_", visitId}});
+        const int changed
+            = FSql.Exec({"UPDATE CLIENT_ACTION SET ", "OUT_TIME = :outTime_, ",
+                         "COMMENTS = :comments_ ", "WHERE ID = :itemId_", "  AND OUT_TIME IS NULL"},
+                        {{"outTime_", outTime}, {"comments_", AComments}, {"itemId_", visitId}});
         if (changed == 0)
             throw TWriteRefused(TWriteRefused::TKind::Constraint,
                                 QStringLiteral("Клиент не находится в клубе."));
@@ -187,8 +186,7 @@ TVisitList TDModule::GetClientVisitList(int AClientId, const TSqlFilter &AFilter
     params += AFilter.Values;
     TVisitList result;
     FSql.Select({"SELECT *", " FROM CLIENT_ACTION", " WHERE (ID_CLIENT = :clientId_) ",
-                 "   AND (ACTION_TYPE = :actionType_)", AFilter.Line(),
-                 " ORDER BY CREATED_TIME"},
+                 "   AND (ACTION_TYPE = :actionType_)", AFilter.Line(), " ORDER BY CREATED_TIME"},
                 params, [&](const TSqlRow &row) { result << ReadVisit(row, AClientId); });
     return result;
 }

@@ -3,7 +3,6 @@
 #include "TDbError.h"
 #include "TSqlRunner.h"
 
-
 namespace TSales {
 
 QVariant Moment(const QDateTime &AValue)

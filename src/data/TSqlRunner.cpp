@@ -155,7 +155,8 @@ TMoney TSqlRow::Money(TSqlColumn AColumn) const
     if (v.isNull())
         return TMoney();
     if (!AColumn.Exact)
-        throw TDbError(QStringLiteral("Сумма не прочитана точно: в запросе нет её точного столбца"));
+        throw TDbError(
+            QStringLiteral("Сумма не прочитана точно: в запросе нет её точного столбца"));
     TMoney result;
     if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
         throw TWriteRefused(TWriteRefused::TKind::Amount,

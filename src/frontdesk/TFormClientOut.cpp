@@ -151,11 +151,10 @@ void TFormClientOut::FillTree()
     tree->clear();
     for (const TVisit &visit : std::as_const(FVisits)) {
         for (const TService &service : visit.Services) {
-            QTreeWidgetItem *item
-                = tree->AddRow(nullptr,
-                               {service.Name, TDisplayFormat::Money(service.Price),
-                                InTimeText(visit.InTime)},
-                               service.Id, ItemService);
+            QTreeWidgetItem *item = tree->AddRow(
+                nullptr,
+                {service.Name, TDisplayFormat::Money(service.Price), InTimeText(visit.InTime)},
+                service.Id, ItemService);
             item->setData(PriceColumn, PriceRole, service.Price.Kopecks());
         }
     }

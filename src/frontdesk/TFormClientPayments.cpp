@@ -4,9 +4,9 @@
 
 #include "TColumnFit.h"
 #include "TDModule.h"
-#include "TListFilters.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
+#include "TListFilters.h"
 
 #include <QTreeWidget>
 

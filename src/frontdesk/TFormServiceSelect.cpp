@@ -135,18 +135,18 @@ void TFormServiceSelect::Select()
     // Each purchase is whole or not at all; one that the database refused is named with its
     // reason, the others stay bought and are unticked, so that a second "Выбрать" cannot sell
     // them twice.
-    const auto done = [&](bool AStored, const QString &AName, TMoney APrice,
-                          QTreeWidgetItem *ARow) {
-        if (AStored) {
-            bought << AName;
-            FDeposit -= APrice;
-            ARow->setCheckState(0, Qt::Unchecked);
-            ++FBought;
-        } else {
-            failed << AName;
-            reasons << AName + QStringLiteral(": ") + FDModule.LastWriteError();
-        }
-    };
+    const auto done
+        = [&](bool AStored, const QString &AName, TMoney APrice, QTreeWidgetItem *ARow) {
+              if (AStored) {
+                  bought << AName;
+                  FDeposit -= APrice;
+                  ARow->setCheckState(0, Qt::Unchecked);
+                  ++FBought;
+              } else {
+                  failed << AName;
+                  reasons << AName + QStringLiteral(": ") + FDModule.LastWriteError();
+              }
+          };
     for (qsizetype i = 0; i < FNewServiceList.size(); ++i)
         done(FDModule.BuyService(&FNewServiceList[i], start, comment) > 0,
              FNewServiceList.at(i).Name, RowPrice(serviceRows.at(i)), serviceRows.at(i));

@@ -5,8 +5,8 @@
 #include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
-#include "TEditorFields.h"
 #include "TDisplayFormat.h"
+#include "TEditorFields.h"
 #include "TMessageService.h"
 
 #include <QButtonGroup>

@@ -2,10 +2,10 @@
 
 #include "ui_TFormPacket.h"
 
-#include "TColumnLengths.h"
-#include "TDModule.h"
 #include "TCellText.h"
 #include "TColumnFit.h"
+#include "TColumnLengths.h"
+#include "TDModule.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 #include "TPeriodFields.h"
@@ -78,7 +78,8 @@ void TFormPacket::FillServices()
     for (const TService &service : std::as_const(FServiceList)) {
         list->AddRow(nullptr,
                      {service.Name, TCellText::Money(service.Price),
-                      GetPeriodStr(service.Period, service.PeriodType), rooms.value(service.RoomId)},
+                      GetPeriodStr(service.Period, service.PeriodType),
+                      rooms.value(service.RoomId)},
                      service.Id, 0);
     }
     // Again once the dialog has its size: a dialog not shown yet has not laid out its list.

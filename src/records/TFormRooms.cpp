@@ -13,17 +13,30 @@ TFormRooms::TFormRooms(TDModule &ADModule, TMessageService &AMessages, TFormRoom
     setWindowTitle(tr("Спортивные залы и объекты"));
     resize(822, 561);
     FModel = new TListModel<TRoom>(
-        {{{tr("ID"), TListColumn::Number, 60}, [](const TRoom &R) { return QVariant(R.Id); }},
+        {{{tr("ID"), TListColumn::Number, 60},
+          [](const TRoom &R) {
+              return QVariant(R.Id);
+          }},
          {{tr("Название"), TListColumn::Text, 220},
-          [](const TRoom &R) { return QVariant(TListTexts::Name(R.Name)); }},
+          [](const TRoom &R) {
+              return QVariant(TListTexts::Name(R.Name));
+          }},
          {{tr("Вместимость"), TListColumn::Number, 100},
-          [](const TRoom &R) { return QVariant(R.Volume); }},
+          [](const TRoom &R) {
+              return QVariant(R.Volume);
+          }},
          {{tr("Занято сейчас"), TListColumn::Number, 100},
-          [](const TRoom &R) { return QVariant(R.VolumeNow); }},
+          [](const TRoom &R) {
+              return QVariant(R.VolumeNow);
+          }},
          {{tr("Активен"), TListColumn::Check, 62},
-          [](const TRoom &R) { return QVariant(R.IsActive); }},
+          [](const TRoom &R) {
+              return QVariant(R.IsActive);
+          }},
          {{tr("Описание"), TListColumn::Comment, 0},
-          [](const TRoom &R) { return QVariant(TListTexts::Comments(R.Comments)); }}},
+          [](const TRoom &R) {
+              return QVariant(TListTexts::Comments(R.Comments));
+          }}},
         [](const TRoom &R) { return R.Id; }, this);
     UseStandardForm(FModel);
     SetDeleteEnabled(true);

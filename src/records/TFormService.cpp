@@ -57,7 +57,7 @@ bool TFormService::Save()
     const TService before = FService;
     ReadFields();
     const bool stored = FService.Id != 0 ? FDModule.UpdateService(&FService)
-                                        : (FService.Id = FDModule.AddService(&FService)) > 0;
+                                         : (FService.Id = FDModule.AddService(&FService)) > 0;
     if (!stored)
         FService = before;
     return stored;

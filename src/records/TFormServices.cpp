@@ -6,7 +6,6 @@
 #include "TFormService.h"
 #include "TListTexts.h"
 
-
 namespace {
 
 using TRow = TServiceListRow;
@@ -28,32 +27,62 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
     resize(1210, 561);
     TDModule *dm = &FDModule;
     FModel = new TListModel<TRow>(
-        {{{tr("ID"), TListColumn::Number, 60}, [](const TRow &R) { return QVariant(R.Service.Id); }},
+        {{{tr("ID"), TListColumn::Number, 60},
+          [](const TRow &R) {
+              return QVariant(R.Service.Id);
+          }},
          {{tr("Название"), TListColumn::Text, 200},
-          [](const TRow &R) { return QVariant(TListTexts::Name(R.Service.Name)); }},
+          [](const TRow &R) {
+              return QVariant(TListTexts::Name(R.Service.Name));
+          }},
          {{tr("Стоимость"), TListColumn::Number, 100},
-          [](const TRow &R) { return QVariant(PriceText(R.Service.Price)); }},
+          [](const TRow &R) {
+              return QVariant(PriceText(R.Service.Price));
+          }},
          {{tr("Активен"), TListColumn::Check, 62},
-          [](const TRow &R) { return QVariant(R.Service.IsActive); }},
+          [](const TRow &R) {
+              return QVariant(R.Service.IsActive);
+          }},
          {{tr("Колич."), TListColumn::Number, 60},
-          [](const TRow &R) { return QVariant(R.Service.CountInit); }},
+          [](const TRow &R) {
+              return QVariant(R.Service.CountInit);
+          }},
          {{tr("Дата начала"), TListColumn::Text, 90},
-          [](const TRow &R) { return QVariant(TCellText::Date(R.Service.StartDate)); }},
+          [](const TRow &R) {
+              return QVariant(TCellText::Date(R.Service.StartDate));
+          }},
          {{tr("Время начала"), TListColumn::Text, 90},
-          [](const TRow &R) { return Time(R.Service.StartTime); }},
+          [](const TRow &R) {
+              return Time(R.Service.StartTime);
+          }},
          {{tr("Период"), TListColumn::Number, 60},
-          [](const TRow &R) { return QVariant(R.Service.Period); }},
+          [](const TRow &R) {
+              return QVariant(R.Service.Period);
+          }},
          {{tr("Тип периода"), TListColumn::Text, 90},
-          [dm](const TRow &R) { return QVariant(dm->GetPeriodTypeStr(R.Service.PeriodType)); }},
+          [dm](const TRow &R) {
+              return QVariant(dm->GetPeriodTypeStr(R.Service.PeriodType));
+          }},
          {{tr("Дата окончания"), TListColumn::Text, 100},
-          [](const TRow &R) { return QVariant(TCellText::Date(R.Service.StopDate)); }},
+          [](const TRow &R) {
+              return QVariant(TCellText::Date(R.Service.StopDate));
+          }},
          {{tr("Время окончания"), TListColumn::Text, 100},
-          [](const TRow &R) { return Time(R.Service.StopTime); }},
-         {{tr("Зал"), TListColumn::Text, 150}, [](const TRow &R) { return QVariant(R.RoomName); }},
+          [](const TRow &R) {
+              return Time(R.Service.StopTime);
+          }},
+         {{tr("Зал"), TListColumn::Text, 150},
+          [](const TRow &R) {
+              return QVariant(R.RoomName);
+          }},
          {{tr("Вместимость"), TListColumn::Number, 90},
-          [](const TRow &R) { return QVariant(R.Service.Volume); }},
+          [](const TRow &R) {
+              return QVariant(R.Service.Volume);
+          }},
          {{tr("Описание"), TListColumn::Comment, 0},
-          [](const TRow &R) { return QVariant(TListTexts::Comments(R.Service.Comments)); }}},
+          [](const TRow &R) {
+              return QVariant(TListTexts::Comments(R.Service.Comments));
+          }}},
         [](const TRow &R) { return R.Service.Id; }, this);
     UseStandardForm(FModel);
     SetDeleteEnabled(true);

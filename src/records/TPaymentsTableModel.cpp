@@ -3,13 +3,14 @@
 #include "TCellText.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
-    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID платежа"), TListColumn::Number},
-                                           {QStringLiteral("Время"), TListColumn::Text, 150},
-                                           {QStringLiteral("ID клиента"), TListColumn::Number},
-                                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
-                                           {QStringLiteral("Сумма"), TListColumn::Number},
-                                           {QStringLiteral("Примечания"), TListColumn::Comment, 318}},
-                        AParent)
+    : TRecordTableModel(
+        QList<TListColumn>{{QStringLiteral("ID платежа"), TListColumn::Number},
+                           {QStringLiteral("Время"), TListColumn::Text, 150},
+                           {QStringLiteral("ID клиента"), TListColumn::Number},
+                           {QStringLiteral("ФИО клиента"), TListColumn::Text, 281},
+                           {QStringLiteral("Сумма"), TListColumn::Number},
+                           {QStringLiteral("Примечания"), TListColumn::Comment, 318}},
+        AParent)
 {}
 
 TMoney TPaymentsTableModel::Total() const

@@ -15,17 +15,19 @@ namespace {
 QStringList LogRows(const TDModule &ADm)
 {
     QStringList rows;
-    ADm.Sql().Select({"SELECT ACTION_LOG.*, " + TSqlRunner::MoneyColumn("AMOUNT"), " FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
-        rows << QStringLiteral("%1 u%2 c%3 p%4 p%5 %6 %7")
-                    .arg(ARow.Int("ACTION_TYPE"))
-                    .arg(ARow.Int("ID_USER"))
-                    .arg(ARow.Int("ID_CLIENT"))
-                    .arg(ARow.Int("PARAM1"))
-                    .arg(ARow.Int("PARAM2"))
-                    .arg(ARow.IsNull("AMOUNT") ? QStringLiteral("-")
-                                               : ARow.Money("AMOUNT").ToString())
-                    .arg(ARow.Str("DETAILS"));
-    });
+    ADm.Sql().Select({"SELECT ACTION_LOG.*, " + TSqlRunner::MoneyColumn("AMOUNT"),
+                      " FROM ACTION_LOG ORDER BY ID"},
+                     {}, [&](const TSqlRow &ARow) {
+                         rows << QStringLiteral("%1 u%2 c%3 p%4 p%5 %6 %7")
+                                     .arg(ARow.Int("ACTION_TYPE"))
+                                     .arg(ARow.Int("ID_USER"))
+                                     .arg(ARow.Int("ID_CLIENT"))
+                                     .arg(ARow.Int("PARAM1"))
+                                     .arg(ARow.Int("PARAM2"))
+                                     .arg(ARow.IsNull("AMOUNT") ? QStringLiteral("-")
+                                                                : ARow.Money("AMOUNT").ToString())
+                                     .arg(ARow.Str("DETAILS"));
+                     });
     return rows;
 }
 

@@ -34,7 +34,8 @@ private:
         if (!dm.OpenDatabase(APath))
             return rows;
         dm.Sql().Select(
-            {"SELECT C.LAST_NAME, C.FIRST_NAME, C.MIDDLE_NAME, C.PHONE, C.SUMMA, " + TSqlRunner::MoneyColumn("C.SUMMA") + ",",
+            {"SELECT C.LAST_NAME, C.FIRST_NAME, C.MIDDLE_NAME, C.PHONE, C.SUMMA, "
+                 + TSqlRunner::MoneyColumn("C.SUMMA") + ",",
              " (SELECT COUNT(*) FROM CLIENT_ACTION A WHERE A.ID_CLIENT = C.ID) AS VISITS",
              "FROM CLIENTS C ORDER BY C.ID"},
             {}, [&](const TSqlRow &ARow) {

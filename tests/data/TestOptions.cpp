@@ -151,14 +151,16 @@ private slots:
         dm.AddToDBLog(nullptr, 4, 0, 0, TMoney());
         QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
         QStringList rows;
-        dm.Sql().Select({"SELECT ACTION_LOG.*, " + TSqlRunner::MoneyColumn("AMOUNT"), " FROM ACTION_LOG ORDER BY ID"}, {}, [&](const TSqlRow &ARow) {
-            rows << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(ARow.Int("ID_CLIENT"))
-                        .arg(ARow.Int("ACTION_TYPE"))
-                        .arg(ARow.Int("PARAM1"))
-                        .arg(ARow.Int("PARAM2"))
-                        .arg(ARow.Money("AMOUNT").ToString());
-        });
+        dm.Sql().Select({"SELECT ACTION_LOG.*, " + TSqlRunner::MoneyColumn("AMOUNT"),
+                         " FROM ACTION_LOG ORDER BY ID"},
+                        {}, [&](const TSqlRow &ARow) {
+                            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                                        .arg(ARow.Int("ID_CLIENT"))
+                                        .arg(ARow.Int("ACTION_TYPE"))
+                                        .arg(ARow.Int("PARAM1"))
+                                        .arg(ARow.Int("PARAM2"))
+                                        .arg(ARow.Money("AMOUNT").ToString());
+                        });
         QCOMPARE(rows, (QStringList{"5 1 2 3 1.00", "0 4 0 0 0.00"}));
     }
 };

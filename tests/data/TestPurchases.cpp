@@ -29,7 +29,8 @@ class TestPurchases : public QObject
     static QList<TEntitlementRow> Rows(TDModule &ADm, int AClientId)
     {
         QList<TEntitlementRow> rows;
-        ADm.Sql().Select({"SELECT CLIENT_SERVICE.*, " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENT_SERVICE WHERE ID_CLIENT = :c_ ORDER BY ID"},
+        ADm.Sql().Select({"SELECT CLIENT_SERVICE.*, " + TSqlRunner::MoneyColumn("SUMMA"),
+                          " FROM CLIENT_SERVICE WHERE ID_CLIENT = :c_ ORDER BY ID"},
                          {{"c_", AClientId}}, [&](const TSqlRow &row) {
                              rows << TEntitlementRow{
                                  row.Int("ID"),              row.Int("ID_SERVICE"),      row.Int("ID_PACKET"),

@@ -61,9 +61,9 @@ private slots:
         sql.Select({"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"),
                     " FROM CLIENTS WHERE ID = :id_"},
                    {{"id_", id}}, [&](const TSqlRow &r) {
-            name = r.Str("LAST_NAME");
-            summa = r.Money("SUMMA");
-        });
+                       name = r.Str("LAST_NAME");
+                       summa = r.Money("SUMMA");
+                   });
         QCOMPARE(name, QStringLiteral("Ёлкин O'Brien"));
         QCOMPARE(summa, TMoney::FromKopecks(115));
     }

@@ -152,7 +152,9 @@ class TestWriteFailures : public QObject
                  return w.Dm.BuyPacket(&p, QDateTime(), QString()) > 0;
              }},
             {"option", "OPTIONS",
-             [](TWorld &w) { return w.Dm.SetOption(QStringLiteral("X"), QStringLiteral("1")); }},
+             [](TWorld &w) {
+                 return w.Dm.SetOption(QStringLiteral("X"), QStringLiteral("1"));
+             }},
         };
     }
 
@@ -162,7 +164,8 @@ class TestWriteFailures : public QObject
         QStringList rows = AWorld.Rows->Snapshot();
         for (const char *query :
              {"SELECT ID AS A, NAME AS B, VOLUME AS C FROM ROOMS ORDER BY ID",
-              "SELECT ID AS A, NAME AS B, CAST(PRICE AS VARCHAR(30)) AS C FROM SERVICES ORDER BY ID",
+              "SELECT ID AS A, NAME AS B, CAST(PRICE AS VARCHAR(30)) AS C FROM SERVICES ORDER BY "
+              "ID",
               "SELECT ID AS A, NAME AS B, CAST(PRICE AS VARCHAR(30)) AS C FROM PACKETS ORDER BY ID",
               "SELECT ID AS A, LOGIN AS B, PHONE AS C FROM USERS ORDER BY ID",
               "SELECT ID AS A, LAST_NAME AS B, PHONE AS C FROM CLIENTS ORDER BY ID",
@@ -412,10 +415,9 @@ private slots:
     {
         TWorld w;
         QVERIFY(w.Open());
-        QVERIFY_THROWS_EXCEPTION(TDbError, w.Dm.Sql().Select({"SELECT SUMMA FROM CLIENTS"}, {},
-                                                             [](const TSqlRow &ARow) {
-                                                                 ARow.Money("SUMMA");
-                                                             }));
+        QVERIFY_THROWS_EXCEPTION(
+            TDbError, w.Dm.Sql().Select({"SELECT SUMMA FROM CLIENTS"}, {},
+                                        [](const TSqlRow &ARow) { ARow.Money("SUMMA"); }));
     }
 };
 

@@ -145,9 +145,9 @@ private slots:
                 QTreeWidget *tree = Tree(&form);
                 QCOMPARE(tree->headerItem()->text(1), QStringLiteral("Время"));
                 QCOMPARE(tree->topLevelItemCount(), 2);
-                QCOMPARE(
-                    Row(tree->topLevelItem(0)),
-                    (QStringList{QString::number(ids.at(0)), "02.03.2026", "1 500,00", "наличные"}));
+                QCOMPARE(Row(tree->topLevelItem(0)),
+                         (QStringList{QString::number(ids.at(0)), "02.03.2026", "1 500,00",
+                                      "наличные"}));
                 QCOMPARE(
                     Row(tree->topLevelItem(1)),
                     (QStringList{QString::number(ids.at(1)), "02.03.2026", "-20,50", "возврат"}));

@@ -10,8 +10,8 @@
 #include "TFormServiceSelect.h"
 #include "TFormUser.h"
 #include "TFrontDeskShell.h"
-#include "TListWindow.h"
 #include "TGuiInput.h"
+#include "TListWindow.h"
 #include "TMoneyEdit.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
@@ -45,14 +45,15 @@ class TestWriteFailureWindows : public QObject
         QString Headline;
     };
 
-    template<class T>
-    static T *Child(QDialog *ADialog, const char *AName)
+    template<class T> static T *Child(QDialog *ADialog, const char *AName)
     {
         return ADialog->findChild<T *>(QLatin1String(AName));
     }
     static std::function<void(TFrontDeskShell &)> Trigger(const char *AAction)
     {
-        return [AAction](TFrontDeskShell &AShell) { AShell.Action(AAction)->trigger(); };
+        return [AAction](TFrontDeskShell &AShell) {
+            AShell.Action(AAction)->trigger();
+        };
     }
     // Types into the line edit ALine and saves with AButton.
     static std::function<void(QDialog *)> TypeAndSave(const char *ALine, const QString &AText,
@@ -67,7 +68,9 @@ class TestWriteFailureWindows : public QObject
     }
     static std::function<bool(QDialog *)> Holds(const char *ALine, const QString &AText)
     {
-        return [=](QDialog *ADialog) { return Child<QLineEdit>(ADialog, ALine)->text() == AText; };
+        return [=](QDialog *ADialog) {
+            return Child<QLineEdit>(ADialog, ALine)->text() == AText;
+        };
     }
     static std::function<void(QDialog *)> TickFirstAnd(const char *AButton)
     {
@@ -130,8 +133,8 @@ class TestWriteFailureWindows : public QObject
              Holds("editLogin", QStringLiteral("кассир")), "error",
              QStringLiteral("Пользователь не сохранён.")},
             {"purchase", "CLIENT_SERVICE", "INSERT",
-             [](TFormMain &M) { return M.FormServiceSelect(); },
-             Trigger("ActionClientBuyService"), TickFirstAnd("buttonSelect"), FirstTicked, "error",
+             [](TFormMain &M) { return M.FormServiceSelect(); }, Trigger("ActionClientBuyService"),
+             TickFirstAnd("buttonSelect"), FirstTicked, "error",
              QStringLiteral("Не куплены клиентом: ")},
             {"check-in", "CLIENT_ACTION", "INSERT", [](TFormMain &M) { return M.FormClientIn(); },
              Trigger("ActionClientIn"), TickFirstAnd("buttonSave"), FirstTicked, "warning",
@@ -229,10 +232,12 @@ private slots:
         s.FormMain->SetNewCurrentUser(CurrentUser);
         s.F.Rows->AddRoom(QStringLiteral("Зал"));
         s.Action("ActionRoomsList")->trigger();
-        auto *rooms = qobject_cast<TListWindow *>(s.FormMain->ListWindow(s.Action("ActionRoomsList")));
+        auto *rooms
+            = qobject_cast<TListWindow *>(s.FormMain->ListWindow(s.Action("ActionRoomsList")));
         QVERIFY(rooms);
         QCOMPARE(rooms->Grid()->model()->rowCount(), 1);
-        s.F.Rows->Refuse(QStringLiteral("ROOMS"), QStringLiteral("UPDATE"), QStringLiteral("1 = 1"));
+        s.F.Rows->Refuse(QStringLiteral("ROOMS"), QStringLiteral("UPDATE"),
+                         QStringLiteral("1 = 1"));
         s.F.Messages.Clear();
         rooms->DeleteFocused();
         QCOMPARE(rooms->Grid()->model()->rowCount(), 1);

@@ -163,12 +163,16 @@ private slots:
         const QDate none;
         const QDate mar1(2026, 3, 1), mar31(2026, 3, 31);
         QTest::newRow("period, end day inclusive")
-            << mar1 << mar31 << "" << "" << "" << QStringList{"p1", "p2"}
-            << "Записей: 2   Сумма: 1 250,50";
-        QTest::newRow("start only") << mar31 << none << "" << "" << "" << QStringList{"p2", "p3"}
-                                    << "Записей: 2   Сумма: 1 250,50";
-        QTest::newRow("amount") << none << none << "1000,00" << "" << ""
-                                << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2 000,00";
+            << mar1 << mar31 << ""
+            << ""
+            << "" << QStringList{"p1", "p2"} << "Записей: 2   Сумма: 1 250,50";
+        QTest::newRow("start only")
+            << mar31 << none << ""
+            << ""
+            << "" << QStringList{"p2", "p3"} << "Записей: 2   Сумма: 1 250,50";
+        QTest::newRow("amount") << none << none << "1000,00"
+                                << ""
+                                << "" << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2 000,00";
         QTest::newRow("client number") << none << none << "" << "obrien" << ""
                                        << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
         QTest::newRow("number of nobody") << none << none << "" << "987654" << "" << QStringList{}
@@ -176,12 +180,17 @@ private slots:
         QTest::newRow("name with an apostrophe")
             << none << none << "" << "" << "o'BRIEN" << QStringList{"p2"}
             << "Записей: 1   Сумма: 250,50";
-        QTest::newRow("percent sign") << none << none << "" << "" << "%" << QStringList{"p3"}
-                                      << "Записей: 1   Сумма: 1 000,00";
-        QTest::newRow("first name") << none << none << "" << "" << "пётр" << QStringList{"p1"}
-                                    << "Записей: 1   Сумма: 1 000,00";
-        QTest::newRow("every box") << mar1 << mar31 << "1000" << "ivanov" << "Иванов"
-                                   << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
+        QTest::newRow("percent sign") << none << none << ""
+                                      << ""
+                                      << "%" << QStringList{"p3"} << "Записей: 1   Сумма: 1 000,00";
+        QTest::newRow("first name")
+            << none << none << ""
+            << ""
+            << "пётр" << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
+        QTest::newRow("every box")
+            << mar1 << mar31 << "1000"
+            << "ivanov"
+            << "Иванов" << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("boxes that exclude each other")
             << mar1 << mar31 << "1000" << "obrien" << "" << QStringList{}
             << "Записей: 0   Сумма: 0,00";
@@ -246,12 +255,18 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
-        QTest::newRow("payments, name") << "payments" << "editClientName";
-        QTest::newRow("payments, amount") << "payments" << "editSumma";
-        QTest::newRow("payments, client number") << "payments" << "spinClientId";
-        QTest::newRow("payments, end date") << "payments" << "dateTo";
-        QTest::newRow("sales journal, item") << "orders" << "editItemName";
-        QTest::newRow("sales journal, start date") << "orders" << "dateFrom";
+        QTest::newRow("payments, name") << "payments"
+                                        << "editClientName";
+        QTest::newRow("payments, amount") << "payments"
+                                          << "editSumma";
+        QTest::newRow("payments, client number") << "payments"
+                                                 << "spinClientId";
+        QTest::newRow("payments, end date") << "payments"
+                                            << "dateTo";
+        QTest::newRow("sales journal, item") << "orders"
+                                             << "editItemName";
+        QTest::newRow("sales journal, start date") << "orders"
+                                                   << "dateFrom";
     }
     void enterFiltersAndDatesAreTyped()
     {
