@@ -2,6 +2,7 @@
 
 #include "ui_TFormClientOut.h"
 
+#include "TCellText.h"
 #include "TCheckTreeList.h"
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
@@ -38,7 +39,7 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
     ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Время входа")});
     ui->treeServices->SetKeyColumnsVisible(false);
     ui->treeServices->setRootIsDecorated(false);
-    TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TCellText::LimitText(ui->memoComment, TColumnLength::Text);
     TDisplayFormat::NameFieldsByLabels(this);
     // An exit moment the operator set is kept; otherwise the exit is the moment of saving.
     connect(ui->dateExit, &QDateEdit::dateChanged, this, [this] { FExitEdited = true; });

@@ -2,6 +2,7 @@
 
 #include "ui_TFormPayment.h"
 
+#include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
@@ -16,7 +17,7 @@ TFormPayment::TFormPayment(TDModule &ADModule, TMessageService &AMessages, QWidg
 {
     ui->setupUi(this);
     setFixedSize(size());
-    TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TCellText::LimitText(ui->memoComment, TColumnLength::Text);
     TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     // An amount the box cannot read is never saved as 0,00: the operator corrects it. A payment

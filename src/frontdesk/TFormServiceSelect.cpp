@@ -2,6 +2,7 @@
 
 #include "ui_TFormServiceSelect.h"
 
+#include "TCellText.h"
 #include "TCheckTreeList.h"
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
@@ -36,7 +37,7 @@ TFormServiceSelect::TFormServiceSelect(TDModule &ADModule, TMessageService &AMes
     ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Колич."), tr("Период"),
                                   tr("Начало"), tr("Окончание")});
     ui->treeServices->SetKeyColumnsVisible(false);
-    TFrontDesk::LimitText(ui->memoComment, TColumnLength::Text);
+    TCellText::LimitText(ui->memoComment, TColumnLength::Text);
     TDisplayFormat::NameFieldsByLabels(this);
 
     connect(ui->treeServices, &TCheckTreeList::CheckChanged, this, [this] { UpdateTotal(); });

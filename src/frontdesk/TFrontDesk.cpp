@@ -1,7 +1,5 @@
 #include "TFrontDesk.h"
 
-#include "TCellText.h"
-
 #include <QHeaderView>
 #include <QPalette>
 #include <QTreeWidget>
@@ -11,11 +9,6 @@ namespace TFrontDesk {
 QDateTime Moment(const QDate &ADate, const QTime &ATime)
 {
     return QDateTime(ADate, QTime(ATime.hour(), ATime.minute()));
-}
-
-void LimitText(QPlainTextEdit *AEdit, int AMaxLength)
-{
-    TCellText::LimitText(AEdit, AMaxLength);
 }
 
 void PaintPanel(QWidget *AWidget)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTime>
 
-class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
 
@@ -20,8 +19,6 @@ inline const QColor PanelColor(0xFF, 0xF0, 0xCE);
 
 // The moment of ADate at the hours and minutes of ATime.
 QDateTime Moment(const QDate &ADate, const QTime &ATime);
-// Keeps the text of AEdit within AMaxLength characters, as a line edit's limit does.
-void LimitText(QPlainTextEdit *AEdit, int AMaxLength);
 // Paints AWidget's background in the panel colour.
 void PaintPanel(QWidget *AWidget);
 
