@@ -479,42 +479,58 @@ QString GetPeriodStr(int APeriod, int APeriodType)
 
 // --- Journal of catalogue writes ---------------------------------------------------------
 
+namespace {
+
+// The catalogue table that a journal code of a catalogue write is about, and how its rows are
+// named in the journal.
+struct TCatalogueTable
+{
+    const char *Table;
+    const char *Prefix;
+    bool HasPrice;
+};
+
+TCatalogueTable CatalogueTable(int AAction)
+{
+    switch (AAction) {
+    case TActionLog::RoomAdded:
+    case TActionLog::RoomChanged:
+    case TActionLog::RoomDeleted:
+        return {"ROOMS", "Зал: ", false};
+    case TActionLog::ServiceAdded:
+    case TActionLog::ServiceChanged:
+    case TActionLog::ServiceDeleted:
+        return {"SERVICES", "Услуга: ", true};
+    default:
+        return {"PACKETS", "Пакет: ", true};
+    }
+}
+
+} // namespace
+
 TDModule::TCatalogueState TDModule::ReadCatalogueState(int AAction, int AItemId)
 {
+    const TCatalogueTable table = CatalogueTable(AAction);
     TCatalogueState state;
-    const bool room = AAction == TActionLog::RoomAdded || AAction == TActionLog::RoomChanged
-                      || AAction == TActionLog::RoomDeleted;
-    const bool service = AAction == TActionLog::ServiceAdded
-                         || AAction == TActionLog::ServiceChanged
-                         || AAction == TActionLog::ServiceDeleted;
-    if (room) {
-        FSql.Select({"SELECT NAME FROM ROOMS WHERE ID = :itemId_"}, {{"itemId_", AItemId}},
-                    [&](const TSqlRow &ARow) { state.Name = ARow.Str("NAME"); });
-        return state;
-    }
-    state.HasPrice = true;
-    FSql.Select({QStringLiteral("SELECT NAME, PRICE, ") + TSqlRunner::MoneyColumn("PRICE"),
-                 service ? QStringLiteral(" FROM SERVICES") : QStringLiteral(" FROM PACKETS"),
-                 " WHERE ID = :itemId_"},
-                {{"itemId_", AItemId}}, [&](const TSqlRow &ARow) {
-                    state.Name = ARow.Str("NAME");
-                    state.Price = ARow.Money("PRICE");
-                });
+    state.HasPrice = table.HasPrice;
+    // The table name is one of the program's own.
+    QStringList lines{table.HasPrice
+                          ? QStringLiteral("SELECT NAME, ") + TSqlRunner::MoneyColumn("PRICE")
+                          : QStringLiteral("SELECT NAME"),
+                      QStringLiteral(" FROM ") + QLatin1String(table.Table),
+                      QStringLiteral(" WHERE ID = :itemId_")};
+    FSql.Select(lines, {{"itemId_", AItemId}}, [&](const TSqlRow &ARow) {
+        state.Name = ARow.Str("NAME");
+        if (table.HasPrice)
+            state.Price = ARow.Money("PRICE");
+    });
     return state;
 }
 
 void TDModule::LogCatalogueWrite(int AAction, int AItemId, const TCatalogueState *ABefore)
 {
     const TCatalogueState now = ReadCatalogueState(AAction, AItemId);
-    QString text;
-    if (!now.HasPrice)
-        text = QStringLiteral("Зал: ");
-    else if (AAction == TActionLog::ServiceAdded || AAction == TActionLog::ServiceChanged
-             || AAction == TActionLog::ServiceDeleted)
-        text = QStringLiteral("Услуга: ");
-    else
-        text = QStringLiteral("Пакет: ");
-    text += now.Name;
+    QString text = QString::fromUtf8(CatalogueTable(AAction).Prefix) + now.Name;
     if (ABefore && now.HasPrice && ABefore->Price != now.Price)
         text += QStringLiteral(", цена %1 → %2")
                     .arg(ABefore->Price.ToDisplayString(), now.Price.ToDisplayString());

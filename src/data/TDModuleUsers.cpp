@@ -151,16 +151,15 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
     QList<TCandidate> candidates;
     // The operator that the login names, active or not; 0 when it names nobody.
     int named = 0;
-    // A text longer than the column names nobody (and the engine would refuse it).
-    if (ALogin.size() <= TColumnLength::Login)
+    // A text longer than the column names nobody (and the engine would refuse it); so does an
+    // empty one, which an operator stored before logins were required would otherwise match.
+    if (ALogin.size() <= TColumnLength::Login && !ALogin.trimmed().isEmpty())
         FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                      QStringLiteral(" WHERE (LOGIN = :login_) "),
                      QStringLiteral("   AND (IS_DELETED = 0) ")},
                     {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
                         // The database's '=' ignores trailing blanks; the login counts as typed.
-                        // An operator stored without a login (before logins were required)
-                        // cannot log in with an empty field.
-                        if (ARow.Str("LOGIN") != ALogin || ALogin.trimmed().isEmpty())
+                        if (ARow.Str("LOGIN") != ALogin)
                             return;
                         if (named == 0)
                             named = ARow.Int("ID");
