@@ -151,12 +151,12 @@ TMoney TSqlRow::Money(const char *AName) const
 
 TMoney TSqlRow::Money(TSqlColumn AColumn) const
 {
-    const QVariant v = FQuery.value(AColumn.Index);
-    if (v.isNull())
-        return TMoney();
     if (!AColumn.Exact)
         throw TDbError(
             QStringLiteral("Сумма не прочитана точно: в запросе нет её точного столбца"));
+    const QVariant v = FQuery.value(AColumn.Index);
+    if (v.isNull())
+        return TMoney();
     TMoney result;
     if (!TMoney::TryParse(v.toString(), &result) || !result.IsStorable())
         throw TWriteRefused(TWriteRefused::TKind::Amount,
