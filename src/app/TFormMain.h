@@ -1,24 +1,24 @@
 #pragma once
 
+#include "TListWindowRegistry.h"
 #include "TRecords.h"
 
 #include <QDomDocument>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
-class QMdiSubWindow;
 class QProgressBar;
 class TCardScanner;
 class TDModule;
+class TEditActions;
 class TFormClient;
 class TFormClientIn;
 class TFormClientOut;
@@ -35,6 +35,7 @@ class TFormServiceSelect;
 class TFormUser;
 class TMessageService;
 class TNavigationPane;
+class TWindowArranger;
 
 namespace Ui {
 class TFormMain;
@@ -104,18 +105,14 @@ public:
     template<class TWindow>
     void RegisterListWindow(QAction *AAction, std::function<TWindow *()> ACreate)
     {
-        FListWindows.insert(
-            AAction,
-            TListWindow{[ACreate] { return static_cast<QWidget *>(ACreate()); },
-                        [](QWidget *AWindow) { static_cast<TWindow *>(AWindow)->RefreshTable(); },
-                        {}});
+        FListWindows->Register<TWindow>(AAction, std::move(ACreate));
     }
     // Creates the window of AAction when none is open, else brings the open one to the front.
-    QWidget *OpenListWindow(QAction *AAction);
+    QWidget *OpenListWindow(QAction *AAction) { return FListWindows->Open(AAction); }
     // The open window of AAction, or nullptr.
-    QWidget *ListWindow(QAction *AAction) const;
+    QWidget *ListWindow(QAction *AAction) const { return FListWindows->Window(AAction); }
     // Calls RefreshTable of the window of AAction when it is open.
-    void RefreshListWindow(QAction *AAction);
+    void RefreshListWindow(QAction *AAction) { FListWindows->Refresh(AAction); }
 
     // The actions of the main window in their fixed order.
     const QList<QAction *> &ActionManagerMain() const { return FActionManagerMain; }
@@ -128,25 +125,15 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    struct TListWindow
-    {
-        std::function<QWidget *()> Create;
-        std::function<void(QWidget *)> Refresh;
-        QPointer<QWidget> Window;
-    };
-
     void CreateClientBox();
     void CreateCardField();
     void CreateNavigationPane();
     void CreateStatusBar();
     void SetUpToolBars();
     void ConnectActions();
-    void RegisterListWindows();
     void LoadConfig(const QString &AProgramPath);
 
     void ActionUserLoginExecute();
-    void ActionUserListExecute();
-    void ActionActionLogExecute();
     void ActionHelpAboutExecute();
     void ActionPaymentNewExecute();
     void ActionClientInExecute();
@@ -156,13 +143,11 @@ private:
     // After a front-desk dialog changed the current client: its record and the clients list.
     void AfterClientChanged();
 
-    void EditAction(QAction *AAction);
-    void UpdateEditActions();
-    void UpdateWindowActions(QObject *AClosing = nullptr);
-    void TileSubWindows(Qt::Orientation AOrientation);
-    void ArrangeMinimized();
-
     std::unique_ptr<Ui::TFormMain> ui;
+    // Destroyed before the child widgets, so that no signal of theirs reaches these.
+    std::unique_ptr<TEditActions> FEditActions;
+    std::unique_ptr<TWindowArranger> FWindowArranger;
+    std::unique_ptr<TListWindowRegistry> FListWindows;
     TMessageService &FMessages;
     TDModule *FDModule = nullptr;
     QDomDocument FXMLDocumentCfg;
@@ -174,7 +159,6 @@ private:
     QLabel *FStatusInside = nullptr;
     QProgressBar *FBackupBar = nullptr;
     QList<QAction *> FActionManagerMain;
-    QHash<QAction *, TListWindow> FListWindows;
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     TFormClient *FFormClient = nullptr;
