@@ -2,6 +2,7 @@
 #include "TDbError.h"
 #include "TFormLogin.h"
 #include "TFormMain.h"
+#include "TFrontDeskShell.h"
 #include "TLoginScript.h"
 #include "TMessageRecorder.h"
 #include "TNavigationPane.h"
@@ -34,28 +35,17 @@
 
 namespace {
 
-// The main window over a fresh database, with its dialogs, as the program puts it together.
-struct TShell
+// The main window over a fresh database without rows, with its dialogs, as the program puts
+// it together; not shown yet, nobody logged in.
+struct TShell : TFrontDeskShell
 {
-    TMessageRecorder Messages;
-    QTemporaryDir ProgramDir;
-    TTestDatabase Database;
-    TDModule DModule;
-    std::unique_ptr<TFormMain> FormMain;
-
     explicit TShell(bool AConnect = true)
     {
         if (AConnect)
-            Database.Open(DModule);
-        FormMain = std::make_unique<TFormMain>(Messages, ProgramDir.path());
-        FormMain->SetDModule(&DModule);
-        FormMain->CreateDialogs();
+            F.Db.Open(F.Dm);
+        Build();
     }
 
-    QAction *Action(const char *AName) const
-    {
-        return FormMain->findChild<QAction *>(QLatin1String(AName));
-    }
     QString StatusUser() const
     {
         return FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"))->text();
@@ -70,7 +60,7 @@ struct TShell
         user.FirstName = QStringLiteral("Вера");
         user.MiddleName = QStringLiteral("Игоревна");
         user.IsActive = true;
-        return TUserRows::Insert(DModule, user);
+        return TUserRows::Insert(F.Dm, user);
     }
 };
 
@@ -371,21 +361,21 @@ void TestFormMain::clientActions()
 void TestFormMain::refreshCurrentClient()
 {
     TShell shell;
-    QVERIFY(shell.DModule.IsConnected());
+    QVERIFY(shell.F.Dm.IsConnected());
     TClient client;
     client.LastName = QStringLiteral("Сидорова");
     client.FirstName = QStringLiteral("Анна");
     client.IsActive = true;
-    const int id = shell.DModule.AddClient(&client);
+    const int id = shell.F.Dm.AddClient(&client);
     QVERIFY(id > 0);
-    CurrentClient = shell.DModule.GetClientById(id);
+    CurrentClient = shell.F.Dm.GetClientById(id);
     shell.FormMain->SetNewCurrentClient(CurrentClient);
     QVERIFY(!shell.Action("ActionClientBuyService")->isEnabled());
 
     TPayment payment;
     payment.ClientId = id;
     payment.Summa = TMoney::FromKopecks(150000);
-    QVERIFY(shell.DModule.AddPayment(&payment) > 0);
+    QVERIFY(shell.F.Dm.AddPayment(&payment) > 0);
     shell.FormMain->RefreshCurrentClient();
 
     QCOMPARE(CurrentClient.Summa, TMoney::FromKopecks(150000));
@@ -414,7 +404,7 @@ void TestFormMain::birthdayInClientBox()
     QFETCH(QDate, birthday);
     QFETCH(bool, shown);
     TShell shell;
-    shell.DModule.SetClock([today] { return QDateTime(today, QTime(9, 0)); });
+    shell.F.Dm.SetClock([today] { return QDateTime(today, QTime(9, 0)); });
     shell.FormMain->show();
     CurrentClient = TClient();
     CurrentClient.Id = 5;
@@ -438,8 +428,8 @@ void TestFormMain::printCardWithoutClient()
 {
     TShell shell;
     shell.Action("ActionClientPrintCard")->trigger();
-    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
-    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(shell.F.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
 }
 
 void TestFormMain::actionList()
@@ -665,8 +655,8 @@ void TestFormMain::loginLoop()
 
     shell.Action("ActionUserLogin")->trigger();
 
-    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Пользователь не найден")});
-    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(shell.F.Messages.Texts(), QStringList{QStringLiteral("Пользователь не найден")});
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("warning")), 1);
     // The second time round the login is kept and the password emptied.
     QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
     QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
@@ -687,7 +677,7 @@ void TestFormMain::loginCancelClosesWindow()
     QCOMPARE(script.SeenLogins.size(), 1);
     QVERIFY(!shell.FormMain->isVisible());
     QCOMPARE(CurrentUser.Id, 0);
-    QVERIFY(shell.Messages.Messages().isEmpty());
+    QVERIFY(shell.F.Messages.Messages().isEmpty());
 }
 
 void TestFormMain::loginLookupFailureAsksAgain()
@@ -699,7 +689,7 @@ void TestFormMain::loginLookupFailureAsksAgain()
 
     shell.Action("ActionUserLogin")->trigger();
 
-    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("error")), 1);
     QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
     QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
     QVERIFY(!shell.FormMain->isVisible());
@@ -792,8 +782,8 @@ void TestFormMain::actionErrorShownAndProgramGoesOn()
 
     rooms->trigger();
 
-    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
-    QCOMPARE(shell.Messages.Texts(),
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(shell.F.Messages.Texts(),
              QStringList{QStringLiteral("Соединение с базой данных потеряно")});
     QVERIFY(!shell.FormMain->ListWindow(rooms));
 }

@@ -450,5 +450,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestActionLog)
+TARVELION_TEST_GUILESS_MAIN(TestActionLog)
 #include "TestActionLog.moc"

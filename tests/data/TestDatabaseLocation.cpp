@@ -201,5 +201,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestDatabaseLocation)
+TARVELION_TEST_GUILESS_MAIN(TestDatabaseLocation)
 #include "TestDatabaseLocation.moc"

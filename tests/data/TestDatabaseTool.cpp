@@ -208,5 +208,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestDatabaseTool)
+TARVELION_TEST_GUILESS_MAIN(TestDatabaseTool)
 #include "TestDatabaseTool.moc"

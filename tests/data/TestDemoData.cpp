@@ -325,5 +325,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestDemoData)
+TARVELION_TEST_GUILESS_MAIN(TestDemoData)
 #include "TestDemoData.moc"

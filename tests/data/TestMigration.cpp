@@ -477,5 +477,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestMigration)
+TARVELION_TEST_GUILESS_MAIN(TestMigration)
 #include "TestMigration.moc"

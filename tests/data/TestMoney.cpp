@@ -52,5 +52,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestMoney)
+TARVELION_TEST_GUILESS_MAIN(TestMoney)
 #include "TestMoney.moc"

@@ -338,5 +338,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestPurchases)
+TARVELION_TEST_GUILESS_MAIN(TestPurchases)
 #include "TestPurchases.moc"

@@ -221,5 +221,5 @@ private:
     std::unique_ptr<TPaymentData> FPayments;
 };
 
-TARVELION_TEST_MAIN(TestSalesLists)
+TARVELION_TEST_GUILESS_MAIN(TestSalesLists)
 #include "TestSalesLists.moc"

@@ -585,5 +585,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestSchema)
+TARVELION_TEST_GUILESS_MAIN(TestSchema)
 #include "TestSchema.moc"

@@ -902,5 +902,5 @@ private:
     std::unique_ptr<TDModule> FListDm;
 };
 
-TARVELION_TEST_MAIN(TestUsers)
+TARVELION_TEST_GUILESS_MAIN(TestUsers)
 #include "TestUsers.moc"

@@ -348,5 +348,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestVisits)
+TARVELION_TEST_GUILESS_MAIN(TestVisits)
 #include "TestVisits.moc"

@@ -421,5 +421,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestWriteFailures)
+TARVELION_TEST_GUILESS_MAIN(TestWriteFailures)
 #include "TestWriteFailures.moc"

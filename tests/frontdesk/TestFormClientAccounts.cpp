@@ -56,7 +56,7 @@ private slots:
 
         TFormClientServices form(f.Dm);
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Оплаченные услуги"));
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!result);
 
         // The next opening ticks the box again.
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QVERIFY(form.findChild<QCheckBox *>("checkActiveOnly")->isChecked());
@@ -138,7 +138,7 @@ private slots:
         }
 
         TFormClientPayments form(f.Dm);
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Платежи клиента"));
@@ -174,7 +174,7 @@ private slots:
 
         TFormClientVisits form(f.Dm);
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Визиты посетителя"));
@@ -208,11 +208,11 @@ private slots:
         TFormClientServices services(f.Dm);
         TFormClientPayments payments(f.Dm);
         TFormClientVisits visits(f.Dm);
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &services, [&] { return services.Execute(&nobody); }, [] {}));
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &payments, [&] { return payments.Execute(nullptr); }, [] {}));
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &visits, [&] { return visits.Execute(&nobody); }, [] {}));
     }
 };

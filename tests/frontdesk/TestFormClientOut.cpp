@@ -43,7 +43,7 @@ private:
         TCheckTreeList *Tree() const { return Form->findChild<TCheckTreeList *>("treeServices"); }
         bool Run(const std::function<void()> &AWhileShown, bool *AResult)
         {
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 Form.get(), [this] { return Form->Execute(&CurrentClient); }, AWhileShown, AResult);
         }
         void SetExit(const QDateTime &AMoment) const
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(d.Open());
         TClient nobody;
         bool result = true;
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             d.Form.get(), [&] { return d.Form->Execute(&nobody); }, [] {}, &result));
         QVERIFY(!result);
         QVERIFY(d.F.Messages.Messages().isEmpty());

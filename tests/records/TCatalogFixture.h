@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../frontdesk/TFrontDeskFixture.h"
+#include "TFrontDeskFixture.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 
@@ -39,7 +39,7 @@ struct TCatalogFixture : TFrontDeskFixture
     bool Edit(const std::function<bool()> &AOpen, const std::function<void()> &AWhileShown,
               bool *AStored = nullptr)
     {
-        return Run(Editor.get(), AOpen, AWhileShown, AStored);
+        return TGuiInput::RunModal(Editor.get(), AOpen, AWhileShown, AStored);
     }
     // Double clicks the list's row at AIndex; AWhileShown acts on the editor it opens.
     bool EditInList(const QModelIndex &AIndex, const std::function<void()> &AWhileShown,

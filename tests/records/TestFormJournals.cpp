@@ -1,13 +1,13 @@
-#include "../frontdesk/TFrontDeskFixture.h"
-
 #include "TDateBox.h"
 #include "TFormMain.h"
 #include "TFormOrders.h"
 #include "TFormPayment.h"
 #include "TFormPayments.h"
 #include "TFormServiceSelect.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
+#include "TGuiInput.h"
 #include "TJournalWindow.h"
 #include "TMoneyEdit.h"
 #include "TPaymentsTableModel.h"
@@ -32,12 +32,6 @@ private:
     {
         return AWindow->findChild<T *>(QLatin1String(AName));
     }
-    static void Type(QLineEdit *AEdit, const QString &AText)
-    {
-        AEdit->clear();
-        for (const QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, AEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
     static QStringList Column(const QAbstractItemModel *AModel, int AColumn)
     {
         QStringList texts;
@@ -54,44 +48,6 @@ private:
         const TGridView *grid = AWindow->findChild<TGridView *>();
         return grid->IsEmptyTextShown() && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
     }
-
-    // The main window over the fixture's database, as the program puts it together.
-    struct TShell
-    {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
-
-        bool Open()
-        {
-            if (!F.Open())
-                return false;
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->show();
-            return true;
-        }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
-        }
-        template<class TWindow> TWindow *OpenList(const char *AAction)
-        {
-            Action(AAction)->trigger();
-            return qobject_cast<TWindow *>(FormMain->ListWindow(Action(AAction)));
-        }
-        bool Run(const char *AAction, QDialog *ADialog, const std::function<void()> &AWhileShown)
-        {
-            return TFrontDeskFixture::Run(
-                ADialog,
-                [&] {
-                    Action(AAction)->trigger();
-                    return true;
-                },
-                AWhileShown);
-        }
-    };
 
     // Payments with the cases of the filters: a name with an apostrophe, one with a percent
     // sign, a payment in the last millisecond of a day.
@@ -216,9 +172,9 @@ private slots:
 
         Child<TDateBox>(&window, "dateFrom")->SetValue(from);
         Child<TDateBox>(&window, "dateTo")->SetValue(to);
-        Type(Child<QLineEdit>(&window, "editSumma"), summa);
+        TGuiInput::Retype(Child<QLineEdit>(&window, "editSumma"), summa);
         Child<QSpinBox>(&window, "spinClientId")->setValue(clients.value(client, client.toInt()));
-        Type(Child<QLineEdit>(&window, "editClientName"), name);
+        TGuiInput::Retype(Child<QLineEdit>(&window, "editClientName"), name);
         QTest::mouseClick(Child<QPushButton>(&window, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(Column(window.Model(), TPaymentsTableModel::ColComments), expected);
         QCOMPARE(Totals(&window), totals);
@@ -331,7 +287,7 @@ private slots:
 
     void paymentSavedWhileTheListIsOpen()
     {
-        TShell s;
+        TFrontDeskShell s;
         QVERIFY(s.Open());
         const int client = s.F.Client("Плательщица", TMoney());
         s.FormMain->SetNewCurrentClient(CurrentClient);
@@ -340,7 +296,7 @@ private slots:
         QCOMPARE(payments->Model()->rowCount(), 0);
 
         TFormPayment *dialog = s.FormMain->FormPayment();
-        QVERIFY(s.Run("ActionPaymentNew", dialog, [&] {
+        QVERIFY(s.RunAction("ActionPaymentNew", dialog, [&] {
             dialog->findChild<TMoneyEdit *>("editSumma")->setText("1500");
             TFrontDeskFixture::Click(dialog, "buttonSave");
         }));
@@ -353,7 +309,7 @@ private slots:
 
     void salesJournalAfterPurchases()
     {
-        TShell s;
+        TFrontDeskShell s;
         QVERIFY(s.Open());
         s.F.Rows->AddService("Бассейн", TMoney::FromKopecks(40000));
         s.F.Rows->AddService("Тренажёры", TMoney::FromKopecks(30000));
@@ -367,7 +323,7 @@ private slots:
         QVERIFY(EmptyTextShown(orders));
 
         TFormServiceSelect *select = s.FormMain->FormServiceSelect();
-        QVERIFY(s.Run("ActionClientBuyService", select, [&] {
+        QVERIFY(s.RunAction("ActionClientBuyService", select, [&] {
             auto *tree = select->findChild<TCheckTreeList *>("treeServices");
             QCOMPARE(TFrontDeskFixture::Column(tree, 1),
                      (QStringList{"Бассейн", "Тренажёры", "Пакет Всё"}));
@@ -395,16 +351,16 @@ private slots:
         QCOMPARE(Totals(orders), QStringLiteral("Записей: 2   Сумма: 900,00"));
 
         // The filter group: item name, client name, client number, period.
-        Type(Child<QLineEdit>(orders, "editItemName"), "пакет");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editItemName"), "пакет");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(Column(model, TSalesTableModel::ColItemName), QStringList{"Пакет Всё"});
         QCOMPARE(Totals(orders), QStringLiteral("Записей: 1   Сумма: 500,00"));
-        Type(Child<QLineEdit>(orders, "editItemName"), "тренаж");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editItemName"), "тренаж");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QVERIFY(EmptyTextShown(orders));
         QTest::mouseClick(Child<QPushButton>(orders, "buttonAll"), Qt::LeftButton);
         QVERIFY(Child<QLineEdit>(orders, "editItemName")->text().isEmpty());
-        Type(Child<QLineEdit>(orders, "editClientName"), "ПОКУПАТЕЛЬ");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editClientName"), "ПОКУПАТЕЛЬ");
         Child<QSpinBox>(orders, "spinClientId")->setValue(client);
         Child<TDateBox>(orders, "dateFrom")->SetValue(QDate(2026, 3, 2));
         Child<TDateBox>(orders, "dateTo")->SetValue(QDate(2026, 3, 2));

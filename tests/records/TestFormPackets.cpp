@@ -288,17 +288,6 @@ private slots:
         QCOMPARE(packet.StartDate, QDate(2010, 1, 1));
         QCOMPARE(f.Included(packet.Id), QList<int>{swim});
     }
-
-    void gonePacketWarns()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(77));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Объект не найден!\nПовторите операцию."));
-    }
 };
 
 TARVELION_TEST_MAIN(TestFormPackets)

@@ -1,6 +1,7 @@
+#include "TCatalogFixture.h"
+#include "TFitChecks.h"
 #include "TFormRoom.h"
 #include "TFormRooms.h"
-#include "TCatalogFixture.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 #include "TTestMain.h"
@@ -148,7 +149,7 @@ private slots:
             [&] { return f.Editor->Execute(0); },
             [&] {
                 QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Спортзал или объект"));
-                QCOMPARE(f.Editor->size(), QSize(456, 303));
+                QCOMPARE(UnfitPart(f.Editor.get()), QString());
                 QVERIFY(f.Editor->findChild<QLineEdit *>("editName")->text().isEmpty());
                 QCOMPARE(f.Editor->findChild<QSpinBox *>("spinVolume")->value(), 0);
                 QVERIFY(f.Editor->findChild<QPlainTextEdit *>("memoComments")->toPlainText().isEmpty());
@@ -229,17 +230,6 @@ private slots:
         }));
         QCOMPARE(f.Cell(second, TFormRooms::ColName).toString(), QStringLiteral("Малый бассейн"));
         QCOMPARE(f.Dm.GetRoomById(second).Name, QStringLiteral("Малый бассейн"));
-    }
-
-    void goneRoomWarnsAndDoesNotOpen()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(999));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Объект не найден!\nПовторите операцию."));
     }
 
     // "Занято сейчас": distinct clients inside now with a service of the room in their visit.

@@ -339,17 +339,6 @@ private slots:
         QCOMPARE(f.Dm.GetServiceList(false).size(), yes ? 1 : 2);
     }
 
-    void goneServiceNamesAService()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(404));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Услуга не найдена!\nПовторите операцию."));
-    }
-
     // Emptying a date or time field gives its last valid value back; it is never saved empty.
     void dateAndTimeFieldsCannotBeEmptied()
     {

@@ -1,5 +1,7 @@
 #include "TDModule.h"
+#include "TFitChecks.h"
 #include "TFormUser.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -46,26 +48,12 @@ private:
         // dialog never showed.
         bool Run(int AUserId, const std::function<void()> &AWhileShown, bool *AResult)
         {
-            bool shown = false;
-            QTimer::singleShot(0, Form.get(), [&] {
-                if (QApplication::activeModalWidget() != Form.get())
-                    return;
-                shown = true;
-                AWhileShown();
-                if (Form->isVisible())
-                    Form->reject();
-            });
-            *AResult = Form->Execute(AUserId);
-            return shown;
+            return TGuiInput::RunModal(
+                Form.get(), [&] { return Form->Execute(AUserId); }, AWhileShown, AResult);
         }
         void Type(const char *AEdit, const QString &AText)
         {
-            auto *edit = Child<QLineEdit>(AEdit);
-            edit->clear();
-            // Key by key: QTest::keyClicks takes Latin-1 only.
-            for (const QChar c : AText)
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+            TGuiInput::Retype(Child<QLineEdit>(AEdit), AText);
         }
         void Click(const char *AButton)
         {
@@ -101,7 +89,7 @@ private slots:
             0,
             [&] {
                 QCOMPARE(f.Form->windowTitle(), QStringLiteral("Пользователь"));
-                QCOMPARE(f.Form->size(), QSize(552, 340));
+                QCOMPARE(UnfitPart(f.Form.get()), QString());
                 for (const char *name : {"editLastName", "editFirstName", "editMiddleName",
                                          "editLogin", "editPassword", "editPasswordRepeat",
                                          "editPhone", "editEmail"})

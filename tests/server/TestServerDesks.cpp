@@ -1,11 +1,11 @@
 // ctest-label: slow
-#include "../data/TSalesFixture.h"
 #include "TDModule.h"
 #include "TDeskWorkload.h"
 #include "TEngineEnvironment.h"
+#include "TSalesFixture.h"
 #include "TTestServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QProcess>
 #include <QTest>
@@ -138,7 +138,7 @@ private:
 int main(int argc, char *argv[])
 {
     PrepareEngineEnvironment();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TDeskWork work;
     if (work.Parse(app.arguments().mid(1))) {
         QTextStream out(stdout);
