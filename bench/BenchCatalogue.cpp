@@ -8,6 +8,7 @@
 #include "TFormService.h"
 #include "TFormServices.h"
 #include "TGridView.h"
+#include "TSqlRunner.h"
 
 #include <QApplication>
 #include <QTextStream>

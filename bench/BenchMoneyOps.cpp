@@ -1,6 +1,7 @@
 #include "TBenchSupport.h"
 #include "TDModule.h"
 #include "TEngineEnvironment.h"
+#include "TSqlRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

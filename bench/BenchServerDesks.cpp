@@ -5,6 +5,7 @@
 #include "TEngineEnvironment.h"
 #include "TFirebirdClient.h"
 #include "TSchemaMigration.h"
+#include "TSqlRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TFirebirdClient.h"
+#include "TSqlRunner.h"
 
 #include <QDate>
 #include <QDateTime>

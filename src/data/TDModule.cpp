@@ -1,8 +1,10 @@
 #include "TDModule.h"
 
+#include "TDailyBackup.h"
 #include "TDatabaseLocation.h"
 #include "TDbError.h"
 #include "TMessageService.h"
+#include "TSqlRunner.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -21,17 +23,25 @@ QString NextConnectionName()
 TDModule::TDModule(QObject *AParent)
     : QObject(AParent)
     , FConnectionName(NextConnectionName())
-    , FSql(FConnectionName)
+    , FSqlRunner(std::make_unique<TSqlRunner>(FConnectionName))
+    , FSql(*FSqlRunner)
+    , FBackup(new TDailyBackup(this))
 {
     FSql.SetConnectionLostHandler([this](const QString &AReason) { emit ConnectionLost(AReason); });
+    SetUpBackup();
 }
 
 TDModule::~TDModule()
 {
     // An archive under way is given up: it is made again at the next start.
-    FBackupCancel = true;
+    FBackup->Cancel();
     WaitForBackup();
     CloseDatabase();
+}
+
+void TDModule::SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
+{
+    FSql.SetAttemptStarted(std::move(AHook));
 }
 
 bool TDModule::OpenDatabase(const QString &AFileName)

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "TActionLog.h"
-#include "TArchiveRotation.h"
 #include "TClientInside.h"
 #include "TClientListRow.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
-#include "TSqlRunner.h"
 #include "TWriteFailure.h"
 
 #include <QDateTime>
@@ -15,11 +13,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
+#include <memory>
 
-class QThread;
+class TDailyBackup;
 class TMessageService;
+class TSqlRunner;
 struct TDatabaseLocation;
 struct TServiceUseFilter;
 
@@ -60,19 +59,13 @@ public:
     }
     // Called on the archive's thread before it copies the database (tests hold it there to
     // write meanwhile).
-    void SetBeforeArchiveCopy(std::function<void()> AHook)
-    {
-        FBeforeArchiveCopy = std::move(AHook);
-    }
+    void SetBeforeArchiveCopy(std::function<void()> AHook);
     // Called inside UpdateUser and DeleteUser once their checks have passed, before they write
     // (tests hold one desk there while another saves).
     void SetUserWriteChecked(std::function<void()> AHook) { FUserWriteChecked = std::move(AHook); }
     // Told at the start of each attempt of a write's transaction (tests commit a change from
     // another connection there, to make the write conflict).
-    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
-    {
-        FSql.SetAttemptStarted(std::move(AHook));
-    }
+    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook);
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
@@ -100,14 +93,15 @@ public:
     // The day's backup: at the first start of a day, a ZIP archive of the database file in the
     // folder "backup" beside the program (beside the database when the program's folder cannot
     // be written). The copy is taken under the engine's backup lock on a thread of its own, so
-    // the database stays in use meanwhile; old archives are removed only once today's is there.
+    // the database stays in use meanwhile; old archives are removed only once today's is there
+    // (TDailyBackup; this module takes and lifts the lock).
     void ArxivData();
     // Whether the day's archive is still being written.
-    bool IsBackupRunning() const { return FBackupThread != nullptr; }
+    bool IsBackupRunning() const;
     // Waits until the archive under way is complete (or failed), and finishes it.
     void WaitForBackup();
     // The folder of the archives chosen by the last backup; empty when there was none.
-    QString BackupFolder() const { return FBackupFolder; }
+    QString BackupFolder() const;
     // Writes a row of the journal of actions as the logged-in operator (TActionLog has the
     // codes); throws on failure. Called inside the transaction of the action it records, so a
     // failed action leaves no row.
@@ -238,7 +232,8 @@ public:
     // Merges the rows of each day and service into one; the number of groups merged.
     int CompactServiceUseCounts();
 
-    // The statement runner of this module's connection (tests and tools use it directly).
+    // The statement runner of this module's connection (tests and tools use it directly,
+    // through TSqlRunner.h).
     const TSqlRunner &Sql() const { return FSql; }
 
 signals:
@@ -252,12 +247,12 @@ signals:
 
 private:
     void ShowError(const QString &AText, const QString &ADetails = QString());
-    void ShowBackupWarning(const QString &AArchive, const QString &AReason);
     bool ConnectWithRetries(const TDatabaseLocation &ALocation);
-    bool PrepareBackupFolder(QString *AFolder, QString *AReason) const;
-    TArchiveRotation PlanRotation(const QString &AFolder) const;
+    // Hands the daily archive this module's ways of taking and lifting the engine's backup
+    // lock, and passes on its warnings and signals.
+    void SetUpBackup();
+    void BeginBackupLock();
     void EndBackupLock();
-    void CompleteBackup();
     // A row of the journal of actions: AAmount is a TMoney or null (no amount); ATime is the
     // moment the operation took for itself, now when invalid.
     void WriteLog(int AUserId, int AClientId, int AActionType, int AParam1, int AParam2,
@@ -290,7 +285,9 @@ private:
     void CountLoginFailure(int AUserId);
 
     QString FConnectionName;
-    TSqlRunner FSql;
+    // The runner is the module's own: the statements' machinery stays out of this header.
+    std::unique_ptr<TSqlRunner> FSqlRunner;
+    TSqlRunner &FSql;
     QString FFullDBFileName;
     TWriteFailure FLastWrite;
     QString FLastOpenError;
@@ -301,16 +298,10 @@ private:
     std::function<void(int)> FConnectProgress;
     std::function<QDateTime()> FClock;
     std::function<void(int)> FLoginDelay;
-    std::function<void()> FBeforeArchiveCopy;
     std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
     bool FStopRequested = false;
-    QString FBackupFolder;
-    TArchiveRotation FRotation;
-    QThread *FBackupThread = nullptr;
-    QString FBackupError;
-    std::atomic<bool> FBackupCancel{false};
-    std::atomic<int> FBackupProgress{-1};
+    TDailyBackup *FBackup = nullptr;
 };
 
 // "30 дн.", "1 год", or "-" for periods without a count shown.

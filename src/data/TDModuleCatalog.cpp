@@ -2,6 +2,7 @@
 
 #include "TActionLog.h"
 #include "TCatalogRows.h"
+#include "TSqlRunner.h"
 
 #include "TDbError.h"
 

@@ -1,5 +1,6 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 

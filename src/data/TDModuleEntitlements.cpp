@@ -2,6 +2,7 @@
 
 #include "TCatalogRows.h"
 #include "TPacketEntitlements.h"
+#include "TSqlRunner.h"
 
 // What a client has bought and may still use: service rows and packet purchases.
 

@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 

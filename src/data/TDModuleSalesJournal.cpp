@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include "TSqlRunner.h"
+
 #include <algorithm>
 
 // The sales journal: what was sold, to whom and for how much.

@@ -3,6 +3,7 @@
 #include "TColumnLengths.h"
 #include "TDbError.h"
 #include "TPasswordHash.h"
+#include "TSqlRunner.h"
 
 #include <QEventLoop>
 #include <QTimer>

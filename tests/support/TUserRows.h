@@ -3,6 +3,7 @@
 #include "TDModule.h"
 #include "TPasswordHash.h"
 #include "TRecords.h"
+#include "TSqlRunner.h"
 
 #include <QHash>
 #include <QString>
