@@ -38,7 +38,7 @@ public:
 
     // Start-up: data folder, connection with retries, schema version, operators, and then the
     // day's backup, which goes on in the background (see ArxivData).
-    void DataModuleCreate(QObject *Sender = nullptr);
+    void DataModuleCreate();
     // Asks a start-up still waiting for the database to give up, and a backup under way to stop
     // (it leaves no archive); for the end of the program.
     void RequestStop();
@@ -101,6 +101,7 @@ public:
     // folder "backup" beside the program (beside the database when the program's folder cannot
     // be written). The copy is taken under the engine's backup lock on a thread of its own, so
     // the database stays in use meanwhile; old archives are removed only once today's is there.
+    // The name's spelling is kept on purpose for stored data and callers.
     void ArxivData();
     // Whether the day's archive is still being written.
     bool IsBackupRunning() const { return FBackupThread != nullptr; }
@@ -200,8 +201,8 @@ public:
     bool StartVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets);
     // Closes the client's most recent open visit at AOutTime (now when invalid); a moment after
     // now is refused.
-    bool StopVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets,
-                   const QString &AComments, const QDateTime &AOutTime = QDateTime());
+    bool StopVisit(PClient AClient, const QString &AComments,
+                   const QDateTime &AOutTime = QDateTime());
     TVisitList GetClientCurrentVisits(int AClientId);
     TVisit GetClientLastVisit(int AClientId);
     TVisitList GetClientVisitList(int AClientId, const TSqlFilter &AFilter = {});
