@@ -12,8 +12,9 @@ RUNTIME_PACKAGES=(
 )
 # firebird3.0-server: the private server that the tests of several desks run against.
 # lintian, appstream, desktop-file-utils: the checks of the Debian package.
+# clang-format (version 14 on Debian 12): the check of the code's layout (check-format.sh).
 TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils firebird3.0-server
-    lintian appstream desktop-file-utils)
+    lintian appstream desktop-file-utils clang-format)
 
 ensure_packages() {
     local missing=()

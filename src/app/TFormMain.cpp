@@ -50,7 +50,7 @@ const char *const NoClientText = "Клиент не выбран";
 
 bool IsAdministrator(const TUser &AUser)
 {
-    return AUser.Id > 0 && AUser.Role == 1;
+    return AUser.Id > 0 && AUser.Role == TRole::Administrator;
 }
 
 } // namespace
@@ -415,8 +415,8 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
         return;
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
-    ui->ActionUserList->setVisible(AUser.Role == 1);
-    ui->ActionActionLog->setVisible(AUser.Role == 1);
+    ui->ActionUserList->setVisible(AUser.Role == TRole::Administrator);
+    ui->ActionActionLog->setVisible(AUser.Role == TRole::Administrator);
     UpdateInsideCount();
 }
 

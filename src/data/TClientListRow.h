@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMoney.h"
+#include "TRecords.h"
 #include "TSqlFilter.h"
 
 #include <QDate>
@@ -18,8 +19,8 @@ struct TClientListRow
     QString Name;     // "LastName FirstName MiddleName", trimmed and cut to NameLength
     QString FullName; // the same, not cut: the list searches it as the operator types
     QString Phone;
-    QDate Bithday;
-    int Gender = 0;
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     bool IsActive = false;
     TMoney Summa;
     QDateTime LastEntryTime; // the check-in of the most recent visit; invalid when none

@@ -37,7 +37,7 @@ public:
 
     // Start-up: data folder, connection with retries, schema version, operators, and then the
     // day's backup, which goes on in the background (see ArxivData).
-    void DataModuleCreate(QObject *Sender = nullptr);
+    void DataModuleCreate();
     // Asks a start-up still waiting for the database to give up, and a backup under way to stop
     // (it leaves no archive); for the end of the program.
     void RequestStop();
@@ -95,6 +95,7 @@ public:
     // be written). The copy is taken under the engine's backup lock on a thread of its own, so
     // the database stays in use meanwhile; old archives are removed only once today's is there
     // (TDailyBackup; this module takes and lifts the lock).
+    // The name's spelling is kept on purpose for stored data and callers.
     void ArxivData();
     // Whether the day's archive is still being written.
     bool IsBackupRunning() const;
@@ -194,8 +195,8 @@ public:
     bool StartVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets);
     // Closes the client's most recent open visit at AOutTime (now when invalid); a moment after
     // now is refused.
-    bool StopVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets,
-                   const QString &AComments, const QDateTime &AOutTime = QDateTime());
+    bool StopVisit(PClient AClient, const QString &AComments,
+                   const QDateTime &AOutTime = QDateTime());
     TVisitList GetClientCurrentVisits(int AClientId);
     TVisit GetClientLastVisit(int AClientId);
     TVisitList GetClientVisitList(int AClientId, const TSqlFilter &AFilter = {});

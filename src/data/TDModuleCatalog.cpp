@@ -437,19 +437,19 @@ TPacketList TDModule::GetPacketList(bool AActiveOnly)
 QString TDModule::GetPeriodTypeStr(int APeriodType)
 {
     switch (APeriodType) {
-    case 0:
+    case TPeriodType::Once:
         return QStringLiteral("Разово");
-    case 1:
+    case TPeriodType::Minutes:
         return QStringLiteral("Минуты");
-    case 2:
+    case TPeriodType::Hours:
         return QStringLiteral("Час");
-    case 3:
+    case TPeriodType::Days:
         return QStringLiteral("Дней");
-    case 4:
+    case TPeriodType::Weeks:
         return QStringLiteral("Недели");
-    case 5:
+    case TPeriodType::Months:
         return QStringLiteral("Месяц");
-    case 6:
+    case TPeriodType::Years:
         return QStringLiteral("Год");
     default:
         return QString(QLatin1String(""));
@@ -460,16 +460,16 @@ QString GetPeriodStr(int APeriod, int APeriodType)
 {
     QString suffix;
     switch (APeriodType) {
-    case 3:
+    case TPeriodType::Days:
         suffix = QStringLiteral(" дн.");
         break;
-    case 4:
+    case TPeriodType::Weeks:
         suffix = QStringLiteral(" нед.");
         break;
-    case 5:
+    case TPeriodType::Months:
         suffix = QStringLiteral(" мес.");
         break;
-    case 6:
+    case TPeriodType::Years:
         suffix = QStringLiteral(" год");
         break;
     default:

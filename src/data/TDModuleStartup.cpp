@@ -79,9 +79,8 @@ QString UnusableSettingsMessage(const QString &AName, const QString &AReason)
 
 } // namespace
 
-void TDModule::DataModuleCreate(QObject *Sender)
+void TDModule::DataModuleCreate()
 {
-    Q_UNUSED(Sender);
     DataFolder = UserDataFolder();
     CurrentUser = TUser();
     CurrentClient = TClient();

@@ -46,8 +46,6 @@ void WaitWithEvents(int AMilliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-constexpr int AdministratorRole = 1;
-
 const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
 const char *const NoPasswordText = "Задайте пароль нового пользователя.";
 const char *const NoLoginText = "Задайте логин пользователя.";
@@ -75,7 +73,7 @@ struct TStoredUser
     int Role = 0;
     bool IsActive = false;
 
-    bool IsActiveAdministrator() const { return Found && IsActive && Role == AdministratorRole; }
+    bool IsActiveAdministrator() const { return Found && IsActive && Role == TRole::Administrator; }
 };
 
 TStoredUser ReadStoredUser(const TSqlRunner &ASql, int AUserId)
@@ -107,7 +105,7 @@ void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
     ASql.Select({QStringLiteral("SELECT ID FROM USERS"),
                  QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
                  QStringLiteral(" WITH LOCK")},
-                {{QStringLiteral("role_"), AdministratorRole}}, [&](const TSqlRow &ARow) {
+                {{QStringLiteral("role_"), TRole::Administrator}}, [&](const TSqlRow &ARow) {
                     if (ARow.Int("ID") != AUserId)
                         ++others;
                 });
@@ -280,11 +278,11 @@ void TDModule::CheckUserTable()
     const QList<TDefaultUser> defaults{
         {QStringLiteral("admin"),
          TPasswordHash::Hash(EnvironmentOr("TARVELION_ADMIN_PASSWORD", QStringLiteral("Quorv947"))),
-         1, QStringLiteral("Администратор")},
+         TRole::Administrator, QStringLiteral("Администратор")},
         {QStringLiteral("manager"),
          TPasswordHash::Hash(
              EnvironmentOr("TARVELION_MANAGER_PASSWORD", QStringLiteral("GlimPostern"))),
-         0, QStringLiteral("Менеджер")},
+         TRole::Manager, QStringLiteral("Менеджер")},
     };
     for (const TDefaultUser &user : defaults) {
         if (user.Hash.isEmpty())
@@ -388,7 +386,7 @@ bool TDModule::UpdateUser(PUser AUser)
         if (!AUser->Password.isEmpty() && hash.isEmpty())
             Refuse(Text(HashFailedText));
         RequireFreeLogin(FSql, AUser->Login, AUser->Id);
-        const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
+        const bool staysAdministrator = AUser->IsActive && AUser->Role == TRole::Administrator;
         if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
         if (FUserWriteChecked)
@@ -462,9 +460,9 @@ TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 QString TDModule::GetRoleName(int ARole)
 {
     switch (ARole) {
-    case 0:
+    case TRole::Manager:
         return QStringLiteral("Менеджер");
-    case 1:
+    case TRole::Administrator:
         return QStringLiteral("Администратор");
     default:
         return {};

@@ -103,8 +103,7 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
     });
 }
 
-bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketList &,
-                         const QString &AComments, const QDateTime &AOutTime)
+bool TDModule::StopVisit(PClient AClient, const QString &AComments, const QDateTime &AOutTime)
 {
     if (!AClient)
         return RefuseWrite(TWriteFailure::TReason::RecordGone,

@@ -16,6 +16,32 @@ struct TPacket;
 using TServiceList = QList<TService>;
 using TPacketList = QList<TPacket>;
 
+// Gender codes (TClient::Gender, TUser::Gender), as stored in GENDER.
+namespace TGender {
+constexpr int NotSet = 0;
+constexpr int Male = 1;
+constexpr int Female = 2;
+} // namespace TGender
+
+// Period type codes (TService::PeriodType, TPacket::PeriodType), as stored in PERIOD_TYPE: the
+// unit in which Period counts. Their order is the order of the units in the editors' lists.
+namespace TPeriodType {
+constexpr int Once = 0;
+constexpr int Minutes = 1;
+constexpr int Hours = 2;
+constexpr int Days = 3;
+constexpr int Weeks = 4;
+constexpr int Months = 5;
+constexpr int Years = 6;
+} // namespace TPeriodType
+
+// Role codes (TUser::Role), as stored in ROLE; they equal the positions of the roles' names in
+// the user editor's role list.
+namespace TRole {
+constexpr int Manager = 0;
+constexpr int Administrator = 1;
+} // namespace TRole
+
 struct TClient
 {
     int Id = 0;
@@ -24,8 +50,8 @@ struct TClient
     QString MiddleName;
     QString Phone;
     QString Email;
-    QDate Bithday;
-    int Gender = 0; // 1 male, 2 female, 0 not set
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     QString Address;
     QString PassportNumber;
     QDate PassportDate;
@@ -57,7 +83,7 @@ struct TService
     int CountUsed = 0;
     TMoney Price;
     int Period = 0;
-    int PeriodType = 0;
+    int PeriodType = TPeriodType::Once;
     int RoomId = 0;
     int Volume = 0;
     QDate StartDate;
@@ -80,7 +106,7 @@ struct TPacket
     QString Comments;
     TMoney Price;
     int Period = 0;
-    int PeriodType = 0;
+    int PeriodType = TPeriodType::Once;
     QDate StartDate;
     QTime StartTime;
     QDate StopDate;
@@ -146,15 +172,15 @@ struct TUser
     QString Email;
     QString Login;
     QString Password;
-    QDate Bithday;
-    int Gender = 0;
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     QString Address;
     QDateTime CreatedTime;
     bool IsActive = false;
     bool IsDeleted = false;
     QDateTime DeletedTime;
     QString Comments;
-    int Role = 0; // 0 manager, 1 administrator
+    int Role = TRole::Manager;
     int AccessRights = 0;
     QDateTime LastLogin; // the last successful login; invalid when never
 };

@@ -60,7 +60,6 @@ TFormClientOut::~TFormClientOut() = default;
 bool TFormClientOut::Execute(PClient AClient)
 {
     FNewServiceList.clear();
-    FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
     FClient = *AClient;
@@ -119,8 +118,7 @@ void TFormClientOut::Save()
     if (inTime.isValid() && outTime < inTime)
         outTime = inTime;
 
-    if (!FDModule.StopVisit(&FClient, FNewServiceList, FNewPacketList,
-                            ui->memoComment->toPlainText(), outTime)) {
+    if (!FDModule.StopVisit(&FClient, ui->memoComment->toPlainText(), outTime)) {
         // The window stays open with the ticks, the exit and the comment as they were.
         FMessages.Warning(tr("При регистрирации выхода клиента произошла ошибка!") + QChar('\n')
                           + tr("Повторите операцию") + QChar('\n') + FDModule.LastWriteError());

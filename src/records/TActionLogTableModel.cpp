@@ -1,6 +1,6 @@
 #include "TActionLogTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 
 TActionLogTableModel::TActionLogTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -30,7 +30,7 @@ QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColu
     const bool sort = ARole == SortRole;
     switch (AColumn) {
     case ColTime:
-        return sort ? QVariant(AEntry.Time) : QVariant(TCellText::DateTime(AEntry.Time));
+        return sort ? QVariant(AEntry.Time) : QVariant(TDisplayFormat::DateTime(AEntry.Time));
     case ColUser:
         return AEntry.UserName;
     case ColClientId:
@@ -42,7 +42,8 @@ QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColu
     case ColAmount:
         if (!AEntry.HasAmount)
             return {};
-        return sort ? QVariant(AEntry.Amount.Kopecks()) : QVariant(TCellText::Money(AEntry.Amount));
+        return sort ? QVariant(AEntry.Amount.Kopecks())
+                    : QVariant(TDisplayFormat::Money(AEntry.Amount));
     case ColDetails:
         return AEntry.Details;
     default:

@@ -21,8 +21,8 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     TDisplayFormat::NameFieldsByLabels(this);
     setFixedSize(size());
     FGenderGroup = new QButtonGroup(this);
-    FGenderGroup->addButton(ui->radioMale, 1);
-    FGenderGroup->addButton(ui->radioFemale, 2);
+    FGenderGroup->addButton(ui->radioMale, TGender::Male);
+    FGenderGroup->addButton(ui->radioFemale, TGender::Female);
 
     ui->editLastName->setMaxLength(TColumnLength::Name);
     ui->editFirstName->setMaxLength(TColumnLength::Name);
@@ -92,8 +92,8 @@ void TFormClient::FillFields()
     ui->checkActive->setChecked(FClient.IsActive);
     // Neither button is chosen while the gender was never set.
     FGenderGroup->setExclusive(false);
-    ui->radioMale->setChecked(FClient.Gender == 1);
-    ui->radioFemale->setChecked(FClient.Gender == 2);
+    ui->radioMale->setChecked(FClient.Gender == TGender::Male);
+    ui->radioFemale->setChecked(FClient.Gender == TGender::Female);
     FGenderGroup->setExclusive(true);
 }
 
@@ -112,7 +112,7 @@ void TFormClient::ReadFields()
     FClient.PassportDate = ui->datePassport->date();
     FClient.IsActive = ui->checkActive->isChecked();
     if (ui->radioMale->isChecked())
-        FClient.Gender = 1;
+        FClient.Gender = TGender::Male;
     else if (ui->radioFemale->isChecked())
-        FClient.Gender = 2;
+        FClient.Gender = TGender::Female;
 }

@@ -1,7 +1,7 @@
 #include "TPacketTreeModel.h"
 
-#include "TCellText.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TListModel.h"
 
 namespace {
@@ -21,7 +21,7 @@ QVariant Cell(const TItem &AItem, int AColumn)
     case TPacketTreeModel::ColName:
         return AItem.Name;
     case TPacketTreeModel::ColPrice:
-        return TCellText::Money(AItem.Price);
+        return TDisplayFormat::Money(AItem.Price);
     case TPacketTreeModel::ColPeriod:
         return GetPeriodStr(AItem.Period, AItem.PeriodType);
     case TPacketTreeModel::ColStartDate:

@@ -1,6 +1,6 @@
 #include "TPaymentsTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
     : TRecordTableModel(
@@ -30,14 +30,15 @@ QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, in
     case ColId:
         return APayment.Id;
     case ColPaymentTime:
-        return sort ? QVariant(APayment.PayTime) : QVariant(TCellText::DateTime(APayment.PayTime));
+        return sort ? QVariant(APayment.PayTime)
+                    : QVariant(TDisplayFormat::DateTime(APayment.PayTime));
     case ColClientId:
         return APayment.ClientId;
     case ColName:
         return APayment.ClientName.left(NameLength);
     case ColSumma:
         return sort ? QVariant(APayment.Summa.Kopecks())
-                    : QVariant(TCellText::Money(APayment.Summa));
+                    : QVariant(TDisplayFormat::Money(APayment.Summa));
     case ColComments:
         return APayment.Comments.left(CommentsLength);
     default:

@@ -1,6 +1,6 @@
 #include "TSalesTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -33,7 +33,7 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
     const bool sort = ARole == SortRole;
     switch (AColumn) {
     case ColSaleTime:
-        return sort ? QVariant(ASale.SaleTime) : QVariant(TCellText::DateTime(ASale.SaleTime));
+        return sort ? QVariant(ASale.SaleTime) : QVariant(TDisplayFormat::DateTime(ASale.SaleTime));
     case ColClientId:
         return ASale.ClientId;
     case ColName:
@@ -43,7 +43,8 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
     case ColKind:
         return KindText(ASale.IsPacket);
     case ColPrice:
-        return sort ? QVariant(ASale.Price.Kopecks()) : QVariant(TCellText::Money(ASale.Price));
+        return sort ? QVariant(ASale.Price.Kopecks())
+                    : QVariant(TDisplayFormat::Money(ASale.Price));
     case ColComments:
         return ASale.Comments.left(CommentsLength);
     default:

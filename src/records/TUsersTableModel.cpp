@@ -1,6 +1,6 @@
 #include "TUsersTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 
 #include <QBrush>
 #include <QColor>
@@ -84,7 +84,8 @@ QVariant TUsersTableModel::CellData(const TUser &AUser, int AColumn, int ARole) 
     case ColLogin:
         return AUser.Login;
     case ColLastLogin:
-        return sort ? QVariant(AUser.LastLogin) : QVariant(TCellText::DateTime(AUser.LastLogin));
+        return sort ? QVariant(AUser.LastLogin)
+                    : QVariant(TDisplayFormat::DateTime(AUser.LastLogin));
     case ColRole:
         return AUser.Role;
     case ColAction:

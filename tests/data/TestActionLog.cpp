@@ -104,7 +104,7 @@ private slots:
                             "CREATED_TIME) VALUES (:c_, :t_, 1, :t_)"},
                            {{"c_", AW.Client}, {"t_", ADm.Now().addSecs(-600)}});
             Q_UNUSED(AF);
-            return ADm.StopVisit(&client, {}, {}, QStringLiteral("ушла"));
+            return ADm.StopVisit(&client, QStringLiteral("ушла"));
         }) << "2 u%A c%C p* p0 - ушла";
         QTest::newRow("client created") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
             TClient client;
@@ -289,7 +289,7 @@ private slots:
         QTest::newRow("check-out without a visit")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
                    TClient client = ADm.GetClientById(AW.Client);
-                   return ADm.StopVisit(&client, {}, {}, QString());
+                   return ADm.StopVisit(&client, QString());
                });
         QTest::newRow("operator created by a manager")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {

@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
         QCOMPARE(Structure(dm.Sql()), current);
         QCOMPARE(InsideRoom(dm, room), 1);
-        QVERIFY(dm.StopVisit(&client, {swim}, {}, QString()));
+        QVERIFY(dm.StopVisit(&client, QString()));
         QCOMPARE(InsideRoom(dm, room), 0);
     }
 
@@ -397,7 +397,7 @@ private slots:
         // The triggers keep both from now on.
         dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 250 WHERE ID = :id_"}, {{"id_", walker}});
         QCOMPARE(dm.GetClientsInside().at(0).Summa, TMoney::FromKopecks(25000));
-        QVERIFY(dm.StopVisit(&swimmer, {swim}, {}, QString()));
+        QVERIFY(dm.StopVisit(&swimmer, QString()));
         QCOMPARE(InsideRoom(dm, room), 0);
         QCOMPARE(dm.GetClientsInsideCount(), 1);
         QCOMPARE(dm.GetClientsInside().at(0).ClientId, walker);

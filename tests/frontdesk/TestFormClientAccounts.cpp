@@ -165,8 +165,7 @@ private slots:
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym), f.Rows->Service(pool)}, {}));
         const QDateTime firstOut = firstIn.addSecs(5400);
         f.Clock = firstOut;
-        QVERIFY(
-            f.Dm.StopVisit(&CurrentClient, {}, {}, QStringLiteral("забыл полотенце"), firstOut));
+        QVERIFY(f.Dm.StopVisit(&CurrentClient, QStringLiteral("забыл полотенце"), firstOut));
         f.Clock = QDateTime(QDate(2026, 3, 4), QTime(18, 0, 5));
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(pool)}, {}));
         const TVisitList visits = f.Dm.GetClientVisitList(CurrentClient.Id);

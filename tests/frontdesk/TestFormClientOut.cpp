@@ -267,7 +267,7 @@ private slots:
         if (closedBefore) {
             d.CheckIn(d.F.Clock, {d.Pool});
             d.F.Clock = d.F.Clock.addSecs(60);
-            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, {}, {}, QString(), d.F.Clock));
+            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, QString(), d.F.Clock));
         }
         bool result = true;
         QVERIFY(!d.Run([] {}, &result));

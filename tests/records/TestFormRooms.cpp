@@ -65,7 +65,7 @@ private:
         bool CheckOut(int AClientId)
         {
             TClient client = Dm.GetClientById(AClientId);
-            return Dm.StopVisit(&client, {}, {}, QString());
+            return Dm.StopVisit(&client, QString());
         }
     };
 
