@@ -15,6 +15,7 @@
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
 #include "TFormClientsInside.h"
+#include "TFormFreeze.h"
 #include "TFormLogin.h"
 #include "TFormOrders.h"
 #include "TFormPacket.h"
@@ -193,11 +194,11 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormPayment;
     FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
     FDialogs << FFormServiceSelect;
-    FFormClientServices = new TFormClientServices(*FDModule, this);
+    FFormClientServices = new TFormClientServices(*FDModule, FMessages, this);
     FDialogs << FFormClientServices;
     FFormClientVisits = new TFormClientVisits(*FDModule, this);
     FDialogs << FFormClientVisits;
-    FFormClientPayments = new TFormClientPayments(*FDModule, this);
+    FFormClientPayments = new TFormClientPayments(*FDModule, FMessages, this);
     FDialogs << FFormClientPayments;
     FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
     FDialogs << FFormClientIn;
@@ -271,8 +272,12 @@ void TFormMain::RegisterListWindows()
         });
         return window;
     });
-    RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
-                                      [this] { return new TFormPayments(*FDModule, FMessages); });
+    RegisterListWindow<TFormPayments>(ui->ActionPaymentsList, [this] {
+        auto *window = new TFormPayments(*FDModule, FMessages);
+        // A reversal lowered a deposit that the clients list shows.
+        connect(window, &TFormPayments::PaymentReversed, this, [this] { AfterClientChanged(); });
+        return window;
+    });
     RegisterListWindow<TFormOrders>(ui->ActionOrdersList,
                                     [this] { return new TFormOrders(*FDModule, FMessages); });
     RegisterListWindow<TFormUsers>(ui->ActionUserList, [this] {
@@ -376,6 +381,7 @@ void TFormMain::CreateNavigationPane()
     pane->AddLink(clients, ui->ActionClientsInside);
     pane->AddSeparator(clients);
     pane->AddLink(clients, ui->ActionClientPrintCard);
+    pane->AddLink(clients, ui->ActionClientFreeze);
 
     const int services = pane->AddGroup(QStringLiteral("Услуги"));
     pane->AddLink(services, ui->ActionServicesList);
@@ -472,6 +478,17 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionClientOut, &TFormMain::ActionClientOutExecute);
     guarded(ui->ActionClientBuyService, &TFormMain::ActionClientBuyServiceExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
+    connect(ui->ActionClientFreeze, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (CurrentClient.Id <= 0 || !FDModule) {
+                FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+                return;
+            }
+            TFormFreeze form(*FDModule, FMessages, this);
+            if (form.Execute(&CurrentClient))
+                AfterClientChanged();
+        });
+    });
     connect(ui->ActionClientNew, &QAction::triggered, this, [this] {
         RunGuarded([this] {
             if (FFormClient && FFormClient->Execute(0))
@@ -540,6 +557,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
         ui->ActionClientOut->setEnabled(false);
         ui->ActionPaymentNew->setEnabled(false);
         ui->ActionClientBuyService->setEnabled(false);
+        ui->ActionClientFreeze->setEnabled(false);
         return;
     }
     FLabelClientSelected->setText(
@@ -551,6 +569,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     ui->ActionClientOut->setEnabled(AClient.IsActive);
     ui->ActionPaymentNew->setEnabled(AClient.IsActive);
     ui->ActionClientBuyService->setEnabled(AClient.IsActive && AClient.Summa > TMoney());
+    ui->ActionClientFreeze->setEnabled(AClient.IsActive);
 }
 
 void TFormMain::SetNewCurrentUser(const TUser &AUser)

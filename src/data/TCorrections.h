@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMoney.h"
+#include "TRecords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,13 @@ constexpr int WindowDays = 365;
 
 // "Абонементы клиента заморожены до dd.MM.yyyy.": why a check-in of a frozen client is refused.
 QString FrozenUntilText(const QDate &ALastDay);
+
+// The note of a payment as the lists show it: a reversal says which payment it reverses and why,
+// a reversed payment says by which reversal; other payments show their comments.
+QString PaymentNote(const TPayment &APayment);
+// The note of a sale as the sales journal shows it: a returned one says when, how much went back
+// and why, before its comments.
+QString SaleNote(const TSale &ASale);
 
 // One freeze (CLIENT_FREEZES).
 struct TFreeze

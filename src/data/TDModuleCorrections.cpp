@@ -102,6 +102,31 @@ QString FrozenUntilText(const QDate &ALastDay)
     return QStringLiteral("Абонементы клиента заморожены до %1.").arg(DayText(ALastDay));
 }
 
+QString PaymentNote(const TPayment &APayment)
+{
+    if (APayment.ReversedId > 0)
+        return QStringLiteral("Сторно платежа № %1: %2")
+            .arg(APayment.ReversedId)
+            .arg(APayment.Comments);
+    if (APayment.ReversalId > 0)
+        return QStringLiteral("[сторнирован, сторно № %1] %2")
+            .arg(APayment.ReversalId)
+            .arg(APayment.Comments)
+            .trimmed();
+    return APayment.Comments;
+}
+
+QString SaleNote(const TSale &ASale)
+{
+    if (!ASale.ReturnTime.isValid())
+        return ASale.Comments;
+    QString text = QStringLiteral("[возврат %1: %2")
+                       .arg(DayText(ASale.ReturnTime.date()), ASale.ReturnSumma.ToDisplayString());
+    if (!ASale.ReturnReason.isEmpty())
+        text += QStringLiteral(", ") + ASale.ReturnReason;
+    return (text + QStringLiteral("] ") + ASale.Comments).trimmed();
+}
+
 // --- Freezes ---------------------------------------------------------------------------------
 
 TFreezeEntitlementList TDModule::GetFreezableEntitlements(int AClientId, const QDate &AFirstDay)

@@ -1,6 +1,7 @@
 #include "TPaymentsTableModel.h"
 
 #include "TCellText.h"
+#include "TCorrections.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
     : TRecordTableModel(
@@ -39,7 +40,7 @@ QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, in
         return sort ? QVariant(APayment.Summa.Kopecks())
                     : QVariant(TCellText::Money(APayment.Summa));
     case ColComments:
-        return APayment.Comments.left(CommentsLength);
+        return PaymentNote(APayment).left(CommentsLength);
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #include "TSalesTableModel.h"
 
 #include "TCellText.h"
+#include "TCorrections.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -22,7 +23,7 @@ TMoney TSalesTableModel::Total() const
 {
     TMoney total;
     for (const TSale &sale : FRows)
-        total += sale.Price;
+        total += sale.Price - sale.ReturnSumma; // net of what returns gave back
     return total;
 }
 
@@ -45,7 +46,7 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
     case ColPrice:
         return sort ? QVariant(ASale.Price.Kopecks()) : QVariant(TCellText::Money(ASale.Price));
     case ColComments:
-        return ASale.Comments.left(CommentsLength);
+        return SaleNote(ASale).left(CommentsLength);
     default:
         return {};
     }
