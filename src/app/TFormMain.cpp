@@ -229,14 +229,20 @@ void TFormMain::RegisterListWindows()
         });
         connect(window, &TFormClients::ClientPaymentsRequested, this, [this] {
             RunGuarded([this] {
-                if (FFormClientPayments)
-                    FFormClientPayments->Execute(&CurrentClient);
+                // A reversal made there lowered the deposit.
+                if (FFormClientPayments && FFormClientPayments->Execute(&CurrentClient)) {
+                    RefreshListWindow(ui->ActionPaymentsList);
+                    AfterClientChanged();
+                }
             });
         });
         connect(window, &TFormClients::ClientServicesRequested, this, [this] {
             RunGuarded([this] {
-                if (FFormClientServices)
-                    FFormClientServices->Execute(&CurrentClient);
+                // A return or an ended freeze changed the deposit or the ends.
+                if (FFormClientServices && FFormClientServices->Execute(&CurrentClient)) {
+                    RefreshListWindow(ui->ActionOrdersList);
+                    AfterClientChanged();
+                }
             });
         });
         connect(window, &TFormClients::ClientCardsRequested, this,
