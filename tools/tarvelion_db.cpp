@@ -85,6 +85,10 @@ int Usage(QTextStream &AErr)
             "  tarvelion-db backup DATABASE FOLDER   архив базы (файла или базы на сервере)\n"
             "                                        в папку FOLDER: ARX_DB_ГГММДД.ZIP\n"
             "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n"
+            "  tarvelion-db check DATABASE           сверить депозиты клиентов с платежами,\n"
+            "                                        покупками и возвратами\n"
+            "  tarvelion-db option DATABASE NAME [VALUE]\n"
+            "                                        показать или задать параметр базы\n"
             "  tarvelion-db --version                версия программы\n";
     return 2;
 }
@@ -447,6 +451,91 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     return 0;
 }
 
+// Exit codes of check and option.
+constexpr int ExitDiffers = 1;
+constexpr int ExitBadArguments = 2;
+constexpr int ExitNotOpened = 3;
+
+// Opens ADatabase for check and option; false (the reason told) when it cannot be opened.
+bool OpenForTool(TDModule &AModule, const QString &ADatabase, QTextStream &AErr)
+{
+    if (!IsServerOrFile(ADatabase)) {
+        AErr << "Ошибка: файл базы данных не найден: " << ADatabase << "\n";
+        return false;
+    }
+    if (!AModule.OpenDatabase(ADatabase)) {
+        OpenFailed(AModule, ADatabase, AErr);
+        return false;
+    }
+    return true;
+}
+
+// Proves every client's deposit: it must equal the payments (reversals included) minus the
+// purchases plus the returns. Lists every client where it does not.
+int Check(const QString &ADatabase, QTextStream &AOut, QTextStream &AErr)
+{
+    TDModule dm;
+    if (!OpenForTool(dm, ADatabase, AErr))
+        return ExitNotOpened;
+    TBalanceMismatchList found;
+    try {
+        found = dm.CheckBalances();
+    } catch (const std::exception &e) {
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
+        return ExitNotOpened;
+    }
+    for (const TBalanceMismatch &row : std::as_const(found))
+        AOut << "Клиент " << row.ClientId << " " << row.ClientName << ": депозит "
+             << row.Deposit.ToDisplayString() << ", по платежам, покупкам и возвратам "
+             << row.Computed.ToDisplayString() << "\n";
+    if (!found.isEmpty()) {
+        AOut << "Не сходится депозит у клиентов: " << found.size() << "\n";
+        return ExitDiffers;
+    }
+    AOut << "Депозиты всех клиентов сходятся с платежами, покупками и возвратами\n";
+    return 0;
+}
+
+// Prints the option ANAME, or sets it to AValue. The schema version is the program's own.
+int Option(const QString &ADatabase, const QStringList &AArguments, QTextStream &AOut,
+           QTextStream &AErr)
+{
+    if (AArguments.isEmpty() || AArguments.size() > 2 || AArguments.at(0).trimmed().isEmpty()) {
+        AErr << "Ошибка: ожидается option DATABASE NAME [VALUE]\n";
+        Usage(AErr);
+        return ExitBadArguments;
+    }
+    const QString name = AArguments.at(0);
+    if (AArguments.size() == 2) {
+        if (name == QLatin1String("DB_VERSION")) {
+            AErr << "Ошибка: версию схемы DB_VERSION меняет только программа\n";
+            return ExitBadArguments;
+        }
+        bool ok = false;
+        const int days = AArguments.at(1).toInt(&ok);
+        if (name == TFreezeLimit::OptionName && (!ok || days < 0)) {
+            AErr << "Ошибка: " << name << " — целое число дней не меньше 0 (0: без предела)\n";
+            return ExitBadArguments;
+        }
+    }
+    TDModule dm;
+    if (!OpenForTool(dm, ADatabase, AErr))
+        return ExitNotOpened;
+    if (AArguments.size() == 1) {
+        // The limit of freezes has a value where none is stored.
+        AOut << (name == TFreezeLimit::OptionName ? QString::number(dm.GetFreezeDaysPerYear())
+                                                  : dm.GetOption(name))
+             << "\n";
+        return 0;
+    }
+    if (!dm.SetOption(name, AArguments.at(1))) {
+        AErr << "Ошибка: параметр " << name << " не записан: " << dm.LastWriteError() << "\n";
+        return 1;
+    }
+    AOut << name << "=" << AArguments.at(1) << "\n";
+    return 0;
+}
+
 int Run(int argc, char *argv[])
 {
     // Cards are drawn, which needs the GUI part of Qt; a console tool never shows a window, so
@@ -480,6 +569,10 @@ int Run(int argc, char *argv[])
         return Backup(path, args.at(2), out, err);
     if (command == QLatin1String("restore") && args.size() == 3)
         return Restore(path, args.at(2), out, err);
+    if (command == QLatin1String("check") && args.size() == 2)
+        return Check(path, out, err);
+    if (command == QLatin1String("option"))
+        return Option(path, args.mid(2), out, err);
     return Usage(err);
 }
 

@@ -15,6 +15,7 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
+#include "TFormFreeze.h"
 #include "TFormLogin.h"
 #include "TFormPacket.h"
 #include "TFormPayment.h"
@@ -157,9 +158,9 @@ void TFormMain::CreateDialogs()
     FFormPacket = add(new TFormPacket(*FDModule, FMessages, this));
     FFormPayment = add(new TFormPayment(*FDModule, FMessages, this));
     FFormServiceSelect = add(new TFormServiceSelect(*FDModule, FMessages, this));
-    FFormClientServices = add(new TFormClientServices(*FDModule, this));
+    FFormClientServices = add(new TFormClientServices(*FDModule, FMessages, this));
     FFormClientVisits = add(new TFormClientVisits(*FDModule, this));
-    FFormClientPayments = add(new TFormClientPayments(*FDModule, this));
+    FFormClientPayments = add(new TFormClientPayments(*FDModule, FMessages, this));
     FFormClientIn = add(new TFormClientIn(*FDModule, FMessages, this));
     FFormPrint = add(new TFormPrint(*FDModule, FMessages, this));
     FFormClientOut = add(new TFormClientOut(*FDModule, FMessages, this));
@@ -256,6 +257,7 @@ void TFormMain::CreateNavigationPane()
         pane->AddLink(clients, action);
     pane->AddSeparator(clients);
     pane->AddLink(clients, ui->ActionClientPrintCard);
+    pane->AddLink(clients, ui->ActionClientFreeze);
 
     const int services = pane->AddGroup(QStringLiteral("Услуги"));
     pane->AddLink(services, ui->ActionServicesList);
@@ -349,6 +351,17 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionClientOut, &TFormMain::ActionClientOutExecute);
     guarded(ui->ActionClientBuyService, &TFormMain::ActionClientBuyServiceExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
+    connect(ui->ActionClientFreeze, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            if (CurrentClient.Id <= 0 || !FDModule) {
+                FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+                return;
+            }
+            TFormFreeze form(*FDModule, FMessages, this);
+            if (form.Execute(&CurrentClient))
+                AfterClientChanged();
+        });
+    });
     // The "new" actions: the editor with 0, then the open list is reloaded.
     const auto creates = [this](QAction *AAction, auto AForm, QAction *AList) {
         connect(AAction, &QAction::triggered, this, [this, AForm, AList] {
@@ -393,6 +406,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
         ui->ActionClientOut->setEnabled(false);
         ui->ActionPaymentNew->setEnabled(false);
         ui->ActionClientBuyService->setEnabled(false);
+        ui->ActionClientFreeze->setEnabled(false);
         return;
     }
     FLabelClientSelected->setText(
@@ -404,6 +418,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     ui->ActionClientOut->setEnabled(AClient.IsActive);
     ui->ActionPaymentNew->setEnabled(AClient.IsActive);
     ui->ActionClientBuyService->setEnabled(AClient.IsActive && AClient.Summa > TMoney());
+    ui->ActionClientFreeze->setEnabled(AClient.IsActive);
 }
 
 void TFormMain::SetNewCurrentUser(const TUser &AUser)

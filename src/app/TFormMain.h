@@ -113,6 +113,8 @@ public:
     QWidget *ListWindow(QAction *AAction) const { return FListWindows->Window(AAction); }
     // Calls RefreshTable of the window of AAction when it is open.
     void RefreshListWindow(QAction *AAction) { FListWindows->Refresh(AAction); }
+    // After a dialog changed the current client: its record and the clients list.
+    void AfterClientChanged();
 
     // The actions of the main window in their fixed order.
     const QList<QAction *> &ActionManagerMain() const { return FActionManagerMain; }
@@ -140,9 +142,6 @@ private:
     void ActionClientOutExecute();
     void ActionClientBuyServiceExecute();
     void ActionClientPrintCardExecute();
-    // After a front-desk dialog changed the current client: its record and the clients list.
-    void AfterClientChanged();
-
     std::unique_ptr<Ui::TFormMain> ui;
     // Destroyed before the child widgets, so that no signal of theirs reaches these.
     std::unique_ptr<TEditActions> FEditActions;

@@ -69,23 +69,30 @@ void TListWindowRegistry::RegisterProgramWindows(TFormMain &AMain, const Ui::TFo
     // demand, after the dialogs they open.
     TFormMain *owner = &AMain;
     QAction *clientsList = AUi.ActionClientsList;
-    Register<TFormClients>(clientsList, [owner, newClient = AUi.ActionClientNew] {
+    Register<TFormClients>(clientsList, [owner, newClient = AUi.ActionClientNew,
+                                         paymentsList = AUi.ActionPaymentsList,
+                                         ordersList = AUi.ActionOrdersList] {
         auto *window = new TFormClients(*owner->DModule(), owner->Messages(), *owner->FormClient());
         window->SetNewClientAction(newClient);
         QObject::connect(window, &TFormClients::CurrentClientChanged, owner,
                          [owner] { owner->SetNewCurrentClient(CurrentClient); });
-        // The account windows of the context menu, for the current client.
-        const auto account = [owner, window](auto ASignal, auto *AForm) {
-            QObject::connect(window, ASignal, owner, [owner, AForm] {
-                owner->RunGuarded([AForm] {
-                    if (AForm)
-                        AForm->Execute(&CurrentClient);
+        // The account windows of the context menu, for the current client. A reversal, a return
+        // or an ended freeze made there changed the deposit or the ends: the list it shows and
+        // the current client are read again.
+        const auto account = [owner, window](auto ASignal, auto *AForm, QAction *AChangedList) {
+            QObject::connect(window, ASignal, owner, [owner, AForm, AChangedList] {
+                owner->RunGuarded([owner, AForm, AChangedList] {
+                    if (AForm && AForm->Execute(&CurrentClient) && AChangedList) {
+                        owner->RefreshListWindow(AChangedList);
+                        owner->AfterClientChanged();
+                    }
                 });
             });
         };
-        account(&TFormClients::ClientVisitsRequested, owner->FormClientVisits());
-        account(&TFormClients::ClientPaymentsRequested, owner->FormClientPayments());
-        account(&TFormClients::ClientServicesRequested, owner->FormClientServices());
+        account(&TFormClients::ClientVisitsRequested, owner->FormClientVisits(), nullptr);
+        account(&TFormClients::ClientPaymentsRequested, owner->FormClientPayments(),
+                paymentsList);
+        account(&TFormClients::ClientServicesRequested, owner->FormClientServices(), ordersList);
         QObject::connect(window, &TFormClients::ClientCardsRequested, owner,
                          [owner](const TClientList &AClients) {
                              owner->RunGuarded([&] {
@@ -122,7 +129,11 @@ void TListWindowRegistry::RegisterProgramWindows(TFormMain &AMain, const Ui::TFo
         return window;
     });
     Register<TFormPayments>(AUi.ActionPaymentsList, [owner] {
-        return new TFormPayments(*owner->DModule(), owner->Messages());
+        auto *window = new TFormPayments(*owner->DModule(), owner->Messages());
+        // A reversal lowered a deposit that the clients list shows.
+        QObject::connect(window, &TFormPayments::PaymentReversed, owner,
+                         [owner] { owner->AfterClientChanged(); });
+        return window;
     });
     Register<TFormOrders>(AUi.ActionOrdersList, [owner] {
         return new TFormOrders(*owner->DModule(), owner->Messages());

@@ -3,6 +3,7 @@
 #include "TActionLog.h"
 #include "TClientInside.h"
 #include "TClientListRow.h"
+#include "TCorrections.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
 #include "TWriteFailure.h"
@@ -223,6 +224,48 @@ public:
     // The statement GetSaleList runs (the benchmark runs it alone, for comparison).
     static QStringList SaleListStatement(const TSqlFilter &AFilter = {});
 
+    // --- Freezes and corrections ------------------------------------------------------------
+
+    // The client's usable purchases with an end that a freeze from AFirstDay would move on:
+    // services and packets not returned, whose uses are not all taken, ending after AFirstDay
+    // begins and after now.
+    TFreezeEntitlementList GetFreezableEntitlements(int AClientId, const QDate &AFirstDay);
+    // The yearly limit of frozen days ("FREEZE_DAYS_PER_YEAR", 30 when not set; 0: none).
+    int GetFreezeDaysPerYear();
+    // The days the client's freezes cover within the 365 days that end on ALastDay.
+    int GetFrozenDaysInYear(int AClientId, const QDate &ALastDay);
+    // Freezes the client's memberships from AFirstDay (today or later) to ALastDay: moves the end
+    // of each entitlement of GetFreezableEntitlements on by the days frozen, writes the freeze
+    // and journals it, in one transaction; the new freeze's Id, 0 when refused
+    // (LastWriteError()). Beyond the yearly limit only an administrator may freeze, and only
+    // with AOverLimitConfirmed: otherwise LastFreezeOverLimit() is true.
+    int FreezeClient(int AClientId, const QDate &AFirstDay, const QDate &ALastDay,
+                     const QString &AReason, bool AOverLimitConfirmed = false);
+    bool LastFreezeOverLimit() const { return FLastFreezeOverLimit; }
+    // The freeze that covers ADay; Id 0 when none.
+    TFreeze GetClientFreeze(int AClientId, const QDate &ADay);
+    // The client's freezes not deleted, the latest first.
+    TFreezeList GetClientFreezes(int AClientId);
+    // Ends the freeze today: the ends it moved on are moved back by the days not used (today
+    // and after), in one transaction, journaled.
+    bool EndFreeze(int AFreezeId);
+
+    // An administrator's: writes a payment of the opposite amount linked to APaymentId, lowers
+    // the deposit and journals it, in one transaction; the reversal's Id, 0 when refused
+    // (a payment reversed already or itself a reversal, a deposit that would go below zero).
+    int ReversePayment(int APaymentId, const QString &AReason);
+    // What a return of the purchase row AClientLinkId starts from; ClientLinkId 0 when none.
+    TPurchaseReturnInfo GetPurchaseReturnInfo(int AClientLinkId);
+    // An administrator's: returns the service or packet purchase AClientLinkId (a packet with
+    // its services), crediting AAmount (0 up to the amount paid) to the deposit, journaled, in
+    // one transaction. Refused for a service of a bought packet, a purchase returned already and
+    // one in use in an open visit.
+    bool ReturnPurchase(int AClientLinkId, TMoney AAmount, const QString &AReason);
+
+    // Every client whose deposit is not the payments (reversals included) minus the purchases
+    // (packets and services bought alone) plus the returns; by client Id.
+    TBalanceMismatchList CheckBalances();
+
     // --- Service-use report ----------------------------------------------------------------
 
     // One record per service used at least once under AFilter, by service Id: Id, Name (empty
@@ -293,6 +336,7 @@ private:
     TWriteFailure FLastWrite;
     QString FLastOpenError;
     TSaleError FLastSaleError = TSaleError::None;
+    bool FLastFreezeOverLimit = false;
     bool FIsServer = false;
     TMessageService *FMessages = nullptr;
     std::function<void(int)> FPause;

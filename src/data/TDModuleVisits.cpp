@@ -52,6 +52,10 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
 
     return RunWrite([&] {
         RequireRow(FSql, "CLIENTS", AClient->Id, TWriteFailure::TRecord::Client);
+        // Nobody may use a frozen membership, whichever desk or card scan asks.
+        const TFreeze freeze = GetClientFreeze(AClient->Id, now.date());
+        if (freeze.Id > 0)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint, FrozenUntilText(freeze.LastDay));
         for (const TService &service : AServices)
             RequireRow(FSql, "SERVICES", service.Id, TWriteFailure::TRecord::Service);
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
@@ -83,7 +87,8 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
                     {"UPDATE CLIENT_SERVICE SET ", " COUNT_USED = COUNT_USED + 1 ",
                      " WHERE (ID = :id_) ", "   AND (ID_CLIENT = :clientId_) ",
                      "   AND (ID_SERVICE = :serviceId_) ",
-                     "   AND (COALESCE(COUNT_INIT, 0) = 0 OR COALESCE(COUNT_USED, 0) < COUNT_INIT)"},
+                     "   AND (COALESCE(COUNT_INIT, 0) = 0 OR COALESCE(COUNT_USED, 0) < COUNT_INIT)",
+                     "   AND (RETURN_TIME IS NULL)"},
                     {{"id_", service.ClientLinkId},
                      {"clientId_", AClient->Id},
                      {"serviceId_", service.Id}});

@@ -97,6 +97,11 @@ struct TService
     int ClientLinkId = 0;      // the client's entitlement row (CLIENT_SERVICE.ID)
     QDateTime ClientStartTime; // the start of that entitlement, as chosen at the purchase
     QDateTime ClientStopTime;  // the end of that entitlement; invalid when it has none
+    TMoney ClientSumma;        // the amount that entitlement's purchase recorded
+    QDateTime ReturnTime;      // when that entitlement was returned; invalid while it stands
+    TMoney ReturnSumma;        // the amount its return credited
+    QString ReturnReason;
+    QDate FrozenUntil; // the last day of the latest freeze that moved its end on
 };
 
 struct TPacket
@@ -117,6 +122,12 @@ struct TPacket
     TServiceList Services;
     int ClientLinkId = 0;      // the client's purchase row of the packet (CLIENT_SERVICE.ID)
     QDateTime ClientStartTime; // the start of that purchase
+    QDateTime ClientStopTime;  // the end of that purchase; invalid when it has none
+    TMoney ClientSumma;        // the amount the purchase charged
+    QDateTime ReturnTime;      // when the purchase was returned; invalid while it stands
+    TMoney ReturnSumma;        // the amount its return credited
+    QString ReturnReason;
+    QDate FrozenUntil; // the last day of the latest freeze that moved its end on
 };
 
 struct TVisit
@@ -146,6 +157,8 @@ struct TPayment
     QDateTime PayTime;
     int ManagerId = 0;
     QString Comments;
+    int ReversedId = 0; // on a reversal (сторно): the payment it reverses
+    int ReversalId = 0; // the reversal of this payment; 0 while it stands
 };
 
 // One sale of the sales journal: a service sold alone, or a packet with the services it gave.
@@ -160,6 +173,9 @@ struct TSale
     QString ItemName;
     TMoney Price;
     QString Comments;
+    QDateTime ReturnTime; // when the sale was returned; invalid while it stands
+    TMoney ReturnSumma;   // the amount its return credited
+    QString ReturnReason;
 };
 
 struct TUser

@@ -361,6 +361,18 @@ QList<TStep> MakeSteps()
                   " C.MIDDLE_NAME, C.SUMMA", MissingClubPresence}),
         // Version 6: the failed logins in a row, kept across starts.
         Table(6, "LOGIN_FAILURES"),
+        // Version 7: freezes of memberships, reversals of payments and returns of purchases.
+        Column(7, "CLIENT_SERVICE", "RETURN_TIME"),
+        Column(7, "CLIENT_SERVICE", "RETURN_BY"),
+        Column(7, "CLIENT_SERVICE", "RETURN_SUMMA"),
+        Column(7, "CLIENT_SERVICE", "RETURN_REASON"),
+        Column(7, "PAYMENTS", "ID_REVERSED"),
+        Index(7, "IDX_PAYMENTS_REVERSED"),
+        Table(7, "CLIENT_FREEZES"),
+        Index(7, "IDX_CLIENT_FREEZES_CLIENT"),
+        Table(7, "CLIENT_FREEZE_SERVICE"),
+        Index(7, "IDX_CLIENT_FREEZE_SERVICE"),
+        Index(7, "IDX_CLIENT_FREEZE_SERVICE_ROW"),
     };
 }
 

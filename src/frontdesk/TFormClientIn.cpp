@@ -45,12 +45,28 @@ bool TFormClientIn::Execute(PClient AClient)
     if (!AClient || AClient->Id == 0)
         return false;
     FClient = *AClient;
+    if (!Unfrozen(AClient->Id))
+        return false;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
     FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();
     ui->treeServices->setFocus();
     return exec() == QDialog::Accepted;
+}
+
+bool TFormClientIn::Unfrozen(int AClientId)
+{
+    const TFreeze freeze = FDModule.GetClientFreeze(AClientId, FDModule.Now().date());
+    if (freeze.Id == 0)
+        return true;
+    if (!FMessages.Confirm(FrozenUntilText(freeze.LastDay) + QChar('\n')
+                           + tr("Разморозить сейчас?")))
+        return false;
+    if (FDModule.EndFreeze(freeze.Id))
+        return true;
+    FMessages.WriteFailed(tr("Заморозка не снята."), FDModule.LastWriteFailure());
+    return false;
 }
 
 void TFormClientIn::FillTree()

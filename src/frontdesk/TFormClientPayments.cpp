@@ -5,8 +5,10 @@
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TFormPaymentReversal.h"
 #include "TFrontDesk.h"
 #include "TListFilters.h"
+#include "TMessageService.h"
 
 #include <QTreeWidget>
 
@@ -29,7 +31,16 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
                           ColumnWidths);
     ui->treeList->setRootIsDecorated(false);
     TDisplayFormat::NameFieldsByLabels(this);
+    ui->buttonReverse->hide();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonReverse, &QPushButton::clicked, this, &TFormClientPayments::ReverseSelected);
+}
+
+TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AMessages,
+                                         QWidget *AParent)
+    : TFormClientPayments(ADModule, AParent)
+{
+    FMessages = &AMessages;
 }
 
 TFormClientPayments::~TFormClientPayments() = default;
@@ -41,9 +52,30 @@ bool TFormClientPayments::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FChanged = false;
+    // Reversals are an administrator's; the data module checks the stored role again.
+    ui->buttonReverse->setVisible(FMessages && CurrentUser.Role == TRole::Administrator);
     RefreshTree();
     exec();
-    return false;
+    return FChanged;
+}
+
+void TFormClientPayments::ReverseSelected()
+{
+    if (!FMessages)
+        return;
+    const QTreeWidgetItem *item = ui->treeList->currentItem();
+    if (!item) {
+        FMessages->Warning(tr("Выберите платёж."));
+        return;
+    }
+    FMessages->Guard([&] {
+        TFormPaymentReversal form(FDModule, *FMessages, this);
+        if (form.Execute(item->text(0).toInt())) {
+            FChanged = true;
+            RefreshTree();
+        }
+    });
 }
 
 void TFormClientPayments::RefreshTree()
@@ -57,6 +89,6 @@ void TFormClientPayments::RefreshTree()
     for (const TPayment &payment : std::as_const(FPaymentList))
         new QTreeWidgetItem(tree, {QString::number(payment.Id),
                                    TDisplayFormat::Date(payment.PayTime.date()),
-                                   TDisplayFormat::Money(payment.Summa), payment.Comments});
+                                   TDisplayFormat::Money(payment.Summa), PaymentNote(payment)});
     FitColumns(tree, ColumnWidths);
 }

@@ -10,24 +10,30 @@ namespace Ui {
 class TFormClientPayments;
 }
 class TDModule;
+class TMessageService;
 
-// What the current client has paid in, oldest first, read-only.
+// What the current client has paid in, oldest first, reversals shown as such. With a message
+// service, an administrator reverses a payment here ("Сторнировать платёж…").
 class TFormClientPayments : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TFormClientPayments(TDModule &ADModule, QWidget *AParent = nullptr);
+    TFormClientPayments(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientPayments() override;
 
-    // Shows CurrentClient's payments; always false (nothing is changed here).
+    // Shows CurrentClient's payments; true when a payment was reversed here.
     bool Execute(PClient AClient);
 
 private:
     void RefreshTree();
+    void ReverseSelected();
 
     std::unique_ptr<Ui::TFormClientPayments> ui;
     int FClientId = 0; // the client whose account is shown
     TDModule &FDModule;
+    TMessageService *FMessages = nullptr;
+    bool FChanged = false;
     TPaymentList FPaymentList;
 };

@@ -78,7 +78,8 @@ int TFormActionLog::RowCount() const
 
 TMoney TFormActionLog::Total() const
 {
-    return FModel->Total(TActionLog::Payment);
+    // Net: reversals carry the opposite amount.
+    return FModel->Total(TActionLog::Payment) + FModel->Total(TActionLog::PaymentReversed);
 }
 
 QString TFormActionLog::TotalsText() const
@@ -87,5 +88,6 @@ QString TFormActionLog::TotalsText() const
     return tr("Записей: %1   Оплаты: %2   Покупки: %3")
         .arg(RowCount())
         .arg(TDisplayFormat::Money(Total()),
-             TDisplayFormat::Money(FModel->Total(TActionLog::Purchase)));
+             TDisplayFormat::Money(FModel->Total(TActionLog::Purchase)
+                                   - FModel->Total(TActionLog::PurchaseReturned)));
 }

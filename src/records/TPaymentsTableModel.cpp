@@ -1,5 +1,6 @@
 #include "TPaymentsTableModel.h"
 
+#include "TCorrections.h"
 #include "TDisplayFormat.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
@@ -40,7 +41,7 @@ QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, in
         return sort ? QVariant(APayment.Summa.Kopecks())
                     : QVariant(TDisplayFormat::Money(APayment.Summa));
     case ColComments:
-        return APayment.Comments.left(CommentsLength);
+        return PaymentNote(APayment).left(CommentsLength);
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #include "TSalesTableModel.h"
 
+#include "TCorrections.h"
 #include "TDisplayFormat.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
@@ -22,7 +23,7 @@ TMoney TSalesTableModel::Total() const
 {
     TMoney total;
     for (const TSale &sale : FRows)
-        total += sale.Price;
+        total += sale.Price - sale.ReturnSumma; // net of what returns gave back
     return total;
 }
 
@@ -46,7 +47,7 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
         return sort ? QVariant(ASale.Price.Kopecks())
                     : QVariant(TDisplayFormat::Money(ASale.Price));
     case ColComments:
-        return ASale.Comments.left(CommentsLength);
+        return SaleNote(ASale).left(CommentsLength);
     default:
         return {};
     }

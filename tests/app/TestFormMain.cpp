@@ -502,7 +502,7 @@ void TestFormMain::menus()
              (QStringList{"Копировать", "Вырезать", "Вставить", "Удалить", "-", "Отменить"}));
     QCOMPARE(items.at(2),
              (QStringList{"Вход клиента", "Выход клиента", "-", "Новый клиент", "Список клиентов",
-                          "Сейчас в клубе", "-", "Печать пропуска"}));
+                          "Сейчас в клубе", "-", "Печать пропуска", "Заморозить абонементы…"}));
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
     QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
@@ -580,10 +580,11 @@ void TestFormMain::toolBarsAndNavigation()
             links << (action ? action->objectName() : QStringLiteral("-"));
     }
     QCOMPARE(groups, (QStringList{"Клиенты", "Услуги", "Оплаты", "Отчеты"}));
-    QCOMPARE(links, (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
-                                 "ActionClientsList", "ActionClientsInside", "-",
-                                 "ActionClientPrintCard", "ActionServicesList", "ActionPacketsList",
-                                 "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
+    QCOMPARE(links,
+             (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
+                          "ActionClientsList", "ActionClientsInside", "-", "ActionClientPrintCard",
+                          "ActionClientFreeze", "ActionServicesList", "ActionPacketsList",
+                          "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
     QCOMPARE(status->width(), 300);

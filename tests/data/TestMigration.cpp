@@ -460,6 +460,46 @@ private slots:
         QCOMPARE(failures, 1);
     }
 
+    // A version-6 database gains the freezes, the link of a reversal and the return of a
+    // purchase; its payments and purchases stay as they were and the balances still agree.
+    void version6GainsTheCorrections()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        TSalesFixture fx(dm);
+        TService gym = fx.Service(fx.AddService("Тренажёрный зал", TMoney::FromKopecks(40000)));
+        TPayment payment;
+        payment.ClientId = fx.AddClient("Старова");
+        payment.Summa = TMoney::FromKopecks(100000);
+        fx.ChooseClient(payment.ClientId);
+        QVERIFY(dm.AddPayment(&payment) > 0);
+        QVERIFY(dm.BuyService(&gym, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
+        for (const char *statement :
+             {"DROP TABLE CLIENT_FREEZE_SERVICE", "DROP TABLE CLIENT_FREEZES",
+              "DROP INDEX IDX_PAYMENTS_REVERSED", "ALTER TABLE PAYMENTS DROP ID_REVERSED",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_TIME",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_BY",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_SUMMA",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_REASON"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        QVERIFY(dm.SetOption("DB_VERSION", "6"));
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(6), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QCOMPARE(dm.GetPaymentList().size(), 1);
+        QCOMPARE(dm.GetPaymentList().at(0).ReversalId, 0);
+        const TServiceList bought = dm.GetClientServiceList(payment.ClientId, true);
+        QCOMPARE(bought.size(), 1);
+        QVERIFY(!bought.at(0).ReturnTime.isValid());
+        QVERIFY(dm.CheckBalances().isEmpty());
+        QCOMPARE(dm.GetClientFreezes(payment.ClientId).size(), 0);
+    }
+
     // A database of the current version is left alone.
     void currentDatabaseIsLeftAlone()
     {

@@ -74,16 +74,16 @@ private slots:
                 // "Начало" is the day the purchase started, not the catalogue's date.
                 QCOMPARE(Row(tree->topLevelItem(1)),
                          (QStringList{"", "Бассейн", "400,00", "0", "7", "-", "15.02.2026", "",
-                                      QString::number(unlimited), "1"}));
+                                      QString::number(unlimited), "1", ""}));
                 QCOMPARE(Row(tree->topLevelItem(3)),
                          (QStringList{"", "Пакет", "500,00", "", "", "-", "02.03.2026", "",
-                                      QString::number(packet), "2"}));
+                                      QString::number(packet), "2", ""}));
                 QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
                 // Under a packet: the client's counts (the catalogue's 3 uses the packet gave,
                 // used once), not the catalogue's 3 and 4.
                 QCOMPARE(Row(tree->topLevelItem(3)->child(0)),
                          (QStringList{"", "Аэробика", "600,00", "3", "1", "-", "02.03.2026", "",
-                                      QString::number(packetAerobics.ClientLinkId), "0"}));
+                                      QString::number(packetAerobics.ClientLinkId), "0", ""}));
                 QCOMPARE(Row(tree->topLevelItem(0)).mid(3, 2), (QStringList{"3", "1"}));
                 QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
                          qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
