@@ -2,6 +2,7 @@
 
 #include "TDbError.h"
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 

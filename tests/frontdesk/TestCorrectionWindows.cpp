@@ -181,7 +181,7 @@ private slots:
         s.F.Messages.Clear();
         s.F.Messages.SetNextAnswer(unfreeze);
 
-        const bool opened = TFrontDeskFixture::Run(
+        const bool opened = TGuiInput::RunModal(
             s.FormMain->FormClientIn(),
             [&] {
                 if (byCard)
@@ -209,7 +209,7 @@ private slots:
         TFormClientServices *form = s.FormMain->FormClientServices();
         QString proposed;
         QString state;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             form, [&] { return form->Execute(&CurrentClient); },
             [&] {
                 auto *tree = form->findChild<QTreeWidget *>("treeList");
