@@ -193,11 +193,11 @@ void TFormMain::CreateDialogs()
     FDialogs << FFormPayment;
     FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
     FDialogs << FFormServiceSelect;
-    FFormClientServices = new TFormClientServices(*FDModule, this);
+    FFormClientServices = new TFormClientServices(*FDModule, FMessages, this);
     FDialogs << FFormClientServices;
-    FFormClientVisits = new TFormClientVisits(*FDModule, this);
+    FFormClientVisits = new TFormClientVisits(*FDModule, FMessages, this);
     FDialogs << FFormClientVisits;
-    FFormClientPayments = new TFormClientPayments(*FDModule, this);
+    FFormClientPayments = new TFormClientPayments(*FDModule, FMessages, this);
     FDialogs << FFormClientPayments;
     FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
     FDialogs << FFormClientIn;

@@ -6,6 +6,7 @@
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
+#include "TGridExport.h"
 #include "TListFilters.h"
 
 #include <QTreeWidget>
@@ -17,12 +18,14 @@ const QList<int> ColumnWidths = {57, 100, 100, 378};
 
 } // namespace
 
-TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
+TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AMessages,
+                                         QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientPayments>())
     , FDModule(ADModule)
 {
     ui->setupUi(this);
+    FExport = new TGridExport(this, ui->treeList, AMessages);
     setFixedSize(size());
     TFrontDesk::SetUpTree(ui->treeList,
                           {QStringLiteral("ID"), tr("Время"), tr("Сумма"), tr("Комментарии")},
@@ -41,6 +44,7 @@ bool TFormClientPayments::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     RefreshTree();
     exec();
     return false;
@@ -54,9 +58,14 @@ void TFormClientPayments::RefreshTree()
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();
-    for (const TPayment &payment : std::as_const(FPaymentList))
-        new QTreeWidgetItem(tree, {QString::number(payment.Id),
-                                   TDisplayFormat::Date(payment.PayTime.date()),
-                                   TDisplayFormat::Money(payment.Summa), payment.Comments});
+    for (const TPayment &payment : std::as_const(FPaymentList)) {
+        auto *item = new QTreeWidgetItem(
+            tree, {QString::number(payment.Id), TDisplayFormat::Date(payment.PayTime.date()),
+                   TDisplayFormat::Money(payment.Summa), payment.Comments});
+        // What a workbook takes of the row: the number, the day and the amount as such.
+        item->setData(0, TGridExport::CellValueRole, payment.Id);
+        item->setData(1, TGridExport::CellValueRole, payment.PayTime.date());
+        item->setData(2, TGridExport::CellValueRole, QVariant::fromValue(payment.Summa));
+    }
     FitColumns(tree, ColumnWidths);
 }

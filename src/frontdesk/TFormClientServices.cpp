@@ -6,6 +6,7 @@
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
+#include "TGridExport.h"
 
 #include <QTreeWidget>
 
@@ -16,12 +17,14 @@ const QList<int> ColumnWidths = {66, 170};
 
 } // namespace
 
-TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
+TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AMessages,
+                                         QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientServices>())
     , FDModule(ADModule)
 {
     ui->setupUi(this);
+    FExport = new TGridExport(this, ui->treeList, AMessages);
     setFixedSize(size());
     TFrontDesk::SetUpTree(ui->treeList,
                           {QString(), tr("Название"), tr("Стоимость"), tr("Колич."), tr("Использ."),
@@ -45,6 +48,7 @@ bool TFormClientServices::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     ui->checkActiveOnly->setChecked(true);
     RefreshTree();
     exec();
@@ -75,8 +79,20 @@ void TFormClientServices::RefreshTree()
                            QString::number(AService.ClientLinkId),
                            QString::number(AKind)};
     };
+    // What a workbook takes of a row: the amount, the counts and the days as such.
+    const auto values = [](QTreeWidgetItem *AItem, TMoney APrice, const QDate &AStart,
+                           const QDate &AStop) {
+        AItem->setData(2, TGridExport::CellValueRole, QVariant::fromValue(APrice));
+        for (const int column : {3, 4}) {
+            if (!AItem->text(column).isEmpty())
+                AItem->setData(column, TGridExport::CellValueRole, AItem->text(column).toInt());
+        }
+        AItem->setData(6, TGridExport::CellValueRole, AStart);
+        AItem->setData(7, TGridExport::CellValueRole, AStop);
+    };
     for (const TService &service : std::as_const(FServiceList))
-        new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
+        values(new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime)),
+               service.Price, service.ClientStartTime.date(), service.StopDate);
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
             tree, {QString(), packet.Name, TDisplayFormat::Money(packet.Price), QString(),
@@ -84,10 +100,13 @@ void TFormClientServices::RefreshTree()
                    TDisplayFormat::Date(packet.ClientStartTime.date()),
                    TDisplayFormat::Date(packet.StopDate), QString::number(packet.Id),
                    QString::number(int(ItemPacket))});
-        for (const TService &service : packet.Services)
-            new QTreeWidgetItem(parent, row(service, ItemIncluded,
-                                            service.ClientLinkId > 0 ? service.ClientStartTime
-                                                                     : packet.ClientStartTime));
+        values(parent, packet.Price, packet.ClientStartTime.date(), packet.StopDate);
+        for (const TService &service : packet.Services) {
+            const QDateTime start
+                = service.ClientLinkId > 0 ? service.ClientStartTime : packet.ClientStartTime;
+            values(new QTreeWidgetItem(parent, row(service, ItemIncluded, start)), service.Price,
+                   start.date(), service.StopDate);
+        }
     }
     tree->expandAll();
     FitColumns(tree, ColumnWidths);

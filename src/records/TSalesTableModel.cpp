@@ -1,6 +1,7 @@
 #include "TSalesTableModel.h"
 
 #include "TCellText.h"
+#include "TGridExport.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -28,6 +29,9 @@ TMoney TSalesTableModel::Total() const
 
 QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) const
 {
+    // Money leaves the program as an amount, not as the kopecks it is sorted by.
+    if (ARole == TGridExport::CellValueRole)
+        return AColumn == ColPrice ? QVariant::fromValue(ASale.Price) : QVariant();
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;
