@@ -210,6 +210,9 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
     lxw_workbook_options bookOptions{};
     bookOptions.tmpdir = const_cast<char *>(tmpDir.constData());
+    // Rows go to the file as they are written, in order, with their texts in place: a list of a
+    // hundred thousand clients needs neither the memory nor the time of a table of texts.
+    bookOptions.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(partial).constData(), &bookOptions);
     if (!book)
         return fail(QStringLiteral("Не удалось начать книгу"));

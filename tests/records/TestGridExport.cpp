@@ -1,13 +1,17 @@
 #include "../frontdesk/TFrontDeskShell.h"
 
+#include "TActionLogTableModel.h"
 #include "TClientsTableModel.h"
 #include "TFormClientPayments.h"
 #include "TGridExport.h"
 #include "TGroupedGrid.h"
 #include "TGroupingProxyModel.h"
 #include "TListModel.h"
+#include "TPaymentsTableModel.h"
+#include "TSalesTableModel.h"
 #include "TScopedEnvironment.h"
 #include "TTestMain.h"
+#include "TToolRun.h"
 #include "TUserRows.h"
 #include "TWorkbookCells.h"
 
@@ -363,6 +367,132 @@ private slots:
         QCOMPARE(shell.F.Messages.Texts(),
                  QStringList{QStringLiteral("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
                                  .arg(QDir::toNativeSeparators(file))});
+    }
+
+    // "tarvelion-db export": the windows' columns, the period as the date boxes take it, the
+    // journal without an administrator; bad arguments end with 2, a missing database with 1.
+    void commandLineExport_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("header");
+        // Rows after the header, each by its first cells; or the error's text.
+        QTest::addColumn<QStringList>("rows");
+
+        const QStringList payments{"ID платежа",  "Время", "ID клиента",
+                                   "ФИО клиента", "Сумма", "Примечания"};
+        QTest::newRow("payments of a period")
+            << "payments"
+            << "db" << QStringList{"--from", "2026-04-01", "--to", "2026-04-30"} << 0 << payments
+            << QStringList{"Апрельская Анна Павловна|250.5"};
+        QTest::newRow("all payments")
+            << "payments"
+            << "db" << QStringList{} << 0 << payments
+            << QStringList{"Мартовская Анна Павловна|1000", "Апрельская Анна Павловна|250.5"};
+        QTest::newRow("clients") << "clients"
+                                 << "db" << QStringList{} << 0
+                                 << QStringList{"ID",      "ФИО",       "Пол",    "Возраст",
+                                                "Активен", "Состояние", "Баланс", "Послед. посещ."}
+                                 << QStringList{"Апрельская Анна Павловна|250.5",
+                                                "Мартовская Анна Павловна|1000"};
+        QTest::newRow("unknown list") << "visits"
+                                      << "db" << QStringList{} << 2 << QStringList{}
+                                      << QStringList{"export clients|payments|sales|journal"};
+        QTest::newRow("bad date") << "payments"
+                                  << "db" << QStringList{"--from", "01.04.2026"} << 2
+                                  << QStringList{} << QStringList{"неверная дата"};
+        QTest::newRow("reversed period")
+            << "sales"
+            << "db" << QStringList{"--from", "2026-05-01", "--to", "2026-04-01"} << 2
+            << QStringList{} << QStringList{"позже"};
+        QTest::newRow("clients have no period") << "clients"
+                                                << "db" << QStringList{"--to", "2026-04-01"} << 2
+                                                << QStringList{} << QStringList{"периодом"};
+        QTest::newRow("no workbook")
+            << "journal"
+            << "db" << QStringList{"--xlsx"} << 2 << QStringList{} << QStringList{"нет значения"};
+        QTest::newRow("missing database")
+            << "journal"
+            << "нет.fdb" << QStringList{} << 1 << QStringList{} << QStringList{"не найден"};
+    }
+    void commandLineExport()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, database);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, rows);
+
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        for (const auto &[name, day, kopecks] :
+             {std::tuple{"Мартовская", QDate(2026, 3, 2), qint64(100000)},
+              std::tuple{"Апрельская", QDate(2026, 4, 10), qint64(25050)}}) {
+            f.Clock = QDateTime(day, QTime(12, 0));
+            f.Client(QString::fromUtf8(name), TMoney());
+            TPayment payment;
+            payment.ClientId = CurrentClient.Id;
+            payment.Summa = TMoney::FromKopecks(kopecks);
+            QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        }
+        // The embedded engine lets one process at a time have the file.
+        f.Dm.CloseDatabase();
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("список.xlsx");
+        QStringList arguments{"export", list,
+                              database == "db" ? f.Db.Path() : dir.filePath(database)};
+        arguments << options;
+        if (!options.contains("--xlsx"))
+            arguments << "--xlsx" << xlsx;
+        const TToolResult result = RunTool(QStringLiteral(TARVELION_DB_TOOL), arguments);
+        QCOMPARE(result.ExitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY2(result.Err.contains(rows.first()), qPrintable(result.Err));
+            QVERIFY(!QFileInfo::exists(xlsx));
+            return;
+        }
+        const TWorkbookCells book = TWorkbookCells::Load(xlsx);
+        QVERIFY(book.Read);
+        QCOMPARE(book.Row(1), header);
+        const int name = int(header.indexOf(list == "clients" ? "ФИО" : "ФИО клиента"));
+        const int amount = int(header.indexOf(list == "clients" ? "Баланс" : "Сумма"));
+        QStringList shown;
+        for (int row = 2; row <= book.LastRow(); ++row)
+            shown << book.Row(row).value(name) + "|" + book.Row(row).value(amount);
+        QCOMPARE(shown, rows);
+        const QString amountRef = QChar('A' + amount) + QStringLiteral("2");
+        QCOMPARE(book.Cells.value(amountRef).Format, QStringLiteral("#,##0.00"));
+    }
+
+    // The journal needs no administrator from the tool, and has the window's columns.
+    void commandLineJournalReadsAsTheOwner()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        TUserRows::ActAsAdministrator(f.Dm);
+        f.Client("Журнальная", TMoney());
+        TPayment payment;
+        payment.ClientId = CurrentClient.Id;
+        payment.Summa = TMoney::FromKopecks(50000);
+        QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        const int entries = int(f.Dm.GetActionLog().size());
+        QVERIFY(entries > 0);
+        TActionLogTableModel model;
+        QStringList header;
+        for (int c = 0; c < model.columnCount(); ++c)
+            header << model.headerData(c, Qt::Horizontal).toString();
+        f.Dm.CloseDatabase();
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("журнал.xlsx");
+        const TToolResult result = RunTool(QStringLiteral(TARVELION_DB_TOOL),
+                                           {"export", "journal", f.Db.Path(), "--xlsx", xlsx});
+        QCOMPARE(result.ExitCode, 0);
+        const TWorkbookCells book = TWorkbookCells::Load(xlsx);
+        QCOMPARE(book.Row(1), header);
+        QCOMPARE(book.LastRow(), 1 + entries);
     }
 
     // The documents folder is the reports' setting when it is given.

@@ -8,9 +8,9 @@
 
 #include <zip.h>
 
-// One cell of a workbook as its sheet's XML holds it: the kind ("s" text, "n" number, "b"
-// boolean), the value (a text resolved from the shared strings) and the number format of its
-// style ("#,##0.00", "dd.mm.yyyy"; empty for the general one).
+// One cell of a workbook as its sheet's XML holds it: the kind ("s" text, in the shared table or
+// in place, "n" number, "b" boolean), the value (a text resolved from the shared strings) and the
+// number format of its style ("#,##0.00", "dd.mm.yyyy"; empty for the general one).
 struct TWorkbookCell
 {
     QString Kind;
@@ -120,6 +120,12 @@ struct TWorkbookCells
                 if (cell.Kind.isEmpty())
                     cell.Kind = QStringLiteral("n");
                 cell.Format = styleFormats.value(sheet.attributes().value("s").toInt());
+            }
+            // A text written in place rather than in the shared table.
+            if (sheet.name() == u"t" && cell.Kind == u"inlineStr") {
+                cell.Kind = QStringLiteral("s");
+                cell.Value = sheet.readElementText();
+                book.Cells[ref] = cell;
             }
             if (sheet.name() == u"v") {
                 const QString value = sheet.readElementText();
