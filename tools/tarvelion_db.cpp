@@ -1,7 +1,9 @@
+#include "TActionLogTableModel.h"
 #include "TArchiveRotation.h"
 #include "TCardFonts.h"
 #include "TCardPages.h"
 #include "TClientCard.h"
+#include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TDatabaseCreator.h"
 #include "TDatabaseFile.h"
@@ -11,7 +13,11 @@
 #include "TEngineBackup.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
+#include "TGridExport.h"
+#include "TListFilters.h"
+#include "TPaymentsTableModel.h"
 #include "TProgramPaths.h"
+#include "TSalesTableModel.h"
 #include "TServiceUseFilter.h"
 #include "TServiceUseWorkbook.h"
 #include "TZipArchive.h"
@@ -82,6 +88,10 @@ int Usage(QTextStream &AErr)
             "  tarvelion-db report PATH [--from ГГГГ-ММ-ДД] [--to ГГГГ-ММ-ДД] [--client N]"
             " --xlsx FILE\n"
             "                                        отчет о пользовании услугами в книгу .xlsx\n"
+            "  tarvelion-db export clients|payments|sales|journal DATABASE [--from ГГГГ-ММ-ДД]\n"
+            "                      [--to ГГГГ-ММ-ДД] --xlsx FILE\n"
+            "                                        список в книгу .xlsx с колонками окна\n"
+            "                                        (период: для платежей, продаж и журнала)\n"
             "  tarvelion-db backup DATABASE FOLDER   архив базы (файла или базы на сервере)\n"
             "                                        в папку FOLDER: ARX_DB_ГГММДД.ZIP\n"
             "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n"
@@ -536,11 +546,134 @@ int Option(const QString &ADatabase, const QStringList &AArguments, QTextStream 
     return 0;
 }
 
+// A list as its window shows it when opened without a filter (the period narrows payments,
+// sales and the journal as the window's date boxes do), written as "Экспорт в Excel" writes it.
+// The tool reads as the database's owner: the journal needs no administrator logged in.
+int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
+{
+    static const QStringList Lists{QStringLiteral("clients"), QStringLiteral("payments"),
+                                   QStringLiteral("sales"), QStringLiteral("journal")};
+    if (AArgs.size() < 2 || !Lists.contains(AArgs.at(0))) {
+        AErr << "Ошибка: ожидается export clients|payments|sales|journal DATABASE\n";
+        return Usage(AErr);
+    }
+    const QString list = AArgs.at(0);
+    const QString path = AArgs.at(1);
+    const QStringList options = AArgs.mid(2);
+    QDate from, to;
+    QString xlsx;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString option = options.at(i);
+        if (i + 1 >= options.size()) {
+            AErr << "Ошибка: нет значения для " << option << "\n";
+            return Usage(AErr);
+        }
+        const QString value = options.at(++i);
+        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
+            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid()) {
+                AErr << "Ошибка: неверная дата " << option << " " << value
+                     << " (ожидается ГГГГ-ММ-ДД)\n";
+                return 2;
+            }
+            (option == QLatin1String("--from") ? from : to) = date;
+        } else if (option == QLatin1String("--xlsx")) {
+            xlsx = value;
+        } else {
+            AErr << "Ошибка: неизвестный параметр " << option << "\n";
+            return Usage(AErr);
+        }
+    }
+    if (xlsx.isEmpty()) {
+        AErr << "Ошибка: не задан файл --xlsx FILE\n";
+        return Usage(AErr);
+    }
+    if (from.isValid() && to.isValid() && from > to) {
+        AErr << "Ошибка: дата --from позже даты --to: " << from.toString(Qt::ISODate) << " > "
+             << to.toString(Qt::ISODate) << "\n";
+        return 2;
+    }
+    // The clients list has no period to narrow it by.
+    if (list == QLatin1String("clients") && (from.isValid() || to.isValid())) {
+        AErr << "Ошибка: список клиентов не ограничивается периодом (--from, --to)\n";
+        return 2;
+    }
+    if (!IsServerOrFile(path)) {
+        AErr << "Ошибка: файл базы данных не найден: " << path << "\n";
+        return 1;
+    }
+    TDModule dm;
+    if (!dm.OpenDatabase(path))
+        return OpenFailed(dm, path, AErr);
+
+    std::unique_ptr<QAbstractItemModel> model;
+    QList<int> columns;
+    QString title;
+    try {
+        if (list == QLatin1String("clients")) {
+            auto clients = std::make_unique<TClientsTableModel>();
+            clients->SetRows(dm.GetClientListWithVisits(false), dm.Now().date());
+            // The window hides the raw moment and the raw state behind their texts.
+            for (int c = 0; c < TClientsTableModel::ColumnCount; ++c) {
+                if (c != TClientsTableModel::ColLastEntryTime && c != TClientsTableModel::ColStatus)
+                    columns << c;
+            }
+            title = QStringLiteral("Список клиентов");
+            model = std::move(clients);
+        } else if (list == QLatin1String("payments")) {
+            auto payments = std::make_unique<TPaymentsTableModel>();
+            TPaymentFilter filter;
+            filter.From = from;
+            filter.To = to;
+            payments->SetRows(dm.GetPaymentList(filter.Sql()));
+            title = QStringLiteral("Платежи клиентов");
+            model = std::move(payments);
+        } else if (list == QLatin1String("sales")) {
+            auto sales = std::make_unique<TSalesTableModel>();
+            TSaleFilter filter;
+            filter.From = from;
+            filter.To = to;
+            sales->SetRows(dm.GetSaleList(filter.Sql()));
+            title = QStringLiteral("Список счетов");
+            model = std::move(sales);
+        } else {
+            auto journal = std::make_unique<TActionLogTableModel>();
+            TActionLogFilter filter;
+            filter.From = from;
+            filter.To = to;
+            journal->SetRows(dm.ReadActionLog(filter.Sql()));
+            title = QStringLiteral("Журнал действий");
+            model = std::move(journal);
+        }
+    } catch (const std::exception &e) {
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
+        return 1;
+    }
+    if (columns.isEmpty()) {
+        // Every column that has a caption, as the windows show them.
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!model->headerData(c, Qt::Horizontal).toString().isEmpty())
+                columns << c;
+        }
+    }
+    if (StopRequested)
+        return Interrupted(AErr);
+    QString error;
+    if (!TGridExport::Write(*model, columns, title, xlsx, &error, true)) {
+        AErr << "Ошибка: книга не записана: " << error << "\n";
+        return 1;
+    }
+    AOut << "Записано: " << xlsx << " (строк: " << model->rowCount() << ")\n";
+    return 0;
+}
+
 int Run(int argc, char *argv[])
 {
     // Cards are drawn, which needs the GUI part of Qt; a console tool never shows a window, so
     // it draws offscreen unless told otherwise.
-    const bool drawing = argc > 1 && qstrcmp(argv[1], "cards") == 0;
+    // The lists' models ask for fonts, which needs it too.
+    const bool drawing
+        = argc > 1 && (qstrcmp(argv[1], "cards") == 0 || qstrcmp(argv[1], "export") == 0);
     if (drawing && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app
@@ -556,6 +689,8 @@ int Run(int argc, char *argv[])
     if (args.size() < 2)
         return Usage(err);
     const QString command = args.at(0);
+    if (command == QLatin1String("export"))
+        return Export(args.mid(1), out, err);
     const QString path = args.at(1);
     if (command == QLatin1String("create") && args.size() == 2)
         return Create(path, out, err);

@@ -159,7 +159,7 @@ void TFormMain::CreateDialogs()
     FFormPayment = add(new TFormPayment(*FDModule, FMessages, this));
     FFormServiceSelect = add(new TFormServiceSelect(*FDModule, FMessages, this));
     FFormClientServices = add(new TFormClientServices(*FDModule, FMessages, this));
-    FFormClientVisits = add(new TFormClientVisits(*FDModule, this));
+    FFormClientVisits = add(new TFormClientVisits(*FDModule, FMessages, this));
     FFormClientPayments = add(new TFormClientPayments(*FDModule, FMessages, this));
     FFormClientIn = add(new TFormClientIn(*FDModule, FMessages, this));
     FFormPrint = add(new TFormPrint(*FDModule, FMessages, this));

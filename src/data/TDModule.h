@@ -112,6 +112,9 @@ public:
     // The journal of actions, newest first; AFilter is made by TActionLogFilter. An
     // administrator's reading only (throws TDbError otherwise).
     TActionLogList GetActionLog(const TSqlFilter &AFilter = {});
+    // The same journal as the database's owner reads it (the command-line tool), without an
+    // operator's check.
+    TActionLogList ReadActionLog(const TSqlFilter &AFilter = {});
 
     // Why the last write of this module stored nothing, for the operator (the same texts on
     // every window); empty after a write that succeeded. The details are the engine's own text.

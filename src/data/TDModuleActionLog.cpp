@@ -54,6 +54,11 @@ TActionLogList TDModule::GetActionLog(const TSqlFilter &AFilter)
     // role of the operator logged in.
     if (!CurrentUserIsAdministrator())
         throw TDbError(QStringLiteral("Журнал действий доступен только администратору"));
+    return ReadActionLog(AFilter);
+}
+
+TActionLogList TDModule::ReadActionLog(const TSqlFilter &AFilter)
+{
     TActionLogList result;
     FSql.Select({"SELECT L.*, ", TSqlRunner::MoneyColumn("L.AMOUNT"),
                  ", U.LOGIN, U.LAST_NAME AS U_LAST, U.FIRST_NAME AS U_FIRST, ",

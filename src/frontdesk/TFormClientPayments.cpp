@@ -7,6 +7,7 @@
 #include "TDisplayFormat.h"
 #include "TFormPaymentReversal.h"
 #include "TFrontDesk.h"
+#include "TGridExport.h"
 #include "TListFilters.h"
 #include "TMessageService.h"
 
@@ -19,12 +20,15 @@ const QList<int> ColumnWidths = {57, 100, 100, 378};
 
 } // namespace
 
-TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
+TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AMessages,
+                                         QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientPayments>())
     , FDModule(ADModule)
+    , FMessages(&AMessages)
 {
     ui->setupUi(this);
+    FExport = new TGridExport(this, ui->treeList, AMessages);
     setFixedSize(size());
     TFrontDesk::SetUpTree(ui->treeList,
                           {QStringLiteral("ID"), tr("Время"), tr("Сумма"), tr("Комментарии")},
@@ -34,13 +38,6 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, QWidget *AParent)
     ui->buttonReverse->hide();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonReverse, &QPushButton::clicked, this, &TFormClientPayments::ReverseSelected);
-}
-
-TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AMessages,
-                                         QWidget *AParent)
-    : TFormClientPayments(ADModule, AParent)
-{
-    FMessages = &AMessages;
 }
 
 TFormClientPayments::~TFormClientPayments() = default;
@@ -55,6 +52,7 @@ bool TFormClientPayments::Execute(PClient AClient)
     FChanged = false;
     // Reversals are an administrator's; the data module checks the stored role again.
     ui->buttonReverse->setVisible(FMessages && CurrentUser.Role == TRole::Administrator);
+    FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     RefreshTree();
     exec();
     return FChanged;
@@ -86,9 +84,14 @@ void TFormClientPayments::RefreshTree()
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();
-    for (const TPayment &payment : std::as_const(FPaymentList))
-        new QTreeWidgetItem(tree, {QString::number(payment.Id),
-                                   TDisplayFormat::Date(payment.PayTime.date()),
-                                   TDisplayFormat::Money(payment.Summa), PaymentNote(payment)});
+    for (const TPayment &payment : std::as_const(FPaymentList)) {
+        auto *item = new QTreeWidgetItem(
+            tree, {QString::number(payment.Id), TDisplayFormat::Date(payment.PayTime.date()),
+                   TDisplayFormat::Money(payment.Summa), PaymentNote(payment)});
+        // What a workbook takes of the row: the number, the day and the amount as such.
+        item->setData(0, TGridExport::CellValueRole, payment.Id);
+        item->setData(1, TGridExport::CellValueRole, payment.PayTime.date());
+        item->setData(2, TGridExport::CellValueRole, QVariant::fromValue(payment.Summa));
+    }
     FitColumns(tree, ColumnWidths);
 }

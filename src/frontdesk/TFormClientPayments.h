@@ -10,6 +10,7 @@ namespace Ui {
 class TFormClientPayments;
 }
 class TDModule;
+class TGridExport;
 class TMessageService;
 
 // What the current client has paid in, oldest first, reversals shown as such. With a message
@@ -19,12 +20,13 @@ class TFormClientPayments : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormClientPayments(TDModule &ADModule, QWidget *AParent = nullptr);
     TFormClientPayments(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientPayments() override;
 
     // Shows CurrentClient's payments; true when a payment was reversed here.
     bool Execute(PClient AClient);
+    // "Экспорт в Excel" of the list (Ctrl+E); the workbook is named after the client too.
+    TGridExport *GridExport() const { return FExport; }
 
 private:
     void RefreshTree();
@@ -35,5 +37,6 @@ private:
     TDModule &FDModule;
     TMessageService *FMessages = nullptr;
     bool FChanged = false;
+    TGridExport *FExport = nullptr;
     TPaymentList FPaymentList;
 };

@@ -8,6 +8,7 @@
 #include "TFormPurchaseReturn.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
+#include "TGridExport.h"
 
 #include <QTreeWidget>
 
@@ -25,12 +26,15 @@ constexpr int LinkRole = Qt::UserRole + 1;
 
 } // namespace
 
-TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
+TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AMessages,
+                                         QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientServices>())
     , FDModule(ADModule)
+    , FMessages(&AMessages)
 {
     ui->setupUi(this);
+    FExport = new TGridExport(this, ui->treeList, AMessages);
     setFixedSize(size());
     TFrontDesk::SetUpTree(ui->treeList,
                           {QString(), tr("Название"), tr("Стоимость"), tr("Колич."), tr("Использ."),
@@ -46,13 +50,6 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, QWidget *AParent)
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonReturn, &QPushButton::clicked, this, &TFormClientServices::ReturnSelected);
     connect(ui->buttonUnfreeze, &QPushButton::clicked, this, &TFormClientServices::EndFreeze);
-}
-
-TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AMessages,
-                                         QWidget *AParent)
-    : TFormClientServices(ADModule, AParent)
-{
-    FMessages = &AMessages;
 }
 
 TFormClientServices::~TFormClientServices() = default;
@@ -82,6 +79,7 @@ bool TFormClientServices::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     ui->checkActiveOnly->setChecked(true);
     FChanged = false;
     // Returns are an administrator's; the data module checks the stored role again.
@@ -120,9 +118,21 @@ void TFormClientServices::RefreshTree()
                                            AService.ReturnReason, AService.FrozenUntil, today)
                                : QString()};
     };
+    // What a workbook takes of a row: the amount, the counts and the days as such.
+    const auto values = [](QTreeWidgetItem *AItem, TMoney APrice, const QDate &AStart,
+                           const QDate &AStop) {
+        AItem->setData(2, TGridExport::CellValueRole, QVariant::fromValue(APrice));
+        for (const int column : {3, 4}) {
+            if (!AItem->text(column).isEmpty())
+                AItem->setData(column, TGridExport::CellValueRole, AItem->text(column).toInt());
+        }
+        AItem->setData(6, TGridExport::CellValueRole, AStart);
+        AItem->setData(7, TGridExport::CellValueRole, AStop);
+    };
     for (const TService &service : std::as_const(FServiceList)) {
         auto *item = new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
         item->setData(0, LinkRole, service.ClientLinkId);
+        values(item, service.Price, service.ClientStartTime.date(), service.StopDate);
     }
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
@@ -134,10 +144,13 @@ void TFormClientServices::RefreshTree()
                    StateText(packet.ReturnTime, packet.ReturnSumma, packet.ReturnReason,
                              packet.FrozenUntil, today)});
         parent->setData(0, LinkRole, packet.ClientLinkId);
-        for (const TService &service : packet.Services)
-            new QTreeWidgetItem(parent, row(service, ItemIncluded,
-                                            service.ClientLinkId > 0 ? service.ClientStartTime
-                                                                     : packet.ClientStartTime));
+        values(parent, packet.Price, packet.ClientStartTime.date(), packet.StopDate);
+        for (const TService &service : packet.Services) {
+            const QDateTime start
+                = service.ClientLinkId > 0 ? service.ClientStartTime : packet.ClientStartTime;
+            values(new QTreeWidgetItem(parent, row(service, ItemIncluded, start)), service.Price,
+                   start.date(), service.StopDate);
+        }
     }
     tree->expandAll();
     FitColumns(tree, ColumnWidths);

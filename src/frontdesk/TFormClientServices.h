@@ -10,6 +10,7 @@ namespace Ui {
 class TFormClientServices;
 }
 class TDModule;
+class TGridExport;
 class TMessageService;
 
 // What the current client has bought: service entitlements and packets, with their returns and
@@ -23,12 +24,13 @@ public:
     // Row kinds of the list.
     enum TItemType { ItemIncluded = 0, ItemService = 1, ItemPacket = 2 };
 
-    explicit TFormClientServices(TDModule &ADModule, QWidget *AParent = nullptr);
     TFormClientServices(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormClientServices() override;
 
     // Shows CurrentClient's purchases; true when a purchase was returned or a freeze ended here.
     bool Execute(PClient AClient);
+    // "Экспорт в Excel" of the list (Ctrl+E); the workbook is named after the client too.
+    TGridExport *GridExport() const { return FExport; }
 
     // "Состояние" of an entitlement on ADay: its return, or the freeze that moved its end on.
     static QString StateText(const QDateTime &AReturnTime, TMoney AReturnSumma,
@@ -44,6 +46,7 @@ private:
     TDModule &FDModule;
     TMessageService *FMessages = nullptr;
     bool FChanged = false;
+    TGridExport *FExport = nullptr;
     TServiceList FServiceList;
     TPacketList FPacketList;
 };

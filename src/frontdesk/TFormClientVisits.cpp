@@ -6,6 +6,7 @@
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFrontDesk.h"
+#include "TGridExport.h"
 
 #include <QTreeWidget>
 
@@ -16,12 +17,14 @@ const QList<int> ColumnWidths = {66, 100, 100, 368};
 
 } // namespace
 
-TFormClientVisits::TFormClientVisits(TDModule &ADModule, QWidget *AParent)
+TFormClientVisits::TFormClientVisits(TDModule &ADModule, TMessageService &AMessages,
+                                     QWidget *AParent)
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientVisits>())
     , FDModule(ADModule)
 {
     ui->setupUi(this);
+    FExport = new TGridExport(this, ui->treeList, AMessages);
     setFixedSize(size());
     TFrontDesk::SetUpTree(
         ui->treeList,
@@ -43,6 +46,7 @@ bool TFormClientVisits::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     RefreshTree();
     exec();
     return false;
@@ -58,10 +62,14 @@ void TFormClientVisits::RefreshTree()
         for (const TService &service : visit.Services)
             names << service.Name;
         // An open visit has no exit yet: its cell stays empty. The comment is the check-out's.
-        new QTreeWidgetItem(tree,
-                            {QString::number(visit.Id), TDisplayFormat::DateTime(visit.InTime),
-                             TDisplayFormat::DateTime(visit.OutTime),
-                             names.join(QStringLiteral(", ")), visit.Comments});
+        auto *item = new QTreeWidgetItem(tree, {QString::number(visit.Id),
+                                                TDisplayFormat::DateTime(visit.InTime),
+                                                TDisplayFormat::DateTime(visit.OutTime),
+                                                names.join(QStringLiteral(", ")), visit.Comments});
+        // What a workbook takes of the row: the number and the moments as such.
+        item->setData(0, TGridExport::CellValueRole, visit.Id);
+        item->setData(1, TGridExport::CellValueRole, visit.InTime);
+        item->setData(2, TGridExport::CellValueRole, visit.OutTime);
     }
     FitColumns(tree, ColumnWidths);
 }

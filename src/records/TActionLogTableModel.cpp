@@ -1,6 +1,7 @@
 #include "TActionLogTableModel.h"
 
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 
 TActionLogTableModel::TActionLogTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -25,6 +26,12 @@ TMoney TActionLogTableModel::Total(int AAction) const
 
 QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColumn, int ARole) const
 {
+    // Money leaves the program as an amount, not as the kopecks it is sorted by; a row without
+    // an amount leaves its cell empty.
+    if (ARole == TGridExport::CellValueRole && AColumn == ColAmount)
+        return AEntry.HasAmount ? QVariant::fromValue(AEntry.Amount) : QVariant(QString());
+    if (ARole == TGridExport::CellValueRole)
+        return {};
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

@@ -1,6 +1,7 @@
 #include "TClientsInsideTableModel.h"
 
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 
 TClientsInsideTableModel::TClientsInsideTableModel(std::function<QDateTime()> ANow,
                                                    QObject *AParent)
@@ -30,6 +31,13 @@ QString TClientsInsideTableModel::SpentText(const QDateTime &AFrom, const QDateT
 
 QVariant TClientsInsideTableModel::CellData(const TClientInside &ARow, int AColumn, int ARole) const
 {
+    // Money leaves the program as an amount, the time spent as it reads.
+    if (ARole == TGridExport::CellValueRole && AColumn == ColSumma)
+        return QVariant::fromValue(ARow.Summa);
+    if (ARole == TGridExport::CellValueRole && AColumn == ColSpent)
+        return SpentText(ARow.InTime, FNow);
+    if (ARole == TGridExport::CellValueRole)
+        return {};
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sorting = ARole == SortRole;

@@ -1,6 +1,7 @@
 #include "TClientsTableModel.h"
 
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 #include "TRecords.h"
 
 #include <QBrush>
@@ -236,6 +237,22 @@ QVariant TClientsTableModel::SortValue(const TClientListRow &ARow, int AColumn) 
     }
 }
 
+QVariant TClientsTableModel::CellValue(const TClientListRow &ARow, int AColumn) const
+{
+    switch (AColumn) {
+    case ColIsActive:
+        return ARow.IsActive;
+    case ColSumma:
+        return QVariant::fromValue(ARow.Summa);
+    case ColLastEntryTime:
+    case ColLastEntryTimeStr:
+        // A client who never came leaves the cell empty.
+        return ARow.LastEntryTime;
+    default:
+        return DisplayValue(ARow, AColumn);
+    }
+}
+
 QVariant TClientsTableModel::data(const QModelIndex &AIndex, int ARole) const
 {
     if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -247,6 +264,8 @@ QVariant TClientsTableModel::data(const QModelIndex &AIndex, int ARole) const
         return DisplayValue(row, column);
     case SortRole:
         return SortValue(row, column);
+    case TGridExport::CellValueRole:
+        return CellValue(row, column);
     case Qt::CheckStateRole:
         if (column == ColIsActive)
             return row.IsActive ? Qt::Checked : Qt::Unchecked;

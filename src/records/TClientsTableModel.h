@@ -73,6 +73,8 @@ public:
 private:
     QVariant DisplayValue(const TClientListRow &ARow, int AColumn) const;
     QVariant SortValue(const TClientListRow &ARow, int AColumn) const;
+    // The value a workbook takes: the amount, the moment, the flag rather than their texts.
+    QVariant CellValue(const TClientListRow &ARow, int AColumn) const;
 
     void BuildSearchKeys();
     std::vector<int> Matching(const QString &ANeedle) const;

@@ -8,6 +8,7 @@
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFormClient.h"
+#include "TGridExport.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
 #include "TMessageService.h"
@@ -39,6 +40,7 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     // Several rows can be chosen to print their pass cards at once; a click still makes the
     // clicked client current.
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FExport = new TGridExport(this, view, FMessages);
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("menuClient"));

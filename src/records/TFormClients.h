@@ -15,6 +15,7 @@ class QMenu;
 class TClientsTableModel;
 class TDModule;
 class TFormClient;
+class TGridExport;
 class TMessageService;
 
 // The register of clients, an MDI child: filters, the grid of clients with their visit status,
@@ -40,6 +41,8 @@ public:
     int SelectedId() const { return FSelectedId; }
     TClientsTableModel *Model() const { return FModel; }
     QMenu *ContextMenu() const { return FMenu; }
+    // "Экспорт в Excel" of the rows shown (Ctrl+E).
+    TGridExport *GridExport() const { return FExport; }
     // The clients of the selected rows, in the order in which the rows were loaded.
     QList<int> SelectedClientIds() const;
 
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<Ui::TFormClients> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
+    TGridExport *FExport = nullptr;
     TFormClient &FFormClient;
     TClientsTableModel *FModel = nullptr;
     QMenu *FMenu = nullptr;

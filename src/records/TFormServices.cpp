@@ -83,6 +83,10 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
               return QVariant(TListTexts::Comments(R.Service.Comments));
           }}},
         [](const TRow &R) { return R.Service.Id; }, this);
+    // The workbook takes the price as an amount and the dates as dates.
+    FModel->SetCellValue(2, [](const TRow &R) { return QVariant::fromValue(R.Service.Price); });
+    FModel->SetCellValue(5, [](const TRow &R) { return QVariant(R.Service.StartDate); });
+    FModel->SetCellValue(9, [](const TRow &R) { return QVariant(R.Service.StopDate); });
     UseStandardForm(FModel);
     SetDeleteEnabled(true);
     SetEditEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 #include "TListModel.h"
 
 namespace {
@@ -32,6 +33,21 @@ QVariant Cell(const TItem &AItem, int AColumn)
         return AItem.Id;
     default:
         return {};
+    }
+}
+
+// What a workbook takes of a cell: the price as an amount, the dates as dates.
+template<class TItem> QVariant CellValue(const TItem &AItem, int AColumn)
+{
+    switch (AColumn) {
+    case TPacketTreeModel::ColPrice:
+        return QVariant::fromValue(AItem.Price);
+    case TPacketTreeModel::ColStartDate:
+        return AItem.StartDate;
+    case TPacketTreeModel::ColStopDate:
+        return AItem.StopDate;
+    default:
+        return Cell(AItem, AColumn);
     }
 }
 
@@ -95,6 +111,12 @@ QVariant TPacketTreeModel::data(const QModelIndex &AIndex, int ARole) const
         if (AIndex.internalId() == PacketRow)
             return Cell(packet, AIndex.column());
         return Cell(packet.Services.at(AIndex.row()), AIndex.column());
+    case TGridExport::CellValueRole:
+        if (AIndex.column() == ColCheck)
+            return {};
+        if (AIndex.internalId() == PacketRow)
+            return CellValue(packet, AIndex.column());
+        return CellValue(packet.Services.at(AIndex.row()), AIndex.column());
     case Qt::CheckStateRole:
         // A column of tick boxes that stay clear: nothing reads them.
         return AIndex.column() == ColCheck ? QVariant(Qt::Unchecked) : QVariant();

@@ -2,6 +2,7 @@
 
 #include "TCorrections.h"
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
     : TRecordTableModel(
@@ -24,6 +25,9 @@ TMoney TPaymentsTableModel::Total() const
 
 QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, int ARole) const
 {
+    // Money leaves the program as an amount, not as the kopecks it is sorted by.
+    if (ARole == TGridExport::CellValueRole)
+        return AColumn == ColSumma ? QVariant::fromValue(APayment.Summa) : QVariant();
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

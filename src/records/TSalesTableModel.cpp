@@ -2,6 +2,7 @@
 
 #include "TCorrections.h"
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
     : TRecordTableModel(QList<TListColumn>{{QStringLiteral("Время"), TListColumn::Text, 150},
@@ -29,6 +30,9 @@ TMoney TSalesTableModel::Total() const
 
 QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) const
 {
+    // Money leaves the program as an amount, not as the kopecks it is sorted by.
+    if (ARole == TGridExport::CellValueRole)
+        return AColumn == ColPrice ? QVariant::fromValue(ASale.Price) : QVariant();
     if (ARole != Qt::DisplayRole && ARole != SortRole)
         return {};
     const bool sort = ARole == SortRole;

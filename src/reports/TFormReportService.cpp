@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -27,12 +28,16 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QUrl>
 #include <QValueAxis>
 
 namespace {
 
 constexpr int ServiceIdRole = Qt::UserRole;
+
+// The least width of the chart's names, in pixels.
+constexpr int MinChartLabelWidth = 120;
 
 // The least widths of the grid's columns ("ID" and the service's name).
 const QList<int> ColumnWidths{90, 320};
@@ -103,6 +108,8 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     ui->splitterUse->setStretchFactor(0, 1);
     ui->splitterUse->setStretchFactor(1, 1);
     ui->splitterUse->setSizes({1000, 1000});
+    // The names on the chart are shortened to its width.
+    FChartView->installEventFilter(this);
 
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormReportService::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormReportService::ClearFilter);
@@ -139,6 +146,8 @@ bool TFormReportService::eventFilter(QObject *AWatched, QEvent *AEvent)
     // The names that fit the box depend on its width.
     if (AWatched == ui->comboServices && AEvent->type() == QEvent::Resize)
         UpdateServicesText();
+    if (AWatched == FChartView && AEvent->type() == QEvent::Resize)
+        UpdateChartLabels();
     QAbstractItemView *list = ui->comboServices->view();
     if (AWatched == list->viewport() && AEvent->type() == QEvent::MouseButtonPress) {
         FPressedService = list->indexAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
@@ -285,29 +294,81 @@ void TFormReportService::UpdateChart()
     if (FModel->rowCount() == 0)
         return;
 
-    auto *set = new QBarSet(tr("Количество"));
-    QStringList categories;
+    // A bar chart counts its categories from the bottom up; the bars are given in the grid's
+    // order from its last row, so the first row is on top. (A reversed axis turns the labels
+    // but not the bars.)
+    QStringList names;
+    QList<int> counts;
     int maximum = 0;
     for (const TService &row : FModel->Rows()) {
-        *set << row.CountUsed;
-        categories << (row.Name.isEmpty() ? QStringLiteral("ID %1").arg(row.Id) : row.Name);
+        names.prepend(row.Name.isEmpty() ? QStringLiteral("ID %1").arg(row.Id) : row.Name);
+        counts.prepend(row.CountUsed);
         maximum = std::max(maximum, row.CountUsed);
     }
+    FChartNames = names;
+    auto *set = new QBarSet(tr("Количество"));
+    for (const int count : counts)
+        *set << count;
     auto *series = new QHorizontalBarSeries();
     series->append(set);
     chart->addSeries(series);
-    auto *names = new QBarCategoryAxis();
-    names->append(categories);
-    // The first row of the grid on top.
-    names->setReverse(true);
-    chart->addAxis(names, Qt::AlignLeft);
-    series->attachAxis(names);
-    auto *counts = new QValueAxis();
-    counts->setRange(0, maximum);
-    counts->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(counts, Qt::AlignBottom);
-    series->attachAxis(counts);
-    counts->applyNiceNumbers();
+    // The whole name and the count of the bar under the pointer, as the label may be cut.
+    connect(series, &QHorizontalBarSeries::hovered, this,
+            [this, set](bool AStatus, int AIndex, QBarSet *ASet) {
+                if (!AStatus || ASet != set || AIndex < 0 || AIndex >= FChartNames.size()) {
+                    QToolTip::hideText();
+                    return;
+                }
+                QToolTip::showText(
+                    QCursor::pos(),
+                    QStringLiteral("%1: %2").arg(FChartNames.at(AIndex)).arg(set->at(AIndex)),
+                    FChartView);
+            });
+    auto *categories = new QBarCategoryAxis();
+    categories->append(ChartLabels(names, QFontMetrics(categories->labelsFont()),
+                                   ChartLabelWidth(FChartView->width())));
+    chart->addAxis(categories, Qt::AlignLeft);
+    series->attachAxis(categories);
+    auto *values = new QValueAxis();
+    values->setRange(0, maximum);
+    values->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(values, Qt::AlignBottom);
+    series->attachAxis(values);
+    values->applyNiceNumbers();
+}
+
+int TFormReportService::ChartLabelWidth(int AChartWidth)
+{
+    // The names take up to two fifths of the chart; the bars keep the rest.
+    return std::max(MinChartLabelWidth, AChartWidth * 2 / 5);
+}
+
+QStringList TFormReportService::ChartLabels(const QStringList &ANames, const QFontMetrics &AMetrics,
+                                            int AWidth)
+{
+    QStringList labels;
+    for (const QString &name : ANames) {
+        QString label = AMetrics.elidedText(name, Qt::ElideRight, AWidth);
+        // The axis keeps one label per text: names that read alike once shortened stay apart
+        // by invisible marks.
+        while (labels.contains(label))
+            label += QChar(0x200B);
+        labels << label;
+    }
+    return labels;
+}
+
+void TFormReportService::UpdateChartLabels()
+{
+    QChart *chart = FChartView->chart();
+    const QList<QAbstractAxis *> axes = chart->axes(Qt::Vertical);
+    auto *categories = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+    if (!categories)
+        return;
+    const QStringList labels = ChartLabels(FChartNames, QFontMetrics(categories->labelsFont()),
+                                           ChartLabelWidth(FChartView->width()));
+    if (labels != categories->categories())
+        categories->setCategories(labels);
 }
 
 QString TFormReportService::NewExportFileName(const QString &AFolder) const

@@ -3,6 +3,7 @@
 #include "TServiceUseFilter.h"
 
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@ namespace Ui {
 class TFormReportService;
 }
 class QChartView;
+class QFontMetrics;
 class QStandardItemModel;
 class TDModule;
 class TMessageService;
@@ -49,6 +51,14 @@ public:
     // What the closed services box says: the ticked names while they fit it, else their number
     // ("3 услуги"); empty while none is ticked.
     QString ServicesText() const;
+    // The chart's labels of ANames: each shortened to AWidth pixels (the whole name is the bar's
+    // tool tip), kept apart where they would read alike.
+    static QStringList ChartLabels(const QStringList &ANames, const QFontMetrics &AMetrics,
+                                   int AWidth);
+    // How wide the chart's labels may be in a chart AChartWidth pixels wide.
+    static int ChartLabelWidth(int AChartWidth);
+    // The whole names of the chart's bars, from the bottom bar up (the grid's last row first).
+    QStringList ChartNames() const { return FChartNames; }
     // "1 услуга", "2 услуги", "5 услуг".
     static QString ServicesCount(int ACount);
 
@@ -71,6 +81,7 @@ private:
     bool PeriodInOrder();
     void ClearFilter();
     void UpdateChart();
+    void UpdateChartLabels();
     void UpdateServicesText();
     QList<int> CheckedServiceIds() const;
     QString NewExportFileName(const QString &AFolder) const;
@@ -85,6 +96,7 @@ private:
     QString FDocumentsFolder;
     TOpener FOpener;
     QString FLastExportFile;
+    QStringList FChartNames;
     QPersistentModelIndex FPressedService;
     bool FShown = false;
     bool FColumnsFitted = false;

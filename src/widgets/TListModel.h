@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGridExport.h"
 #include "TRecordTableModel.h"
 
 #include <functional>
@@ -35,6 +36,14 @@ public:
             FValues << field.Value;
     }
 
+    // The value a workbook takes for the column AColumn, where the cell shows a text made of it
+    // (a date, an amount); the cell's value otherwise.
+    void SetCellValue(int AColumn, TValue AValue)
+    {
+        FCellValues.resize(FValues.size());
+        FCellValues[AColumn] = std::move(AValue);
+    }
+
     // Rewrites the row with ARow's Id; false when no row has it.
     bool UpdateRow(const TRow &ARow)
     {
@@ -60,6 +69,10 @@ protected:
             return FValues.at(AColumn)(ARow).toBool() ? Qt::Checked : Qt::Unchecked;
         case TListModelBase::SortRole:
             return FValues.at(AColumn)(ARow);
+        case TGridExport::CellValueRole:
+            return AColumn < FCellValues.size() && FCellValues.at(AColumn)
+                       ? FCellValues.at(AColumn)(ARow)
+                       : QVariant();
         default:
             return {};
         }
@@ -76,4 +89,5 @@ private:
 
     std::function<int(const TRow &)> FId;
     QList<TValue> FValues;
+    QList<TValue> FCellValues;
 };

@@ -4,6 +4,7 @@
 
 #include "TColumnFit.h"
 #include "TDisplayFormat.h"
+#include "TGridExport.h"
 #include "TGridView.h"
 #include "TMessageService.h"
 #include "TRecordTableModel.h"
@@ -36,6 +37,8 @@ void TListWindow::SetUpGrid(TGridView *AGrid, const QList<int> &AMinimumWidths)
 {
     FGrid = AGrid;
     FMinimumWidths = AMinimumWidths;
+    if (!FExport)
+        FExport = new TGridExport(this, AGrid, FMessages);
     const auto *list = qobject_cast<const TListModelBase *>(AGrid->model());
     if (FMinimumWidths.isEmpty() && list)
         FMinimumWidths = list->ColumnWidths();

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QAbstractItemModel;
 class QAction;
 class QModelIndex;
+class TGridExport;
 class TGridView;
 
 // Every list window of the catalogue and the administration (an MDI child): a read-only grid
@@ -35,6 +36,7 @@ class TGridView;
 //    was deleted; a delete that the database refused leaves the row and shows why;
 //  - for editing calls SetEditEnabled(true) and implements EditItem(id): a double click on a row
 //    calls it, and it runs the editor and rewrites that one row.
+// Every list exports what its grid shows through "Экспорт в Excel" (Ctrl+E).
 // Database errors of these steps are shown in the error box, and the window goes on.
 class TListWindow : public QWidget
 {
@@ -49,6 +51,8 @@ public:
     void SetNewAction(QAction *AAction);
 
     TGridView *Grid() const { return FGrid; }
+    // "Экспорт в Excel" of the grid (Ctrl+E), named after the window's title.
+    TGridExport *GridExport() const { return FExport; }
     // The Id of the focused row, 0 when no row is focused.
     int FocusedId() const;
     // "Удалить" of the focused row: nothing without one; otherwise asks, and deletes on Yes.
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<Ui::TListWindow> ui; // the standard form, when the list takes it
     TMessageService &FMessages;
     TGridView *FGrid = nullptr;
+    TGridExport *FExport = nullptr;
     QList<int> FMinimumWidths;
     bool FEditEnabled = false;
     bool FShown = false;

@@ -1,5 +1,7 @@
 #include "TRecordTableModel.h"
 
+#include "TGridExport.h"
+
 #include "TColumnFit.h"
 
 TListModelBase::TListModelBase(QList<TListColumn> AColumns, QObject *AParent)
@@ -38,6 +40,11 @@ QVariant TListModelBase::data(const QModelIndex &AIndex, int ARole) const
         return RowId(AIndex.row());
     if (ARole == Qt::TextAlignmentRole && FColumns.at(AIndex.column()).Kind == TListColumn::Number)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (ARole == TGridExport::CellValueRole) {
+        // A column whose raw value is what a workbook takes need not say so again.
+        const QVariant value = RowData(AIndex.row(), AIndex.column(), ARole);
+        return value.isValid() ? value : RowData(AIndex.row(), AIndex.column(), SortRole);
+    }
     return RowData(AIndex.row(), AIndex.column(), ARole);
 }
 

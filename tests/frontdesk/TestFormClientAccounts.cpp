@@ -54,7 +54,7 @@ private slots:
         QVERIFY(packetAerobics.ClientLinkId > 0);
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {packetAerobics}, {}));
 
-        TFormClientServices form(f.Dm);
+        TFormClientServices form(f.Dm, f.Messages);
         bool result = true;
         QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
@@ -137,7 +137,7 @@ private slots:
             ids << f.Dm.AddPayment(&payment);
         }
 
-        TFormClientPayments form(f.Dm);
+        TFormClientPayments form(f.Dm, f.Messages);
         QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
@@ -171,7 +171,7 @@ private slots:
         const TVisitList visits = f.Dm.GetClientVisitList(CurrentClient.Id);
         QCOMPARE(visits.size(), 2);
 
-        TFormClientVisits form(f.Dm);
+        TFormClientVisits form(f.Dm, f.Messages);
         bool result = true;
         QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
@@ -204,9 +204,9 @@ private slots:
         TFrontDeskFixture f;
         QVERIFY(f.Open());
         TClient nobody;
-        TFormClientServices services(f.Dm);
-        TFormClientPayments payments(f.Dm);
-        TFormClientVisits visits(f.Dm);
+        TFormClientServices services(f.Dm, f.Messages);
+        TFormClientPayments payments(f.Dm, f.Messages);
+        TFormClientVisits visits(f.Dm, f.Messages);
         QVERIFY(!TGuiInput::RunModal(
             &services, [&] { return services.Execute(&nobody); }, [] {}));
         QVERIFY(!TGuiInput::RunModal(

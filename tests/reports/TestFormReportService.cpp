@@ -11,11 +11,13 @@
 #include "TTestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
@@ -31,7 +33,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 // The service-use report window on a real database: the filter boxes, the grid and its chart,
 // and the exported workbook read back from the file.
@@ -232,7 +236,93 @@ private slots:
         QVERIFY(series);
         QBarSet *set = series->barSets().first();
         QCOMPARE(set->count(), 3);
-        QCOMPARE((QList<qreal>{set->at(0), set->at(1), set->at(2)}), (QList<qreal>{3, 1, 1}));
+        // From the bottom bar up: the grid's first row is the top bar.
+        QCOMPARE((QList<qreal>{set->at(0), set->at(1), set->at(2)}), (QList<qreal>{1, 1, 3}));
+    }
+
+    // The chart's bars from the top down are the grid's rows in order, their labels the names
+    // (shortened to the chart, whole in the bar's tool tip), after every change of the filter.
+    void chartFollowsTheGrid()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        const int longName = f.Rows->AddService(
+            "Индивидуальная тренировка с персональным тренером по функциональному многоборью",
+            TMoney::FromKopecks(100));
+        f.Visit(f.Petrova, "2026-02-02T10:00:00", {longName});
+        f.Show();
+        f.Form->resize(1200, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        const auto topDown = [&] {
+            QChart *chart = f.Form->ChartView()->chart();
+            const QList<QAbstractAxis *> axes = chart->axes(Qt::Vertical);
+            auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+            QStringList labels = axis ? axis->categories() : QStringList();
+            std::reverse(labels.begin(), labels.end());
+            QStringList names = f.Form->ChartNames();
+            std::reverse(names.begin(), names.end());
+            auto *series = chart->series().isEmpty()
+                               ? nullptr
+                               : qobject_cast<QHorizontalBarSeries *>(chart->series().first());
+            QStringList bars;
+            for (int i = 0; series && i < series->barSets().first()->count(); ++i)
+                bars.prepend(QString::number(series->barSets().first()->at(i)));
+            return std::tuple{labels, names, bars};
+        };
+        const auto gridRows = [&] {
+            QStringList names, counts;
+            for (const TService &s : f.Form->Model()->Rows()) {
+                names << (s.Name.isEmpty() ? QStringLiteral("ID %1").arg(s.Id) : s.Name);
+                counts << QString::number(s.CountUsed);
+            }
+            return std::pair{names, counts};
+        };
+        for (int step = 0; step < 2; ++step) {
+            const auto [labels, names, bars] = topDown();
+            const auto [gridNames, gridCounts] = gridRows();
+            QCOMPARE(names, gridNames);
+            QCOMPARE(bars, gridCounts);
+            QCOMPARE(labels.size(), names.size());
+            const QFontMetrics metrics(QBarCategoryAxis().labelsFont());
+            const int room = TFormReportService::ChartLabelWidth(f.Form->ChartView()->width());
+            for (int i = 0; i < labels.size(); ++i) {
+                // A short name whole, a long one cut to the room with "…", none to "…" alone.
+                QVERIFY2(metrics.horizontalAdvance(labels.at(i)) <= room, qPrintable(labels.at(i)));
+                if (metrics.horizontalAdvance(names.at(i)) <= room)
+                    QCOMPARE(labels.at(i), names.at(i));
+                else
+                    QVERIFY2(labels.at(i).endsWith(QChar(0x2026)) && labels.at(i).size() > 10,
+                             qPrintable(labels.at(i)));
+            }
+            // The next round: one client's uses only.
+            f.Child<QSpinBox>("spinClientId")->setValue(f.Petrova);
+            f.Click("buttonFilter");
+        }
+        QCOMPARE(std::get<1>(topDown()).size(), 3);
+    }
+
+    void chartLabels_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("labels");
+        const QString longName = QStringLiteral("Плавание в большом бассейне по абонементу");
+        const QFontMetrics metrics(QBarCategoryAxis().labelsFont());
+        const QString cut = metrics.elidedText(longName, Qt::ElideRight, 120);
+        QTest::newRow("short names stay")
+            << QStringList{"Йога", "Бокс"} << 120 << QStringList{"Йога", "Бокс"};
+        QTest::newRow("a long name is cut") << QStringList{longName} << 120 << QStringList{cut};
+        QTest::newRow("wide enough") << QStringList{longName} << 2000 << QStringList{longName};
+        QTest::newRow("alike once cut stay apart") << QStringList{longName, longName + " (утро)"}
+                                                   << 120 << QStringList{cut, cut + QChar(0x200B)};
+    }
+    void chartLabels()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, width);
+        QFETCH(QStringList, labels);
+        const QFontMetrics metrics(QBarCategoryAxis().labelsFont());
+        QCOMPARE(TFormReportService::ChartLabels(names, metrics, width), labels);
     }
 
     void filterAndAll()

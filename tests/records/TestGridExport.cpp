@@ -1,0 +1,507 @@
+#include "TFrontDeskShell.h"
+
+#include "TActionLogTableModel.h"
+#include "TClientsTableModel.h"
+#include "TFormClientPayments.h"
+#include "TGridExport.h"
+#include "TGroupedGrid.h"
+#include "TGroupingProxyModel.h"
+#include "TListModel.h"
+#include "TPaymentsTableModel.h"
+#include "TSalesTableModel.h"
+#include "TScopedEnvironment.h"
+#include "TTestMain.h"
+#include "TToolRun.h"
+#include "TUserRows.h"
+#include "TWorkbookCells.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+// "Экспорт в Excel" of the lists: one exporter over any grid, read back from the workbook's XML:
+// the columns in the header's order, the rows in the view's order with grouping as outline
+// levels, money, dates and moments as typed cells, and the failures the report tells too.
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A workbook's serial number of a moment: days since 30.12.1899 and the fraction of a day.
+    static double Serial(const QDateTime &AMoment)
+    {
+        return QDate(1899, 12, 30).daysTo(AMoment.date())
+               + AMoment.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+
+    // The texts the grid shows in its header, in its order, without the hidden columns and
+    // those without a caption (a button's, a tick's that nothing reads).
+    static QStringList ShownHeader(const QTreeView *AView)
+    {
+        QStringList captions;
+        const QHeaderView *header = AView->header();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            const QString caption = AView->model()->headerData(logical, Qt::Horizontal).toString();
+            if (!header->isSectionHidden(logical) && !caption.isEmpty())
+                captions << caption;
+        }
+        return captions;
+    }
+    static int AllRows(const QAbstractItemModel *AModel, const QModelIndex &AParent = {})
+    {
+        int rows = AModel->rowCount(AParent);
+        for (int row = 0; row < AModel->rowCount(AParent); ++row)
+            rows += AllRows(AModel, AModel->index(row, 0, AParent));
+        return rows;
+    }
+
+private slots:
+    void cellsKeepTheirKind_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("format");
+
+        const QDateTime moment(QDate(2026, 3, 2), QTime(10, 15, 30));
+        QTest::newRow("money") << QVariant::fromValue(TMoney::FromKopecks(249950)) << "2 499,50"
+                               << "n"
+                               << "" << 2499.5 << "#,##0.00";
+        QTest::newRow("negative money") << QVariant::fromValue(TMoney::FromKopecks(-29)) << "-0,29"
+                                        << "n"
+                                        << "" << -0.29 << "#,##0.00";
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 2)) << "02.03.2026"
+                              << "n"
+                              << "" << Serial(QDateTime(QDate(2026, 3, 2), QTime(0, 0)))
+                              << "dd.mm.yyyy";
+        QTest::newRow("moment") << QVariant(moment) << "02.03.2026 10:15"
+                                << "n"
+                                << "" << Serial(moment) << "dd.mm.yyyy hh:mm";
+        QTest::newRow("number") << QVariant(42) << "42"
+                                << "n"
+                                << "" << 42.0 << "";
+        QTest::newRow("flag") << QVariant(true) << ""
+                              << "b"
+                              << "1" << 0.0 << "";
+        QTest::newRow("text") << QVariant(QStringLiteral("Иванов")) << "Иванов"
+                              << "s"
+                              << "Иванов" << 0.0 << "";
+        QTest::newRow("shown text only") << QVariant() << "как показано"
+                                         << "s"
+                                         << "как показано" << 0.0 << "";
+        QTest::newRow("shown number only") << QVariant() << ""
+                                           << "n"
+                                           << "" << 7.0 << "";
+    }
+    void cellsKeepTheirKind()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, display);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QFETCH(QString, format);
+
+        QStandardItemModel model(1, 1);
+        model.setHorizontalHeaderLabels({QStringLiteral("Значение")});
+        auto *item = new QStandardItem(display);
+        if (value.isValid())
+            item->setData(value, TGridExport::CellValueRole);
+        else if (display.isEmpty())
+            item->setData(7, Qt::DisplayRole);
+        model.setItem(0, 0, item);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("книга.xlsx");
+        QString error;
+        QVERIFY2(TGridExport::Write(model, {0}, "Лист", file, &error), qPrintable(error));
+        const TWorkbookCells book = TWorkbookCells::Load(file);
+        QVERIFY(book.Read);
+        QCOMPARE(book.Value("A1"), QStringLiteral("Значение"));
+        const TWorkbookCell cell = book.Cells.value("A2");
+        QCOMPARE(cell.Kind, kind);
+        QCOMPARE(cell.Format, format);
+        if (kind == u"n")
+            QVERIFY2(qAbs(cell.Value.toDouble() - number) < 1e-6, qPrintable(cell.Value));
+        else
+            QCOMPARE(cell.Value, text);
+        // Nothing is left under a passing name.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"книга.xlsx"});
+    }
+
+    // The header's order, the hidden columns left out, the rows sorted and grouped as shown.
+    void followsTheGridsColumnsRowsAndGroups()
+    {
+        struct TRow
+        {
+            int Id;
+            QString Name;
+            QString Room;
+            TMoney Price;
+        };
+        auto *model = new TListModel<TRow>({{{"ID", TListColumn::Number},
+                                             [](const TRow &R) {
+                                                 return QVariant(R.Id);
+                                             }},
+                                            {{"Название"},
+                                             [](const TRow &R) {
+                                                 return QVariant(R.Name);
+                                             }},
+                                            {{"Зал"},
+                                             [](const TRow &R) {
+                                                 return QVariant(R.Room);
+                                             }},
+                                            {{"Цена", TListColumn::Number},
+                                             [](const TRow &R) {
+                                                 return QVariant(R.Price.ToDisplayString());
+                                             }}},
+                                           [](const TRow &R) { return R.Id; });
+        model->SetCellValue(3, [](const TRow &R) { return QVariant::fromValue(R.Price); });
+        model->SetRows({{1, "Йога", "Малый", TMoney::FromKopecks(50000)},
+                        {2, "Бокс", "Большой", TMoney::FromKopecks(70000)},
+                        {3, "Пилатес", "Малый", TMoney::FromKopecks(60000)}});
+        TGroupedGrid grid;
+        grid.SetSortRole(TListModelBase::SortRole);
+        grid.SetSourceModel(model);
+        model->setParent(&grid);
+        QTreeView *view = grid.View();
+        view->header()->moveSection(3, 1); // ID, Цена, Название, Зал
+        view->setColumnHidden(0, true);
+        grid.Proxy()->SetGroupColumns({2});
+        view->sortByColumn(1, Qt::DescendingOrder);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("список.xlsx");
+        QString error;
+        QVERIFY2(TGridExport::WriteView(view, "Список", file, &error), qPrintable(error));
+        const TWorkbookCells book = TWorkbookCells::Load(file);
+        QCOMPARE(book.Row(1), (QStringList{"Цена", "Название", "Зал"}));
+        QCOMPARE(book.Row(2), QStringList{"Зал: Большой (1)"});
+        QCOMPARE(book.Row(3), (QStringList{"700", "Бокс", "Большой"}));
+        QCOMPARE(book.Row(4), QStringList{"Зал: Малый (2)"});
+        QCOMPARE(book.Row(5), (QStringList{"600", "Пилатес", "Малый"}));
+        QCOMPARE(book.Row(6), (QStringList{"500", "Йога", "Малый"}));
+        QCOMPARE(book.Cells.value("A3").Format, QStringLiteral("#,##0.00"));
+        QCOMPARE(book.OutlineLevels, (QMap<int, int>{{3, 1}, {5, 1}, {6, 1}}));
+    }
+
+    // Every list window has the button and Ctrl+E, and writes what its grid shows.
+    void everyListWindowExports_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char *action : {"ActionClientsList", "ActionClientsInside", "ActionServicesList",
+                                   "ActionPacketsList", "ActionRoomsList", "ActionOrdersList",
+                                   "ActionPaymentsList", "ActionUserList", "ActionActionLog"})
+            QTest::newRow(action) << QString::fromLatin1(action);
+    }
+    void everyListWindowExports()
+    {
+        QFETCH(QString, action);
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        TFrontDeskFixture &f = shell.F;
+        // The journal of actions lists what an administrator may see.
+        TUserRows::ActAsAdministrator(f.Dm);
+        shell.FormMain->SetNewCurrentUser(CurrentUser);
+        const int gym = f.Rows->AddService("Тренажёры", TMoney::FromKopecks(12050), 8);
+        f.Rows->AddPacket("Всё включено", TMoney::FromKopecks(500000), {gym});
+        f.Rows->AddRoom("Большой зал");
+        f.Client("Экспортова", TMoney::FromKopecks(100000));
+        TPayment payment;
+        payment.ClientId = CurrentClient.Id;
+        payment.Summa = TMoney::FromKopecks(150025);
+        QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        TService bought = f.Rows->Service(gym);
+        QCOMPARE(f.Dm.BuyService(&bought, f.Clock, QString()), 1);
+        QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym)}, {}));
+
+        QAction *open = shell.FormMain->findChild<QAction *>(action);
+        QVERIFY(open);
+        QWidget *window = shell.FormMain->OpenListWindow(open);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *exporter = window->findChild<TGridExport *>();
+        QVERIFY(exporter);
+        QCOMPARE(exporter->Button()->text(), QStringLiteral("Экспорт в Excel"));
+        QVERIFY(exporter->Button()->isVisible());
+        QCOMPARE(exporter->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QTemporaryDir dir;
+        exporter->SetDocumentsFolder(dir.path());
+        QStringList opened;
+        exporter->SetOpener([&](const QString &AFile) {
+            opened << AFile;
+            return true;
+        });
+        auto *view = window->findChild<TGridView *>();
+        QVERIFY(view);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), exporter->LastExportFile());
+        QVERIFY2(QFileInfo(opened.first()).fileName().startsWith(window->windowTitle()),
+                 qPrintable(opened.first()));
+        const TWorkbookCells book = TWorkbookCells::Load(opened.first());
+        QVERIFY(book.Read);
+        QCOMPARE(book.Row(1), ShownHeader(view));
+        QVERIFY(AllRows(view->model()) > 0);
+        QCOMPARE(book.LastRow(), 1 + AllRows(view->model()));
+        QVERIFY2(f.Messages.Texts().isEmpty(), qPrintable(f.Messages.Texts().join('\n')));
+        // Money is written as amounts wherever a list shows it.
+        for (auto it = book.Cells.cbegin(); it != book.Cells.cend(); ++it) {
+            if (it.value().Format == u"#,##0.00")
+                QVERIFY(it.value().Kind == u"n");
+        }
+    }
+
+    // The clients list: the rows narrowed and sorted as shown, balances as amounts, the last
+    // visit as a moment and empty for a client who never came.
+    void clientsListExportsItsRowsAsShown()
+    {
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        TFrontDeskFixture &f = shell.F;
+        const int gym = f.Rows->AddService("Тренажёры", TMoney::FromKopecks(10000));
+        f.Client("Алексеева", TMoney::FromKopecks(30000));
+        f.Client("Сергеева", TMoney::FromKopecks(-5050));
+        f.Client("Васильева", TMoney::FromKopecks(120000));
+        QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym)}, {}));
+        f.Client("Другая", TMoney::FromKopecks(1));
+
+        shell.Action("ActionClientsList")->trigger();
+        auto *clients = qobject_cast<TFormClients *>(
+            shell.FormMain->ListWindow(shell.Action("ActionClientsList")));
+        QVERIFY(clients);
+        clients->Model()->SetSearchText(QStringLiteral("ева"));
+        auto *view = clients->findChild<TGridView *>();
+        view->sortByColumn(TClientsTableModel::ColSumma, Qt::DescendingOrder);
+        QTemporaryDir dir;
+        clients->GridExport()->SetDocumentsFolder(dir.path());
+        clients->GridExport()->SetOpener([](const QString &) { return true; });
+        clients->GridExport()->Action()->trigger();
+        const TWorkbookCells book = TWorkbookCells::Load(clients->GridExport()->LastExportFile());
+        QVERIFY(book.Read);
+        const QStringList header = book.Row(1);
+        QCOMPARE(header, ShownHeader(view));
+        const int name = int(header.indexOf("ФИО"));
+        const int balance = int(header.indexOf("Баланс"));
+        const int last = int(header.indexOf("Послед. посещ."));
+        QVERIFY(name >= 0 && balance >= 0 && last >= 0);
+        QCOMPARE(book.LastRow(), 4);
+        QStringList names, balances;
+        for (int row = 2; row <= 4; ++row) {
+            names << book.Row(row).value(name).section(' ', 0, 0);
+            balances << book.Row(row).value(balance);
+        }
+        QCOMPARE(names, (QStringList{"Васильева", "Алексеева", "Сергеева"}));
+        QCOMPARE(balances, (QStringList{"1200", "300", "-50.5"}));
+        const QString balanceRef = QChar('A' + balance) + QStringLiteral("2");
+        QCOMPARE(book.Cells.value(balanceRef).Format, QStringLiteral("#,##0.00"));
+        const TWorkbookCell visited = book.Cells.value(QChar('A' + last) + QStringLiteral("2"));
+        QCOMPARE(visited.Format, QStringLiteral("dd.mm.yyyy hh:mm"));
+        QVERIFY(qAbs(visited.Value.toDouble() - Serial(f.Clock)) < 1e-6);
+        QVERIFY(!book.Cells.contains(QChar('A' + last) + QStringLiteral("3")));
+    }
+
+    // A client's account window exports too, named after the client.
+    void accountWindowExports()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        f.Client("Платящая", TMoney());
+        TPayment payment;
+        payment.ClientId = CurrentClient.Id;
+        payment.Summa = TMoney::FromKopecks(150000);
+        payment.Comments = QStringLiteral("наличные");
+        QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        TFormClientPayments form(f.Dm, f.Messages);
+        QTemporaryDir dir;
+        form.GridExport()->SetDocumentsFolder(dir.path());
+        form.GridExport()->SetOpener([](const QString &) { return true; });
+        QVERIFY(TFrontDeskFixture::Run(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *tree = form.findChild<QTreeWidget *>();
+                QApplication::setActiveWindow(&form);
+                tree->setFocus();
+                QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
+            }));
+        const QString file = form.GridExport()->LastExportFile();
+        QVERIFY(QFileInfo(file).fileName().startsWith("Платежи клиента - Платящая Анна Павловна"));
+        const TWorkbookCells book = TWorkbookCells::Load(file);
+        QCOMPARE(book.Row(1), (QStringList{"ID", "Время", "Сумма", "Комментарии"}));
+        QCOMPARE(book.Cells.value("A2").Kind, QStringLiteral("n"));
+        QCOMPARE(book.Cells.value("B2").Format, QStringLiteral("dd.mm.yyyy"));
+        QCOMPARE(book.Cells.value("C2").Value, QStringLiteral("1500"));
+        QCOMPARE(book.Cells.value("C2").Format, QStringLiteral("#,##0.00"));
+        QCOMPARE(book.Value("D2"), QStringLiteral("наличные"));
+    }
+
+    // The report's messages: nothing written tells the export failed; a workbook written but not
+    // opened says where it is, and stays there.
+    void failuresAreTold()
+    {
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        shell.F.Rows->AddRoom("Большой зал");
+        QWidget *window = shell.FormMain->OpenListWindow(shell.Action("ActionRoomsList"));
+        auto *exporter = window->findChild<TGridExport *>();
+        QTemporaryDir dir;
+        exporter->SetDocumentsFolder(dir.filePath("нет такой папки"));
+        bool opened = false;
+        exporter->SetOpener([&](const QString &) { return opened = true; });
+        QVERIFY(!exporter->Export());
+        QCOMPARE(shell.F.Messages.Texts(),
+                 QStringList{"При создании документа Excel возникла ошибка!"});
+        QVERIFY(!opened);
+
+        shell.F.Messages.Clear();
+        exporter->SetDocumentsFolder(dir.path());
+        exporter->SetOpener([](const QString &) { return false; });
+        QVERIFY(!exporter->Export());
+        const QString file = exporter->LastExportFile();
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(shell.F.Messages.Texts(),
+                 QStringList{QStringLiteral("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
+                                 .arg(QDir::toNativeSeparators(file))});
+    }
+
+    // "tarvelion-db export": the windows' columns, the period as the date boxes take it, the
+    // journal without an administrator; bad arguments end with 2, a missing database with 1.
+    void commandLineExport_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("header");
+        // Rows after the header, each by its first cells; or the error's text.
+        QTest::addColumn<QStringList>("rows");
+
+        const QStringList payments{"ID платежа",  "Время", "ID клиента",
+                                   "ФИО клиента", "Сумма", "Примечания"};
+        QTest::newRow("payments of a period")
+            << "payments"
+            << "db" << QStringList{"--from", "2026-04-01", "--to", "2026-04-30"} << 0 << payments
+            << QStringList{"Апрельская Анна Павловна|250.5"};
+        QTest::newRow("all payments")
+            << "payments"
+            << "db" << QStringList{} << 0 << payments
+            << QStringList{"Мартовская Анна Павловна|1000", "Апрельская Анна Павловна|250.5"};
+        QTest::newRow("clients") << "clients"
+                                 << "db" << QStringList{} << 0
+                                 << QStringList{"ID",      "ФИО",       "Пол",    "Возраст",
+                                                "Активен", "Состояние", "Баланс", "Послед. посещ."}
+                                 << QStringList{"Апрельская Анна Павловна|250.5",
+                                                "Мартовская Анна Павловна|1000"};
+        QTest::newRow("unknown list") << "visits"
+                                      << "db" << QStringList{} << 2 << QStringList{}
+                                      << QStringList{"export clients|payments|sales|journal"};
+        QTest::newRow("bad date") << "payments"
+                                  << "db" << QStringList{"--from", "01.04.2026"} << 2
+                                  << QStringList{} << QStringList{"неверная дата"};
+        QTest::newRow("reversed period")
+            << "sales"
+            << "db" << QStringList{"--from", "2026-05-01", "--to", "2026-04-01"} << 2
+            << QStringList{} << QStringList{"позже"};
+        QTest::newRow("clients have no period") << "clients"
+                                                << "db" << QStringList{"--to", "2026-04-01"} << 2
+                                                << QStringList{} << QStringList{"периодом"};
+        QTest::newRow("no workbook")
+            << "journal"
+            << "db" << QStringList{"--xlsx"} << 2 << QStringList{} << QStringList{"нет значения"};
+        QTest::newRow("missing database")
+            << "journal"
+            << "нет.fdb" << QStringList{} << 1 << QStringList{} << QStringList{"не найден"};
+    }
+    void commandLineExport()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, database);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, rows);
+
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        for (const auto &[name, day, kopecks] :
+             {std::tuple{"Мартовская", QDate(2026, 3, 2), qint64(100000)},
+              std::tuple{"Апрельская", QDate(2026, 4, 10), qint64(25050)}}) {
+            f.Clock = QDateTime(day, QTime(12, 0));
+            f.Client(QString::fromUtf8(name), TMoney());
+            TPayment payment;
+            payment.ClientId = CurrentClient.Id;
+            payment.Summa = TMoney::FromKopecks(kopecks);
+            QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        }
+        // The embedded engine lets one process at a time have the file.
+        f.Dm.CloseDatabase();
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("список.xlsx");
+        QStringList arguments{"export", list,
+                              database == "db" ? f.Db.Path() : dir.filePath(database)};
+        arguments << options;
+        if (!options.contains("--xlsx"))
+            arguments << "--xlsx" << xlsx;
+        const TToolResult result = RunTool(QStringLiteral(TARVELION_DB_TOOL), arguments);
+        QCOMPARE(result.ExitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY2(result.Err.contains(rows.first()), qPrintable(result.Err));
+            QVERIFY(!QFileInfo::exists(xlsx));
+            return;
+        }
+        const TWorkbookCells book = TWorkbookCells::Load(xlsx);
+        QVERIFY(book.Read);
+        QCOMPARE(book.Row(1), header);
+        const int name = int(header.indexOf(list == "clients" ? "ФИО" : "ФИО клиента"));
+        const int amount = int(header.indexOf(list == "clients" ? "Баланс" : "Сумма"));
+        QStringList shown;
+        for (int row = 2; row <= book.LastRow(); ++row)
+            shown << book.Row(row).value(name) + "|" + book.Row(row).value(amount);
+        QCOMPARE(shown, rows);
+        const QString amountRef = QChar('A' + amount) + QStringLiteral("2");
+        QCOMPARE(book.Cells.value(amountRef).Format, QStringLiteral("#,##0.00"));
+    }
+
+    // The journal needs no administrator from the tool, and has the window's columns.
+    void commandLineJournalReadsAsTheOwner()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        TUserRows::ActAsAdministrator(f.Dm);
+        f.Client("Журнальная", TMoney());
+        TPayment payment;
+        payment.ClientId = CurrentClient.Id;
+        payment.Summa = TMoney::FromKopecks(50000);
+        QVERIFY(f.Dm.AddPayment(&payment) > 0);
+        const int entries = int(f.Dm.GetActionLog().size());
+        QVERIFY(entries > 0);
+        TActionLogTableModel model;
+        QStringList header;
+        for (int c = 0; c < model.columnCount(); ++c)
+            header << model.headerData(c, Qt::Horizontal).toString();
+        f.Dm.CloseDatabase();
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("журнал.xlsx");
+        const TToolResult result = RunTool(QStringLiteral(TARVELION_DB_TOOL),
+                                           {"export", "journal", f.Db.Path(), "--xlsx", xlsx});
+        QCOMPARE(result.ExitCode, 0);
+        const TWorkbookCells book = TWorkbookCells::Load(xlsx);
+        QCOMPARE(book.Row(1), header);
+        QCOMPARE(book.LastRow(), 1 + entries);
+    }
+
+    // The documents folder is the reports' setting when it is given.
+    void documentsFolderFollowsTheSetting()
+    {
+        TScopedEnvironment setting("TARVELION_REPORTS_FOLDER", QStringLiteral("/отчеты"));
+        QCOMPARE(TGridExport::DefaultDocumentsFolder(), QStringLiteral("/отчеты"));
+    }
+};
+
+TARVELION_TEST_MAIN(TestGridExport)
+#include "TestGridExport.moc"
