@@ -140,6 +140,11 @@ public:
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
+    // Whether the logged-in operator is the self check-in kiosk (TUserRole::Kiosk): it may only
+    // check clients in and out; every other write is refused with KioskRefusalText() and the
+    // administrator's reads throw.
+    bool IsKioskOperator() const;
+    static QString KioskRefusalText();
 
     // --- Clients -------------------------------------------------------------------------
 
@@ -270,6 +275,11 @@ private:
     bool RunWrite(const std::function<void()> &ABody);
     // Runs a purchase through RunWrite and sets FLastSaleError.
     void RunSale(const std::function<void()> &ABody);
+    // Throws TDbError when the kiosk asks for an administrator's reading or maintenance.
+    void RefuseToKiosk() const;
+    // Checks, inside a kiosk's check-in, that none of the rooms of AServices is full; the rooms'
+    // rows are locked first, so that two kiosks cannot both let in the last one.
+    void RequireKioskRoomsFree(const TServiceList &AServices);
     // A write refused before it began: records why and returns false.
     bool RefuseWrite(TWriteFailure::TReason AReason, const QString &AText);
     // A catalogue row (room, service or packet) as the journal tells of it: its name and price.
@@ -304,6 +314,8 @@ private:
     std::function<void()> FBeforeArchiveCopy;
     std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
+    // Set while a check-in or check-out runs: the only writes allowed to the kiosk.
+    bool FKioskWrite = false;
     bool FStopRequested = false;
     QString FBackupFolder;
     TArchiveRotation FRotation;

@@ -3,6 +3,7 @@
 #include "TColumnLengths.h"
 #include "TDbError.h"
 #include "TPasswordHash.h"
+#include "TUserRole.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -45,7 +46,7 @@ void WaitWithEvents(int AMilliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-constexpr int AdministratorRole = 1;
+constexpr int AdministratorRole = TUserRole::Administrator;
 
 const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
 const char *const NoPasswordText = "Задайте пароль нового пользователя.";
@@ -435,6 +436,7 @@ bool TDModule::CurrentUserIsAdministrator()
 
 TUser TDModule::GetUserById(int AUserId)
 {
+    RefuseToKiosk();
     TUser result;
     FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                  QStringLiteral(" WHERE IS_DELETED=0 "),
@@ -448,6 +450,7 @@ TUser TDModule::GetUserById(int AUserId)
 
 TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 {
+    RefuseToKiosk();
     QStringList lines{QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                       QStringLiteral(" WHERE (IS_DELETED = 0) ")};
     if (AActiveOnly)
@@ -461,10 +464,12 @@ TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 QString TDModule::GetRoleName(int ARole)
 {
     switch (ARole) {
-    case 0:
+    case TUserRole::Manager:
         return QStringLiteral("Менеджер");
-    case 1:
+    case TUserRole::Administrator:
         return QStringLiteral("Администратор");
+    case TUserRole::Kiosk:
+        return QStringLiteral("Киоск");
     default:
         return {};
     }
