@@ -158,6 +158,14 @@ public:
     TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {},
                                             const TClientListRows &AHeld = {});
 
+    // The client's photo as stored (JPEG); empty when the client has none.
+    QByteArray GetClientPhoto(int AClientId);
+    // Stores AJpeg as the client's photo in place of any earlier one; false when nothing was
+    // stored (LastWriteError() says why).
+    bool SetClientPhoto(int AClientId, const QByteArray &AJpeg);
+    // Removes the client's photo; true also when there was none.
+    bool DeleteClientPhoto(int AClientId);
+
     // --- Rooms, services, packets, periods -----------------------------------------------
 
     int AddRoom(PRoom ARoom);

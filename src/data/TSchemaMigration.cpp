@@ -361,6 +361,8 @@ QList<TStep> MakeSteps()
                   " C.MIDDLE_NAME, C.SUMMA", MissingClubPresence}),
         // Version 6: the failed logins in a row, kept across starts.
         Table(6, "LOGIN_FAILURES"),
+        // Version 7: the clients' photos.
+        Table(7, "CLIENT_PHOTOS"),
     };
 }
 

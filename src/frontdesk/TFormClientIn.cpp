@@ -3,6 +3,7 @@
 #include "ui_TFormClientIn.h"
 
 #include "TCheckTreeList.h"
+#include "TClientPhoto.h"
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDbError.h"
@@ -46,6 +47,8 @@ bool TFormClientIn::Execute(PClient AClient)
         return false;
     FClient = *AClient;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    // The operator compares the face with the person holding the card.
+    ui->viewPhoto->ShowPhoto(FDModule.GetClientPhoto(AClient->Id));
     FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
     FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();
