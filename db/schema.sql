@@ -301,6 +301,16 @@ CREATE TABLE LOGIN_FAILURES (
     CONSTRAINT PK_LOGIN_FAILURES PRIMARY KEY (ID_USER)
 );
 
+-- Client photos, one per client, kept apart from CLIENTS so that the clients list never reads a
+-- picture: the JPEG (its longer side at most 480 px), who stored it and when.
+CREATE TABLE CLIENT_PHOTOS (
+    ID_CLIENT INTEGER NOT NULL,
+    PHOTO BLOB SUB_TYPE 0 NOT NULL,
+    CREATED_BY D_ID,
+    CREATED_TIME TIMESTAMP,
+    CONSTRAINT PK_CLIENT_PHOTOS PRIMARY KEY (ID_CLIENT)
+);
+
 -- The journal of actions: one row per money, visit, client, operator and catalogue action,
 -- written in the transaction of the action itself, so it never tells of an action that was not
 -- stored. ACTION_TYPE: 1 check-in, 2 check-out, 3 payment, 4 purchase, 5 client created, 6 client
@@ -552,4 +562,4 @@ END^
 
 SET TERM ; ^
 
-INSERT INTO OPTIONS ("NAME", "VAL") VALUES ('DB_VERSION', '7');
+INSERT INTO OPTIONS ("NAME", "VAL") VALUES ('DB_VERSION', '8');

@@ -4,7 +4,7 @@
 RUNTIME_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-svg-dev qt6-charts-dev qt6-translations-l10n
-    libqt6opengl6-dev libgl-dev
+    libqt6opengl6-dev libgl-dev qt6-multimedia-dev
     firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
     libzip-dev libzint-dev libxlsxwriter-dev libsodium-dev
     adwaita-icon-theme

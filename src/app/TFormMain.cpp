@@ -16,6 +16,7 @@
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
 #include "TFormFreeze.h"
+#include "TFormKiosk.h"
 #include "TFormLogin.h"
 #include "TFormPacket.h"
 #include "TFormPayment.h"
@@ -513,13 +514,49 @@ void TFormMain::ActionUserLoginExecute()
         }
         if (!confirmed) {
             close();
+            if (FKioskOnly)
+                QCoreApplication::quit();
             return;
         }
+        if (FKioskOnly && CurrentUser.Id > 0 && CurrentUser.Role != TRole::Kiosk) {
+            CurrentUser = TUser();
+            FMessages.Warning(QStringLiteral("Войдите под пользователем с ролью «Киоск»."));
+            continue;
+        }
         SetNewCurrentUser(CurrentUser);
-        if (CurrentUser.Id > 0)
+        if (CurrentUser.Id > 0) {
+            if (CurrentUser.Role == TRole::Kiosk)
+                StartKiosk();
             return;
+        }
         FMessages.Warning(QStringLiteral("Пользователь не найден"));
     }
+}
+
+void TFormMain::StartKioskLogin()
+{
+    FKioskOnly = true;
+    // The main window's own first show would ask again.
+    FShown = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ui->ActionUserLogin->trigger(); }, Qt::QueuedConnection);
+}
+
+void TFormMain::StartKiosk()
+{
+    if (!FDModule || FFormKiosk)
+        return;
+    FFormKiosk = std::make_unique<TFormKiosk>(*FDModule, FMessages);
+    FFormKiosk->setWindowIcon(windowIcon());
+    // There is no change of operator at the kiosk: leaving it ends the program.
+    connect(FFormKiosk.get(), &TFormKiosk::Left, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
+    hide();
+    FFormKiosk->showFullScreen();
+    FFormKiosk->activateWindow();
+    FFormKiosk->setFocus();
 }
 
 void TFormMain::ActionHelpAboutExecute()

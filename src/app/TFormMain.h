@@ -25,6 +25,7 @@ class TFormClientOut;
 class TFormClientPayments;
 class TFormClientServices;
 class TFormClientVisits;
+class TFormKiosk;
 class TFormLogin;
 class TFormPayment;
 class TFormPacket;
@@ -97,6 +98,12 @@ public:
     // switches it on.
     TCardScanner *CardScanner() const { return FCardScanner; }
 
+    // The kiosk's start (--kiosk): the login is asked without the main window, only the kiosk's
+    // operator is let in, and cancelling it ends the program.
+    void StartKioskLogin();
+    // The kiosk window while the kiosk's operator is logged in; nullptr otherwise.
+    TFormKiosk *FormKiosk() const { return FFormKiosk.get(); }
+
     // Runs AHandler; an error that escapes it is shown in the standard error box.
     void RunGuarded(const std::function<void()> &AHandler);
 
@@ -142,6 +149,10 @@ private:
     void ActionClientOutExecute();
     void ActionClientBuyServiceExecute();
     void ActionClientPrintCardExecute();
+    // The kiosk's operator logged in: the kiosk takes the screen instead of this window, and
+    // the program ends when an administrator leaves it.
+    void StartKiosk();
+
     std::unique_ptr<Ui::TFormMain> ui;
     // Destroyed before the child widgets, so that no signal of theirs reaches these.
     std::unique_ptr<TEditActions> FEditActions;
@@ -175,4 +186,6 @@ private:
     TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
+    bool FKioskOnly = false;
+    std::unique_ptr<TFormKiosk> FFormKiosk;
 };

@@ -99,6 +99,8 @@ void TDModule::ShowError(const QString &AText, const QString &ADetails)
 bool TDModule::RunWrite(const std::function<void()> &ABody)
 {
     FLastWrite = TWriteFailure();
+    if (IsKioskOperator() && !FKioskWrite)
+        return RefuseWrite(TWriteFailure::TReason::Constraint, KioskRefusalText());
     try {
         FSql.TransactionOrThrow(ABody);
         return true;
@@ -106,6 +108,22 @@ bool TDModule::RunWrite(const std::function<void()> &ABody)
         FLastWrite = TWriteFailure::FromException(error);
     }
     return false;
+}
+
+bool TDModule::IsKioskOperator() const
+{
+    return CurrentUser.Id > 0 && CurrentUser.Role == TRole::Kiosk;
+}
+
+QString TDModule::KioskRefusalText()
+{
+    return QStringLiteral("Киоску разрешены только вход и выход клиентов.");
+}
+
+void TDModule::RefuseToKiosk() const
+{
+    if (IsKioskOperator())
+        throw TDbError(KioskRefusalText());
 }
 
 bool TDModule::RefuseWrite(TWriteFailure::TReason AReason, const QString &AText)

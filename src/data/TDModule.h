@@ -139,6 +139,11 @@ public:
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
+    // Whether the logged-in operator is the self check-in kiosk (TRole::Kiosk): it may only
+    // check clients in and out; every other write is refused with KioskRefusalText() and the
+    // administrator's reads throw.
+    bool IsKioskOperator() const;
+    static QString KioskRefusalText();
 
     // --- Clients -------------------------------------------------------------------------
 
@@ -151,6 +156,14 @@ public:
     // their unchanged texts instead of holding a copy of its own.
     TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {},
                                             const TClientListRows &AHeld = {});
+
+    // The client's photo as stored (JPEG); empty when the client has none.
+    QByteArray GetClientPhoto(int AClientId);
+    // Stores AJpeg as the client's photo in place of any earlier one; false when nothing was
+    // stored (LastWriteError() says why).
+    bool SetClientPhoto(int AClientId, const QByteArray &AJpeg);
+    // Removes the client's photo; true also when there was none.
+    bool DeleteClientPhoto(int AClientId);
 
     // --- Rooms, services, packets, periods -----------------------------------------------
 
@@ -312,6 +325,11 @@ private:
     bool RunWrite(const std::function<void()> &ABody);
     // Runs a purchase through RunWrite and sets FLastSaleError.
     void RunSale(const std::function<void()> &ABody);
+    // Throws TDbError when the kiosk asks for an administrator's reading or maintenance.
+    void RefuseToKiosk() const;
+    // Checks, inside a kiosk's check-in, that none of the rooms of AServices is full; the rooms'
+    // rows are locked first, so that two kiosks cannot both let in the last one.
+    void RequireKioskRoomsFree(const TServiceList &AServices);
     // A write refused before it began: records why and returns false.
     bool RefuseWrite(TWriteFailure::TReason AReason, const QString &AText);
     // A catalogue row (room, service or packet) as the journal tells of it: its name and price.
@@ -348,6 +366,8 @@ private:
     std::function<void(int)> FLoginDelay;
     std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
+    // Set while a check-in or check-out runs: the only writes allowed to the kiosk.
+    bool FKioskWrite = false;
     bool FStopRequested = false;
     TDailyBackup *FBackup = nullptr;
 };

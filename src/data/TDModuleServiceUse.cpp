@@ -91,11 +91,13 @@ bool TServiceUseCounts::AddUp(const TSqlRunner &ASql)
 
 void TDModule::RebuildServiceUseCounts()
 {
+    RefuseToKiosk();
     TServiceUseCounts::Rebuild(FSql);
 }
 
 int TDModule::CompactServiceUseCounts()
 {
+    RefuseToKiosk();
     struct TGroup
     {
         QVariant Date;

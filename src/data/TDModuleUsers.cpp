@@ -46,6 +46,8 @@ void WaitWithEvents(int AMilliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+constexpr int AdministratorRole = TRole::Administrator;
+
 const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
 const char *const NoPasswordText = "Задайте пароль нового пользователя.";
 const char *const NoLoginText = "Задайте логин пользователя.";
@@ -434,6 +436,7 @@ bool TDModule::CurrentUserIsAdministrator()
 
 TUser TDModule::GetUserById(int AUserId)
 {
+    RefuseToKiosk();
     TUser result;
     FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                  QStringLiteral(" WHERE IS_DELETED=0 "),
@@ -447,6 +450,7 @@ TUser TDModule::GetUserById(int AUserId)
 
 TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 {
+    RefuseToKiosk();
     QStringList lines{QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                       QStringLiteral(" WHERE (IS_DELETED = 0) ")};
     if (AActiveOnly)
@@ -464,6 +468,8 @@ QString TDModule::GetRoleName(int ARole)
         return QStringLiteral("Менеджер");
     case TRole::Administrator:
         return QStringLiteral("Администратор");
+    case TRole::Kiosk:
+        return QStringLiteral("Киоск");
     default:
         return {};
     }

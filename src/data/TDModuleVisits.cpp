@@ -5,6 +5,7 @@
 #include "TSqlRunner.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 // Visits: check-in with the services used, check-out, and the reads of a client's visits.
 
@@ -50,6 +51,7 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
         return RefuseWrite(TWriteFailure::TReason::Constraint,
                            QStringLiteral("Не выбраны услуги."));
 
+    const QScopedValueRollback<bool> kioskWrite(FKioskWrite, true);
     return RunWrite([&] {
         RequireRow(FSql, "CLIENTS", AClient->Id, TWriteFailure::TRecord::Client);
         // Nobody may use a frozen membership, whichever desk or card scan asks.
@@ -58,6 +60,9 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
             throw TWriteRefused(TWriteRefused::TKind::Constraint, FrozenUntilText(freeze.LastDay));
         for (const TService &service : AServices)
             RequireRow(FSql, "SERVICES", service.Id, TWriteFailure::TRecord::Service);
+        // Nobody at the kiosk can see the room, so a full one is not entered from there.
+        if (IsKioskOperator())
+            RequireKioskRoomsFree(AServices);
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -131,6 +136,7 @@ bool TDModule::StopVisit(PClient AClient, const QString &AComments, const QDateT
     if (outTime > now)
         return RefuseWrite(TWriteFailure::TReason::Constraint,
                            QStringLiteral("Время выхода ещё не наступило."));
+    const QScopedValueRollback<bool> kioskWrite(FKioskWrite, true);
     return RunWrite([&] {
         // Closed only while still open: another desk may have checked the client out meanwhile.
         const int changed
@@ -143,6 +149,35 @@ bool TDModule::StopVisit(PClient AClient, const QString &AComments, const QDateT
         WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
                  AComments, now);
     });
+}
+
+void TDModule::RequireKioskRoomsFree(const TServiceList &AServices)
+{
+    QList<int> roomIds;
+    for (const TService &service : AServices) {
+        if (service.RoomId > 0 && !roomIds.contains(service.RoomId))
+            roomIds << service.RoomId;
+    }
+    for (const int roomId : std::as_const(roomIds)) {
+        QString name;
+        int volume = 0;
+        // The row lock makes a second kiosk wait for this check-in and then count it.
+        FSql.Select({"SELECT NAME, VOLUME FROM ROOMS WHERE ID = :roomId_ WITH LOCK"},
+                    {{"roomId_", roomId}}, [&](const TSqlRow &ARow) {
+                        name = ARow.Str("NAME");
+                        volume = ARow.Int("VOLUME");
+                    });
+        // A capacity of 0 is no limit.
+        if (volume <= 0)
+            continue;
+        int inside = 0;
+        FSql.Select({"SELECT COUNT(DISTINCT ID_CLIENT) AS N FROM ROOM_PRESENCE",
+                     " WHERE ID_ROOM = :roomId_"},
+                    {{"roomId_", roomId}}, [&](const TSqlRow &ARow) { inside = ARow.Int("N"); });
+        if (inside >= volume)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                QStringLiteral("Зал «%1» заполнен.").arg(name));
+    }
 }
 
 TVisitList TDModule::GetClientCurrentVisits(int AClientId)

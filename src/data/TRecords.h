@@ -40,6 +40,8 @@ constexpr int Years = 6;
 namespace TRole {
 constexpr int Manager = 0;
 constexpr int Administrator = 1;
+// The self check-in screen by the entrance: it checks clients in and out and does nothing else.
+constexpr int Kiosk = 2;
 } // namespace TRole
 
 struct TClient

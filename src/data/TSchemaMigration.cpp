@@ -373,6 +373,8 @@ QList<TStep> MakeSteps()
         Table(7, "CLIENT_FREEZE_SERVICE"),
         Index(7, "IDX_CLIENT_FREEZE_SERVICE"),
         Index(7, "IDX_CLIENT_FREEZE_SERVICE_ROW"),
+        // Version 8: the clients' photos.
+        Table(8, "CLIENT_PHOTOS"),
     };
 }
 

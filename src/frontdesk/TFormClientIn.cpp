@@ -3,6 +3,7 @@
 #include "ui_TFormClientIn.h"
 
 #include "TCheckTreeList.h"
+#include "TClientPhoto.h"
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDbError.h"
@@ -48,6 +49,8 @@ bool TFormClientIn::Execute(PClient AClient)
     if (!Unfrozen(AClient->Id))
         return false;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    // The operator compares the face with the person holding the card.
+    ui->viewPhoto->ShowPhoto(FDModule.GetClientPhoto(AClient->Id));
     FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
     FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();

@@ -4,6 +4,7 @@
 
 #include "TCellText.h"
 #include "TCheckTreeList.h"
+#include "TClientPhoto.h"
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
@@ -71,6 +72,8 @@ bool TFormClientOut::Execute(PClient AClient)
         return false;
     }
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    // The operator compares the face with the person holding the card.
+    ui->viewPhoto->ShowPhoto(FDModule.GetClientPhoto(AClient->Id));
     {
         const QSignalBlocker dateBlocker(ui->dateExit);
         const QSignalBlocker timeBlocker(ui->timeExit);

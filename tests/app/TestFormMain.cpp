@@ -1,5 +1,6 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TFormKiosk.h"
 #include "TFormLogin.h"
 #include "TFormMain.h"
 #include "TFrontDeskShell.h"
@@ -119,6 +120,8 @@ private slots:
     void usersListForAdministratorOnly();
     void loginLoop();
     void loginCancelClosesWindow();
+    void kioskOperatorGetsTheKiosk_data();
+    void kioskOperatorGetsTheKiosk();
     void loginLookupFailureAsksAgain();
     void loginKeepsNoPassword();
     void loginFieldHoldsNoMoreThanALogin();
@@ -679,6 +682,47 @@ void TestFormMain::loginCancelClosesWindow()
     QVERIFY(!shell.FormMain->isVisible());
     QCOMPARE(CurrentUser.Id, 0);
     QVERIFY(shell.F.Messages.Messages().isEmpty());
+}
+
+void TestFormMain::kioskOperatorGetsTheKiosk_data()
+{
+    QTest::addColumn<bool>("kioskStart");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the kiosk's operator at the main window's login") << false << QStringList();
+    // Started as the kiosk, the manager's login is not let in.
+    QTest::newRow("--kiosk") << true
+                             << QStringList{QStringLiteral("Войдите под пользователем с ролью «Киоск».")};
+}
+
+void TestFormMain::kioskOperatorGetsTheKiosk()
+{
+    QFETCH(bool, kioskStart);
+    QFETCH(QStringList, messages);
+    TShell shell;
+    QVERIFY(shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), TRole::Manager) > 0);
+    QVERIFY(shell.AddUser(QStringLiteral("door"), QStringLiteral("Secret 2"), TRole::Kiosk) > 0);
+    QList<TLoginScript::TAnswer> answers{{QStringLiteral("door"), QStringLiteral("Secret 2")}};
+    if (kioskStart)
+        answers.prepend({QStringLiteral("vera"), QStringLiteral("Secret 1")});
+    TLoginScript script(shell.FormMain->FormLogin(), answers);
+
+    if (kioskStart) {
+        shell.FormMain->StartKioskLogin();
+        QCoreApplication::sendPostedEvents(shell.FormMain.get());
+    } else {
+        shell.FormMain->show();
+        shell.Action("ActionUserLogin")->trigger();
+    }
+
+    QCOMPARE(shell.F.Messages.Texts(), messages);
+    QCOMPARE(CurrentUser.Role, TRole::Kiosk);
+    TFormKiosk *kiosk = shell.FormMain->FormKiosk();
+    QVERIFY(kiosk);
+    QVERIFY(kiosk->isVisible());
+    QVERIFY(kiosk->isFullScreen());
+    QVERIFY(kiosk->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!shell.FormMain->isVisible());
+    QCOMPARE(kiosk->Screen(), TFormKiosk::TScreen::Waiting);
 }
 
 void TestFormMain::loginLookupFailureAsksAgain()

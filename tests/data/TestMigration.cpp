@@ -500,6 +500,25 @@ private slots:
         QCOMPARE(dm.GetClientFreezes(payment.ClientId).size(), 0);
     }
 
+    // A version-7 database gains the table of client photos; its clients stay.
+    void version7GainsTheClientPhotos()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        dm.Sql().ExecUnprepared(QStringLiteral("DROP TABLE CLIENT_PHOTOS"));
+        QVERIFY(dm.SetOption("DB_VERSION", "7"));
+        dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Старова', 12.5)"}, {});
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(7), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QCOMPARE(dm.GetClientList(false).size(), 1);
+    }
+
     // A database of the current version is left alone.
     void currentDatabaseIsLeftAlone()
     {

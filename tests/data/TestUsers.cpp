@@ -883,7 +883,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("manager") << 0 << QStringLiteral("Менеджер");
         QTest::newRow("administrator") << 1 << QStringLiteral("Администратор");
-        QTest::newRow("2") << 2 << QString();
+        QTest::newRow("kiosk") << 2 << QStringLiteral("Киоск");
+        QTest::newRow("3") << 3 << QString();
         QTest::newRow("-1") << -1 << QString();
     }
     void roleName()

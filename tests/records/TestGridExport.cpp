@@ -321,7 +321,7 @@ private slots:
         QTemporaryDir dir;
         form.GridExport()->SetDocumentsFolder(dir.path());
         form.GridExport()->SetOpener([](const QString &) { return true; });
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 auto *tree = form.findChild<QTreeWidget *>();
