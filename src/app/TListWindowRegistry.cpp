@@ -90,8 +90,7 @@ void TListWindowRegistry::RegisterProgramWindows(TFormMain &AMain, const Ui::TFo
             });
         };
         account(&TFormClients::ClientVisitsRequested, owner->FormClientVisits(), nullptr);
-        account(&TFormClients::ClientPaymentsRequested, owner->FormClientPayments(),
-                paymentsList);
+        account(&TFormClients::ClientPaymentsRequested, owner->FormClientPayments(), paymentsList);
         account(&TFormClients::ClientServicesRequested, owner->FormClientServices(), ordersList);
         QObject::connect(window, &TFormClients::ClientCardsRequested, owner,
                          [owner](const TClientList &AClients) {

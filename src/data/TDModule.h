@@ -107,8 +107,8 @@ public:
     // Writes a row of the journal of actions as the logged-in operator (TActionLog has the
     // codes); throws on failure. Called inside the transaction of the action it records, so a
     // failed action leaves no row.
-    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2,
-                    TMoney AParamMoney, const QString &AText = QString());
+    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2, TMoney AParamMoney,
+                    const QString &AText = QString());
     // The journal of actions, newest first; AFilter is made by TActionLogFilter. An
     // administrator's reading only (throws TDbError otherwise).
     TActionLogList GetActionLog(const TSqlFilter &AFilter = {});

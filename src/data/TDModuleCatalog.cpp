@@ -224,8 +224,7 @@ TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
     // services of that room the visit holds.
     QStringList lines{"SELECT R.*, (SELECT COUNT(DISTINCT P.ID_CLIENT)",
                       "               FROM ROOM_PRESENCE P",
-                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW",
-                      " FROM ROOMS R",
+                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW", " FROM ROOMS R",
                       " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (R.IS_ACTIVE > 0)";
@@ -310,8 +309,7 @@ TService TDModule::GetServiceById(int AServiceId)
     result.Id = 0;
     FSql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
                  " WHERE ID=" + IdText(AServiceId)},
-                {},
-                [&](const TSqlRow &ARow) {
+                {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadService(ARow);
                 });
@@ -399,8 +397,7 @@ TPacket TDModule::GetPacketById(int APacketId)
     result.Id = 0;
     FSql.Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
                  " WHERE ID=" + IdText(APacketId)},
-                {},
-                [&](const TSqlRow &ARow) {
+                {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadPacket(ARow);
                 });

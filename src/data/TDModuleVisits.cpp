@@ -240,21 +240,21 @@ TVisitList TDModule::GetClientVisitListWithServices(int AClientId)
         for (qsizetype i = 0; i < result.size(); ++i)
             byId.insert(result.at(i).Id, i);
         // One read for the services of all the visits, not one per visit.
-        FSql.Select({"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
-                     "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
-                     " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
-                     " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
-                     "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",
-                     "   AND (CLIENT_ACTION.ACTION_TYPE = :actionType_)",
-                     "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)",
-                     " ORDER BY CLIENT_ACTION_SERVICE.ID"},
-                    {{"clientId_", AClientId}, {"actionType_", VisitActionType}},
-                    [&](const TSqlRow &row) {
-                        const auto it = byId.constFind(row.Int("ID_ACTION"));
-                        if (it == byId.constEnd())
-                            return;
-                        result[*it].Services << ReadVisitService(row);
-                    });
+        FSql.Select(
+            {"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
+             "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
+             " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
+             " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
+             "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",
+             "   AND (CLIENT_ACTION.ACTION_TYPE = :actionType_)",
+             "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)",
+             " ORDER BY CLIENT_ACTION_SERVICE.ID"},
+            {{"clientId_", AClientId}, {"actionType_", VisitActionType}}, [&](const TSqlRow &row) {
+                const auto it = byId.constFind(row.Int("ID_ACTION"));
+                if (it == byId.constEnd())
+                    return;
+                result[*it].Services << ReadVisitService(row);
+            });
     });
     return result;
 }

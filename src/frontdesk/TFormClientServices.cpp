@@ -7,8 +7,8 @@
 #include "TDisplayFormat.h"
 #include "TFormPurchaseReturn.h"
 #include "TFrontDesk.h"
-#include "TMessageService.h"
 #include "TGridExport.h"
+#include "TMessageService.h"
 
 #include <QTreeWidget>
 

@@ -15,8 +15,7 @@ QString DateText(const QDate &ADate)
     return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-template<class TItem>
-QVariant Cell(const TItem &AItem, int AColumn)
+template<class TItem> QVariant Cell(const TItem &AItem, int AColumn)
 {
     switch (AColumn) {
     case TPacketTreeModel::ColName:
@@ -55,8 +54,7 @@ template<class TItem> QVariant CellValue(const TItem &AItem, int AColumn)
 
 TPacketTreeModel::TPacketTreeModel(QObject *AParent)
     : QAbstractItemModel(AParent)
-{
-}
+{}
 
 void TPacketTreeModel::SetRows(TPacketList APackets)
 {

@@ -16,15 +16,16 @@ QString ShownName(const TUser &AUser)
 } // namespace
 
 TUsersTableModel::TUsersTableModel(std::function<QString(int)> ARoleName, QObject *AParent)
-    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID")},
-                                           {QStringLiteral("ФИО"), TListColumn::Text, 242},
-                                           {QStringLiteral("Активен"), TListColumn::Check, 62},
-                                           {QStringLiteral("Роль")},
-                                           {QStringLiteral("Логин")},
-                                           {QStringLiteral("Последний вход"), TListColumn::Text, 150},
-                                           {QStringLiteral("Роль")},
-                                           {QString(), TListColumn::Text, 115}},
-                        AParent)
+    : TRecordTableModel(
+        QList<TListColumn>{{QStringLiteral("ID")},
+                           {QStringLiteral("ФИО"), TListColumn::Text, 242},
+                           {QStringLiteral("Активен"), TListColumn::Check, 62},
+                           {QStringLiteral("Роль")},
+                           {QStringLiteral("Логин")},
+                           {QStringLiteral("Последний вход"), TListColumn::Text, 150},
+                           {QStringLiteral("Роль")},
+                           {QString(), TListColumn::Text, 115}},
+        AParent)
     , FRoleName(std::move(ARoleName))
 {}
 

@@ -1,8 +1,8 @@
-#include "TSalesFixture.h"
 #include "TClientPhoto.h"
 #include "TDModule.h"
 #include "TFormKiosk.h"
 #include "TMessageRecorder.h"
+#include "TSalesFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
@@ -186,9 +186,9 @@ private slots:
             << TCase::NothingUsable << TAfter::Nothing << TFormKiosk::TScreen::Refusal
             << "У клиента Иванов Пётр Ильич нет действующих услуг. Вход не разрешён" + admin
             << false << 0 << 0 << 8;
-        QTest::newRow("frozen")
-            << TCase::Frozen << TAfter::Nothing << TFormKiosk::TScreen::Refusal
-            << "Абонементы клиента заморожены до 10.05.2026." + admin << false << 0 << 0 << 3;
+        QTest::newRow("frozen") << TCase::Frozen << TAfter::Nothing << TFormKiosk::TScreen::Refusal
+                                << "Абонементы клиента заморожены до 10.05.2026." + admin << false
+                                << 0 << 0 << 3;
         QTest::newRow("inactive client")
             << TCase::Inactive << TAfter::Nothing << TFormKiosk::TScreen::Refusal
             << "Клиент Иванов Пётр Ильич не активен. Вход не разрешён" + admin << false << 0 << 0

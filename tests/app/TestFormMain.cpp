@@ -509,8 +509,7 @@ void TestFormMain::menus()
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
     QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
-    QCOMPARE(items.at(6),
-             (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
+    QCOMPARE(items.at(6), (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
                                        "Свернуть все", "Закрыть окно"}));
     QCOMPARE(items.at(8), QStringList{"О программе"});
@@ -691,7 +690,8 @@ void TestFormMain::kioskOperatorGetsTheKiosk_data()
     QTest::newRow("the kiosk's operator at the main window's login") << false << QStringList();
     // Started as the kiosk, the manager's login is not let in.
     QTest::newRow("--kiosk") << true
-                             << QStringList{QStringLiteral("Войдите под пользователем с ролью «Киоск».")};
+                             << QStringList{
+                                    QStringLiteral("Войдите под пользователем с ролью «Киоск».")};
 }
 
 void TestFormMain::kioskOperatorGetsTheKiosk()

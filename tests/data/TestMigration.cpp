@@ -24,14 +24,14 @@ class TestMigration : public QObject
         QTemporaryDir Dir;
         QString Path;
         QString Error;
-        int Visitor = 0;      // one closed and one open visit
-        int Newcomer = 0;     // no visits
-        int SaunaRow = 0;     // 60 minutes, ended after an hour by the old trigger
-        int MonthRow = 0;     // a month, bought alone
-        int PacketRow = 0;    // a one-month packet
-        int PoolRow = 0;      // the packet's one-use pool, written with unlimited uses and no end
-        int GymRow = 0;       // the packet's month of gym, written with its own end
-        int LaterGymRow = 0;  // the gym bought alone an hour later
+        int Visitor = 0;     // one closed and one open visit
+        int Newcomer = 0;    // no visits
+        int SaunaRow = 0;    // 60 minutes, ended after an hour by the old trigger
+        int MonthRow = 0;    // a month, bought alone
+        int PacketRow = 0;   // a one-month packet
+        int PoolRow = 0;     // the packet's one-use pool, written with unlimited uses and no end
+        int GymRow = 0;      // the packet's month of gym, written with its own end
+        int LaterGymRow = 0; // the gym bought alone an hour later
         int MonthService = 0;
         QDateTime Start = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
         QDateTime PacketEnd = QDateTime(QDate(2026, 4, 2), QTime(9, 0));
@@ -68,14 +68,14 @@ class TestMigration : public QObject
                              {"in_", OpenIn},
                              {"out_", QVariant(QMetaType::fromType<QDateTime>())}});
 
-            const int sauna = fx.AddService("Сауна, 60 минут", TMoney::FromKopecks(80000), 1,
-                                            true, 60, 1);
-            const int month = MonthService = fx.AddService("Тренажёрный зал, месяц",
-                                            TMoney::FromKopecks(350000), 0, true, 1, 5);
-            const int pool = fx.AddService("Разовое посещение бассейна",
-                                           TMoney::FromKopecks(60000), 1, true, 1, 0);
-            const int packet = fx.AddPacket("Стартовый", TMoney::FromKopecks(420000),
-                                            {pool, month}, true, 1, 5);
+            const int sauna
+                = fx.AddService("Сауна, 60 минут", TMoney::FromKopecks(80000), 1, true, 60, 1);
+            const int month = MonthService = fx.AddService(
+                "Тренажёрный зал, месяц", TMoney::FromKopecks(350000), 0, true, 1, 5);
+            const int pool = fx.AddService("Разовое посещение бассейна", TMoney::FromKopecks(60000),
+                                           1, true, 1, 0);
+            const int packet
+                = fx.AddPacket("Стартовый", TMoney::FromKopecks(420000), {pool, month}, true, 1, 5);
             const QStringList purchase{
                 "INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, ID_MANAGER,",
                 " START_TIME, COMMENTS, CREATED_TIME, COUNT_INIT, COUNT_USED, STOP_TIME)",
@@ -84,17 +84,17 @@ class TestMigration : public QObject
             auto buy = [&](int AService, int APacket, int ACount, int AUsed,
                            const QDateTime &ACreated, const QDateTime &AStop) {
                 return sql.InsertReturningId(
-                    purchase, {{"c_", Visitor},
-                               {"s_", AService},
-                               {"p_", APacket},
-                               {"start_", Start},
-                               {"comments_", QStringLiteral("касса")},
-                               {"created_", ACreated},
-                               {"count_", ACount},
-                               {"used_", AUsed},
-                               {"stop_", AStop.isValid()
-                                             ? QVariant(AStop)
-                                             : QVariant(QMetaType::fromType<QDateTime>())}});
+                    purchase,
+                    {{"c_", Visitor},
+                     {"s_", AService},
+                     {"p_", APacket},
+                     {"start_", Start},
+                     {"comments_", QStringLiteral("касса")},
+                     {"created_", ACreated},
+                     {"count_", ACount},
+                     {"used_", AUsed},
+                     {"stop_", AStop.isValid() ? QVariant(AStop)
+                                               : QVariant(QMetaType::fromType<QDateTime>())}});
             };
             const QDateTime sold(QDate(2026, 3, 2), QTime(8, 55, 10, 500));
             SaunaRow = buy(sauna, 0, 1, 0, sold, Start.addSecs(3600));
@@ -319,8 +319,8 @@ private slots:
         // A client inside the pool, checked in by the program of version 2.
         TSalesFixture fx(dm);
         const int room = fx.AddRoom("Бассейн");
-        TService swim = fx.Service(fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true,
-                                                 0, 0, room));
+        TService swim = fx.Service(
+            fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true, 0, 0, room));
         TClient client;
         client.Id = fx.AddClient("Пловцов", TMoney::FromKopecks(50000));
         fx.ChooseClient(client.Id);

@@ -594,7 +594,8 @@ private slots:
         CurrentUser = TUser();
         CurrentUser.Id = actor == "nobody" ? 0 : actorId;
         CurrentUser.Role = 1;
-        const QString refused = QStringLiteral("Управлять пользователями может только администратор.");
+        const QString refused
+            = QStringLiteral("Управлять пользователями может только администратор.");
         const QString before = UsersTable(dm);
 
         TUser added = MakeUser("new", "n");

@@ -127,9 +127,9 @@ private slots:
                                << QDateTime(in.date(), QTime(14, 6))
                                << QStringList{"Выход клиента зарегистрирован"};
         // The check-out window is used at 16:00:30.
-        QTest::newRow("the current minute") << QDateTime(in.date(), QTime(16, 0))
-                                            << QDateTime(in.date(), QTime(16, 0))
-                                            << QStringList{"Выход клиента зарегистрирован"};
+        QTest::newRow("the current minute")
+            << QDateTime(in.date(), QTime(16, 0)) << QDateTime(in.date(), QTime(16, 0))
+            << QStringList{"Выход клиента зарегистрирован"};
         QTest::newRow("a minute ahead") << QDateTime(in.date(), QTime(16, 1)) << QDateTime()
                                         << QStringList{"Время выхода позже текущего времени "
                                                        "(16:00 02.03.26)\nПовторите операцию"};

@@ -13,8 +13,7 @@
 
 // A fresh database with the rows of the front-desk tests, a catalogue editor and its list
 // window (made by Show), and the operator's steps on them.
-template<class TEditor, class TList>
-struct TCatalogFixture : TFrontDeskFixture
+template<class TEditor, class TList> struct TCatalogFixture : TFrontDeskFixture
 {
     std::unique_ptr<TEditor> Editor;
     std::unique_ptr<TList> Form;

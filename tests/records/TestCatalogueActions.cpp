@@ -63,12 +63,18 @@ private slots:
         QTest::addColumn<QString>("newAction");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("newCaption");
-        QTest::newRow("rooms") << "ActionRoomsList" << "ActionRoomNew"
-                               << "Спортивные залы и объекты" << "Новый зал";
-        QTest::newRow("services") << "ActionServicesList" << "ActionServiceNew" << "Список услуг"
+        QTest::newRow("rooms") << "ActionRoomsList"
+                               << "ActionRoomNew"
+                               << "Спортивные залы и объекты"
+                               << "Новый зал";
+        QTest::newRow("services") << "ActionServicesList"
+                                  << "ActionServiceNew"
+                                  << "Список услуг"
                                   << "Новая услуга";
-        QTest::newRow("packets") << "ActionPacketsList" << "ActionPacketNew"
-                                 << "Список пакетов услуг" << "Новый пакет услуг";
+        QTest::newRow("packets") << "ActionPacketsList"
+                                 << "ActionPacketNew"
+                                 << "Список пакетов услуг"
+                                 << "Новый пакет услуг";
     }
     void listActionsOpenTheirWindows()
     {

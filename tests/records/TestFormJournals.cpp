@@ -46,7 +46,8 @@ private:
     static bool EmptyTextShown(QWidget *AWindow)
     {
         const TGridView *grid = AWindow->findChild<TGridView *>();
-        return grid->IsEmptyTextShown() && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
+        return grid->IsEmptyTextShown()
+               && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
     }
 
     // Payments with the cases of the filters: a name with an apostrophe, one with a percent
@@ -99,8 +100,8 @@ private slots:
         QStringList headers;
         for (int column = 0; column < window.Model()->columnCount(); ++column)
             headers << window.Model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"ID платежа", "Время", "ID клиента", "ФИО клиента",
-                                       "Сумма", "Примечания"}));
+        QCOMPARE(headers, (QStringList{"ID платежа", "Время", "ID клиента", "ФИО клиента", "Сумма",
+                                       "Примечания"}));
         QVERIFY(EmptyTextShown(&window));
         QCOMPARE(Totals(&window), QStringLiteral("Записей: 0   Сумма: 0,00"));
         QVERIFY(Child<TDateBox>(&window, "dateFrom")->IsEmpty());
@@ -129,13 +130,16 @@ private slots:
         QTest::newRow("amount") << none << none << "1000,00"
                                 << ""
                                 << "" << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2 000,00";
-        QTest::newRow("client number") << none << none << "" << "obrien" << ""
-                                       << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
-        QTest::newRow("number of nobody") << none << none << "" << "987654" << "" << QStringList{}
-                                          << "Записей: 0   Сумма: 0,00";
+        QTest::newRow("client number") << none << none << ""
+                                       << "obrien"
+                                       << "" << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
+        QTest::newRow("number of nobody") << none << none << ""
+                                          << "987654"
+                                          << "" << QStringList{} << "Записей: 0   Сумма: 0,00";
         QTest::newRow("name with an apostrophe")
-            << none << none << "" << "" << "o'BRIEN" << QStringList{"p2"}
-            << "Записей: 1   Сумма: 250,50";
+            << none << none << ""
+            << ""
+            << "o'BRIEN" << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
         QTest::newRow("percent sign") << none << none << ""
                                       << ""
                                       << "%" << QStringList{"p3"} << "Записей: 1   Сумма: 1 000,00";
@@ -148,8 +152,9 @@ private slots:
             << "ivanov"
             << "Иванов" << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("boxes that exclude each other")
-            << mar1 << mar31 << "1000" << "obrien" << "" << QStringList{}
-            << "Записей: 0   Сумма: 0,00";
+            << mar1 << mar31 << "1000"
+            << "obrien"
+            << "" << QStringList{} << "Записей: 0   Сумма: 0,00";
     }
     void paymentFilters()
     {
@@ -270,11 +275,10 @@ private slots:
         QVERIFY(f.Open());
         const QString surname(60, QChar(u'Ж'));
         const int client = f.Rows->AddClient(surname, {}, "Анна");
-        f.Dm.Sql().Exec({"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, COMMENTS, CREATED_TIME)",
-                         " VALUES (:client_, 10, :comment_, :time_)"},
-                        {{"client_", client},
-                         {"comment_", QString(300, QChar('c'))},
-                         {"time_", f.Clock}});
+        f.Dm.Sql().Exec(
+            {"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, COMMENTS, CREATED_TIME)",
+             " VALUES (:client_, 10, :comment_, :time_)"},
+            {{"client_", client}, {"comment_", QString(300, QChar('c'))}, {"time_", f.Clock}});
         TFormPayments window(f.Dm, f.Messages);
         window.show();
         QCOMPARE(window.Model()->index(0, TPaymentsTableModel::ColName).data().toString(),
@@ -339,8 +343,7 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(Column(model, TSalesTableModel::ColItemName),
                  (QStringList{"Бассейн", "Пакет Всё"}));
-        QCOMPARE(Column(model, TSalesTableModel::ColKind),
-                 (QStringList{"Услуга", "Пакет услуг"}));
+        QCOMPARE(Column(model, TSalesTableModel::ColKind), (QStringList{"Услуга", "Пакет услуг"}));
         QCOMPARE(Column(model, TSalesTableModel::ColPrice), (QStringList{"400,00", "500,00"}));
         QCOMPARE(Column(model, TSalesTableModel::ColClientId),
                  (QStringList{QString::number(client), QString::number(client)}));

@@ -55,8 +55,8 @@ private:
             TServiceList services;
             for (const int roomId : ARoomIds) {
                 TService service;
-                service.Id = Rows->AddService(AName + QString::number(roomId), TMoney(), 0, true,
-                                              0, 0, roomId);
+                service.Id = Rows->AddService(AName + QString::number(roomId), TMoney(), 0, true, 0,
+                                              0, roomId);
                 service.RoomId = roomId;
                 services << service;
             }
@@ -82,21 +82,23 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Спортивные залы и объекты"));
-        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Вместимость", "Занято сейчас", "Активен",
-                                        "Описание"}));
+        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Вместимость", "Занято сейчас",
+                                            "Активен", "Описание"}));
         // By name; the deleted room is not listed.
         QCOMPARE(f.Ids(), (QList<int>{box, yoga}));
         QCOMPARE(f.Cell(yoga, TFormRooms::ColName).toString(), longName.left(30));
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolume).toInt(), 25);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolumeNow).toInt(), 0);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColComments).toString(), QStringLiteral("второй этаж"));
-        QCOMPARE(f.Cell(yoga, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(f.Cell(yoga, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
         QCOMPARE(f.Cell(box, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(),
                  int(Qt::Unchecked));
         QVERIFY(!f.Cell(box, TFormRooms::ColIsActive).isValid());
         QVERIFY(!f.View()->IsEmptyTextShown());
         QCOMPARE(f.Form->FocusedId(), box);
-        QCOMPARE(f.Form->findChild<QPushButton *>("buttonDelete")->text(), QStringLiteral("Удалить"));
+        QCOMPARE(f.Form->findChild<QPushButton *>("buttonDelete")->text(),
+                 QStringLiteral("Удалить"));
     }
 
     void emptyListShowsTheEmptyTextAndDeletesNothing()
@@ -152,7 +154,8 @@ private slots:
                 QCOMPARE(UnfitPart(f.Editor.get()), QString());
                 QVERIFY(f.Editor->findChild<QLineEdit *>("editName")->text().isEmpty());
                 QCOMPARE(f.Editor->findChild<QSpinBox *>("spinVolume")->value(), 0);
-                QVERIFY(f.Editor->findChild<QPlainTextEdit *>("memoComments")->toPlainText().isEmpty());
+                QVERIFY(
+                    f.Editor->findChild<QPlainTextEdit *>("memoComments")->toPlainText().isEmpty());
                 QVERIFY(f.Editor->findChild<QCheckBox *>("checkActive")->isChecked());
                 TGuiInput::TypeText(f.Editor->findChild<QLineEdit *>("editName"),
                                     QStringLiteral("Тренажёрный"));

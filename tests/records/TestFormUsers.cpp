@@ -117,8 +117,8 @@ private slots:
     {
         TFixture f;
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
-        const int longId = f.Add("long", "Константинопольский-Преображенский", "Александр", 0,
-                                 true);
+        const int longId
+            = f.Add("long", "Константинопольский-Преображенский", "Александр", 0, true);
         const QDateTime login(QDate(2026, 4, 2), QTime(9, 15, 30));
         f.Dm.SetClock([login] { return login; });
         QVERIFY(f.Dm.LoginUser("vera", "p").Id == f.VeraId);
@@ -155,14 +155,12 @@ private slots:
                  int(Qt::Checked));
         QCOMPARE(f.Cell(f.PetrId, TUsersTableModel::ColIsActive, Qt::CheckStateRole).toInt(),
                  int(Qt::Unchecked));
-        QCOMPARE(f.Cell(f.PetrId, TUsersTableModel::ColName, Qt::ForegroundRole)
-                     .value<QBrush>()
-                     .color(),
-                 QColor(128, 128, 128));
-        QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColName, Qt::ForegroundRole)
-                     .value<QBrush>()
-                     .color(),
-                 QColor(0, 0, 0));
+        QCOMPARE(
+            f.Cell(f.PetrId, TUsersTableModel::ColName, Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(128, 128, 128));
+        QCOMPARE(
+            f.Cell(f.VeraId, TUsersTableModel::ColName, Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(0, 0, 0));
         // The logged-in operator's own row offers no deletion.
         QCOMPARE(f.Cell(f.AdminId, TUsersTableModel::ColAction).toString(), QString());
         QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColAction).toString(),

@@ -1,6 +1,6 @@
-#include "TSalesFixture.h"
 #include "TActionLog.h"
 #include "TDModule.h"
+#include "TSalesFixture.h"
 #include "TTestMain.h"
 #include "TTestServer.h"
 #include "TUserRows.h"

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QHeaderView>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
