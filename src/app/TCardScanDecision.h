@@ -2,6 +2,8 @@
 
 #include "TRecords.h"
 
+class TDModule;
+
 #include <QString>
 
 // What a pass card read at the front desk does: nothing, a refusal with its reason, or the
@@ -22,3 +24,15 @@ struct TCardScanDecision
 // AInside is looked at only for an active client, AUsable only for one outside.
 TCardScanDecision DecideCardScan(const QString &ACode, const TClient &AClient, bool AInside,
                                  const TServiceList &AUsable);
+
+// A card read at a desk or at the kiosk: the client it names, the entitlements the client can use
+// (read only for an active client outside) and the decision.
+struct TCardScan
+{
+    TClient Client;
+    TServiceList Usable;
+    TCardScanDecision Decision;
+};
+
+// Reads what DecideCardScan looks at for the card ACode, and no more, and decides.
+TCardScan ReadCardScan(TDModule &ADModule, const QString &ACode);

@@ -1,7 +1,6 @@
 #include "TFormKiosk.h"
 
 #include "TCardScanDecision.h"
-#include "TClientCard.h"
 #include "TClientPhoto.h"
 #include "TCorrections.h"
 #include "TDModule.h"
@@ -9,6 +8,7 @@
 #include "TMessageService.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -148,6 +148,22 @@ TFormKiosk::TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *
 
 TFormKiosk::~TFormKiosk() = default;
 
+std::unique_ptr<TFormKiosk> TFormKiosk::ShowInstead(TDModule &ADModule, TMessageService &AMessages,
+                                                    QWidget *AMain)
+{
+    auto kiosk = std::make_unique<TFormKiosk>(ADModule, AMessages);
+    kiosk->setWindowIcon(AMain->windowIcon());
+    connect(kiosk.get(), &TFormKiosk::Left, AMain, [AMain] {
+        AMain->close();
+        QCoreApplication::quit();
+    });
+    AMain->hide();
+    kiosk->showFullScreen();
+    kiosk->activateWindow();
+    kiosk->setFocus();
+    return kiosk;
+}
+
 QString TFormKiosk::Text() const
 {
     switch (FScreen) {
@@ -245,14 +261,10 @@ void TFormKiosk::ScanCard(const QString &ACode)
     if (FScreen == TScreen::Choice)
         return;
     try {
-        const QString code = ACode.trimmed();
-        const int clientId = code.isEmpty() ? 0 : CardClientId(code);
-        const TClient client = clientId > 0 ? FDModule.GetClientById(clientId) : TClient();
-        const bool active = client.Id > 0 && client.IsActive;
-        const bool inside = active && !FDModule.GetClientCurrentVisits(client.Id).isEmpty();
-        const TServiceList usable
-            = active && !inside ? FDModule.GetClientServiceList(client.Id, true) : TServiceList();
-        const TCardScanDecision decision = DecideCardScan(code, client, inside, usable);
+        const TCardScan scan = ReadCardScan(FDModule, ACode);
+        const TClient &client = scan.Client;
+        const TServiceList &usable = scan.Usable;
+        const TCardScanDecision &decision = scan.Decision;
         switch (decision.Action) {
         case TCardScanDecision::Ignore:
             return;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QStackedWidget;
@@ -34,6 +35,10 @@ public:
 
     TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormKiosk() override;
+    // A kiosk shown full screen in place of AMain, which is hidden; leaving the kiosk closes
+    // AMain and ends the program.
+    static std::unique_ptr<TFormKiosk> ShowInstead(TDModule &ADModule, TMessageService &AMessages,
+                                                   QWidget *AMain);
 
     // The clock that the timeouts are measured by (tests move their own).
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }

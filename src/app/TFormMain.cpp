@@ -3,7 +3,6 @@
 
 #include "TCardScanDecision.h"
 #include "TCardScanner.h"
-#include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TEditActions.h"
@@ -64,37 +63,16 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
 {
     EnsureIconTheme();
     ui->setupUi(this);
-    FActionManagerMain = {ui->ActionClientsList,
-                          ui->ActionServicesList,
-                          ui->ActionPacketsList,
-                          ui->ActionRoomsList,
-                          ui->ActionOrdersList,
-                          ui->ActionPaymentsList,
-                          ui->ActionClientNew,
-                          ui->ActionFileExit,
-                          ui->EditCopy1,
-                          ui->EditCut1,
-                          ui->EditPaste1,
-                          ui->EditDelete1,
-                          ui->EditUndo1,
-                          ui->WindowCascade1,
-                          ui->WindowTileHorizontal1,
-                          ui->WindowTileVertical1,
-                          ui->WindowArrange1,
-                          ui->WindowMinimizeAll1,
-                          ui->WindowClose1,
-                          ui->ActionRoomNew,
-                          ui->ActionServiceNew,
-                          ui->ActionPacketNew,
-                          ui->ActionClientIn,
-                          ui->ActionClientOut,
-                          ui->ActionPaymentNew,
-                          ui->ActionClientBuyService,
-                          ui->ActionClientPrintCard,
-                          ui->ActionUserLogin,
-                          ui->ActionUserList,
-                          ui->ActionActionLog,
-                          ui->ActionReportService};
+    FActionManagerMain << ui->ActionClientsList << ui->ActionServicesList << ui->ActionPacketsList
+                       << ui->ActionRoomsList << ui->ActionOrdersList << ui->ActionPaymentsList
+                       << ui->ActionClientNew << ui->ActionFileExit << ui->EditCopy1 << ui->EditCut1
+                       << ui->EditPaste1 << ui->EditDelete1 << ui->EditUndo1 << ui->WindowCascade1
+                       << ui->WindowTileHorizontal1 << ui->WindowTileVertical1 << ui->WindowArrange1
+                       << ui->WindowMinimizeAll1 << ui->WindowClose1 << ui->ActionRoomNew
+                       << ui->ActionServiceNew << ui->ActionPacketNew << ui->ActionClientIn
+                       << ui->ActionClientOut << ui->ActionPaymentNew << ui->ActionClientBuyService
+                       << ui->ActionClientPrintCard << ui->ActionUserLogin << ui->ActionUserList
+                       << ui->ActionActionLog << ui->ActionReportService;
     // Actions bound to no menu or button still need a home for their shortcuts.
     addActions(FActionManagerMain);
     addAction(ui->ActionClientsInside);
@@ -352,17 +330,7 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionClientOut, &TFormMain::ActionClientOutExecute);
     guarded(ui->ActionClientBuyService, &TFormMain::ActionClientBuyServiceExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
-    connect(ui->ActionClientFreeze, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            if (CurrentClient.Id <= 0 || !FDModule) {
-                FMessages.Warning(QStringLiteral("Клиент не выбран!"));
-                return;
-            }
-            TFormFreeze form(*FDModule, FMessages, this);
-            if (form.Execute(&CurrentClient))
-                AfterClientChanged();
-        });
-    });
+    guarded(ui->ActionClientFreeze, &TFormMain::ActionClientFreezeExecute);
     // The "new" actions: the editor with 0, then the open list is reloaded.
     const auto creates = [this](QAction *AAction, auto AForm, QAction *AList) {
         connect(AAction, &QAction::triggered, this, [this, AForm, AList] {
@@ -469,15 +437,9 @@ void TFormMain::ScanCard(const QString &ACode)
     if (!FDModule)
         return;
     RunGuarded([&] {
-        const QString code = ACode.trimmed();
-        const int clientId = code.isEmpty() ? 0 : CardClientId(code);
-        const TClient client = clientId > 0 ? FDModule->GetClientById(clientId) : TClient();
-        // Only what the decision looks at is read.
-        const bool active = client.Id > 0 && client.IsActive;
-        const bool inside = active && !FDModule->GetClientCurrentVisits(client.Id).isEmpty();
-        const TServiceList usable
-            = active && !inside ? FDModule->GetClientServiceList(client.Id, true) : TServiceList();
-        const TCardScanDecision decision = DecideCardScan(code, client, inside, usable);
+        const TCardScan scan = ReadCardScan(*FDModule, ACode);
+        const TClient &client = scan.Client;
+        const TCardScanDecision &decision = scan.Decision;
         if (decision.Action == TCardScanDecision::Refuse)
             FMessages.Warning(decision.Refusal);
         if (decision.Action == TCardScanDecision::Refuse
@@ -544,19 +506,9 @@ void TFormMain::StartKioskLogin()
 
 void TFormMain::StartKiosk()
 {
-    if (!FDModule || FFormKiosk)
-        return;
-    FFormKiosk = std::make_unique<TFormKiosk>(*FDModule, FMessages);
-    FFormKiosk->setWindowIcon(windowIcon());
     // There is no change of operator at the kiosk: leaving it ends the program.
-    connect(FFormKiosk.get(), &TFormKiosk::Left, this, [this] {
-        close();
-        QCoreApplication::quit();
-    });
-    hide();
-    FFormKiosk->showFullScreen();
-    FFormKiosk->activateWindow();
-    FFormKiosk->setFocus();
+    if (FDModule && !FFormKiosk)
+        FFormKiosk = TFormKiosk::ShowInstead(*FDModule, FMessages, this);
 }
 
 void TFormMain::ActionHelpAboutExecute()
@@ -565,13 +517,16 @@ void TFormMain::ActionHelpAboutExecute()
     about.Execute(FDModule);
 }
 
+bool TFormMain::ClientChosen()
+{
+    if (CurrentClient.Id <= 0)
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+    return CurrentClient.Id > 0;
+}
+
 void TFormMain::ActionPaymentNewExecute()
 {
-    if (CurrentClient.Id <= 0) {
-        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
-        return;
-    }
-    if (FFormPayment && FFormPayment->Execute(0)) {
+    if (ClientChosen() && FFormPayment && FFormPayment->Execute(0)) {
         RefreshListWindow(ui->ActionPaymentsList);
         AfterClientChanged();
     }
@@ -579,20 +534,21 @@ void TFormMain::ActionPaymentNewExecute()
 
 void TFormMain::ActionClientInExecute()
 {
-    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient)) {
-        AfterClientChanged();
-        // Who is inside the rooms has changed.
-        RefreshListWindow(ui->ActionRoomsList);
-    }
+    AfterVisitDialog(FFormClientIn && FFormClientIn->Execute(&CurrentClient));
 }
 
 void TFormMain::ActionClientOutExecute()
 {
-    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient)) {
-        AfterClientChanged();
-        // Who is inside the rooms has changed.
-        RefreshListWindow(ui->ActionRoomsList);
-    }
+    AfterVisitDialog(FFormClientOut && FFormClientOut->Execute(&CurrentClient));
+}
+
+void TFormMain::AfterVisitDialog(bool AChanged)
+{
+    if (!AChanged)
+        return;
+    AfterClientChanged();
+    // Who is inside the rooms has changed.
+    RefreshListWindow(ui->ActionRoomsList);
 }
 
 void TFormMain::ActionClientBuyServiceExecute()
@@ -605,12 +561,15 @@ void TFormMain::ActionClientBuyServiceExecute()
 
 void TFormMain::ActionClientPrintCardExecute()
 {
-    if (CurrentClient.Id <= 0) {
-        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
-        return;
-    }
-    if (FFormPrint)
+    if (ClientChosen() && FFormPrint)
         FFormPrint->ShowCard(CurrentClient);
+}
+
+void TFormMain::ActionClientFreezeExecute()
+{
+    if (ClientChosen() && FDModule
+        && TFormFreeze(*FDModule, FMessages, this).Execute(&CurrentClient))
+        AfterClientChanged();
 }
 
 void TFormMain::showEvent(QShowEvent *AEvent)

@@ -149,6 +149,11 @@ private:
     void ActionClientOutExecute();
     void ActionClientBuyServiceExecute();
     void ActionClientPrintCardExecute();
+    void ActionClientFreezeExecute();
+    // Whether a client is chosen; says so when none is.
+    bool ClientChosen();
+    // After the check-in or check-out window: what it changed is read again.
+    void AfterVisitDialog(bool AChanged);
     // The kiosk's operator logged in: the kiosk takes the screen instead of this window, and
     // the program ends when an administrator leaves it.
     void StartKiosk();
