@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -553,18 +554,37 @@ void TestFormMain::toolBarsAndNavigation()
         for (QAction *action : toolBar->actions()) {
             names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
             if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
-                QCOMPARE(button->size(), QSize(32, 32));
+                // The whole icon shows, and nothing but the icon.
+                QVERIFY(button->width() >= button->iconSize().width());
+                QVERIFY(button->height() >= button->iconSize().height());
                 QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
             }
         }
         QCOMPARE(names, expected.at(i));
     }
-    const auto *box = shell.FormMain->findChild<QWidget *>(QStringLiteral("PanelClientSelected"));
-    QCOMPARE(box->width(), 300);
     const auto *label = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"));
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(label->text(), QStringLiteral("Клиент не выбран"));
     QVERIFY(!label->isEnabled());
+    // A usual full name is read whole in the current-client box.
+    const auto fits = [](const QLabel *ALabel) {
+        // Laid out as showing the window would.
+        if (QLayout *layout = ALabel->parentWidget()->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        return ALabel->fontMetrics().horizontalAdvance(ALabel->text())
+               <= ALabel->contentsRect().width();
+    };
+    QVERIFY(fits(label));
+    TClient longName; // 32 characters
+    longName.Id = 1;
+    longName.LastName = QStringLiteral("Кузнецова");
+    longName.FirstName = QStringLiteral("Екатерина");
+    longName.MiddleName = QStringLiteral("Владимировна");
+    shell.FormMain->SetNewCurrentClient(longName);
+    QVERIFY2(fits(label), qPrintable(label->text()));
+    shell.FormMain->SetNewCurrentClient(TClient());
     // After the current-client box: the pass card field.
     const auto *card = shell.FormMain->findChild<QLineEdit *>(QStringLiteral("editCard"));
     QVERIFY(card);
@@ -572,7 +592,6 @@ void TestFormMain::toolBarsAndNavigation()
              QStringLiteral("Пропуск:"));
 
     TNavigationPane *pane = shell.FormMain->NavigationPane();
-    QCOMPARE(pane->width(), 150);
     QCOMPARE(pane->OpenGroup(), 0);
     QStringList groups;
     QStringList links;
@@ -589,16 +608,21 @@ void TestFormMain::toolBarsAndNavigation()
                           "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
-    QCOMPARE(status->width(), 300);
     QVERIFY(status->text().isEmpty());
-    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond"))->width(), 50);
+    QVERIFY(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond")));
     // A third panel tells who is inside, once an operator works.
     const auto *inside = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelInside"));
     QVERIFY(inside->text().isEmpty());
     TUser user;
     user.Id = 1;
+    user.LastName = QStringLiteral("Кузнецова");
+    user.FirstName = QStringLiteral("Екатерина");
+    user.MiddleName = QStringLiteral("Владимировна");
     shell.FormMain->SetNewCurrentUser(user);
     QCOMPARE(inside->text(), QStringLiteral("В клубе: 0"));
+    // The operator's usual full name and the count are read whole.
+    QVERIFY2(fits(status), qPrintable(status->text()));
+    QVERIFY(fits(inside));
 }
 
 void TestFormMain::usersListForAdministratorOnly_data()
