@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QStringList>
 #include <QTextStream>
 
@@ -377,12 +378,11 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
     return 0;
 }
 
-// The service-use report as the report window exports it: the dates are inclusive, an absent one
-// leaves that side open.
-int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+// The "--name value" options of a command into AValues (the last of a repeated one counts); 0
+// when each is one of AKnown and has its value, else the exit code, the reason told.
+int ReadOptions(const QStringList &AOptions, const QStringList &AKnown,
+                QHash<QString, QString> &AValues, QTextStream &AErr)
 {
-    TServiceUseFilter filter;
-    QString xlsx;
     for (qsizetype i = 0; i < AOptions.size(); ++i) {
         const QString option = AOptions.at(i);
         if (i + 1 >= AOptions.size()) {
@@ -390,28 +390,51 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
             return Usage(AErr);
         }
         const QString value = AOptions.at(++i);
-        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
-            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid()) {
-                AErr << "Ошибка: неверная дата " << option << " " << value
-                     << " (ожидается ГГГГ-ММ-ДД)\n";
-                return 2;
-            }
-            (option == QLatin1String("--from") ? filter.StartDate : filter.EndDate) = date;
-        } else if (option == QLatin1String("--client")) {
-            bool ok = false;
-            filter.ClientId = value.toInt(&ok);
-            if (!ok || filter.ClientId <= 0) {
-                AErr << "Ошибка: ожидается --client N с целым N больше 0\n";
-                return 2;
-            }
-        } else if (option == QLatin1String("--xlsx")) {
-            xlsx = value;
-        } else {
+        if (!AKnown.contains(option)) {
             AErr << "Ошибка: неизвестный параметр " << option << "\n";
             return Usage(AErr);
         }
+        AValues.insert(option, value);
     }
+    return 0;
+}
+
+// The day given as AOption (ГГГГ-ММ-ДД) into ADay, which stays as it is when the option is absent;
+// false, the reason told, when it is not a day.
+bool ReadDay(const QHash<QString, QString> &AValues, const QString &AOption, QDate &ADay,
+             QTextStream &AErr)
+{
+    if (!AValues.contains(AOption))
+        return true;
+    const QString value = AValues.value(AOption);
+    ADay = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+    if (ADay.isValid())
+        return true;
+    AErr << "Ошибка: неверная дата " << AOption << " " << value << " (ожидается ГГГГ-ММ-ДД)\n";
+    return false;
+}
+
+// The service-use report as the report window exports it: the dates are inclusive, an absent one
+// leaves that side open.
+int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+{
+    QHash<QString, QString> options;
+    if (const int refused
+        = ReadOptions(AOptions, {"--from", "--to", "--client", "--xlsx"}, options, AErr))
+        return refused;
+    TServiceUseFilter filter;
+    if (!ReadDay(options, "--from", filter.StartDate, AErr)
+        || !ReadDay(options, "--to", filter.EndDate, AErr))
+        return 2;
+    if (options.contains("--client")) {
+        bool ok = false;
+        filter.ClientId = options.value("--client").toInt(&ok);
+        if (!ok || filter.ClientId <= 0) {
+            AErr << "Ошибка: ожидается --client N с целым N больше 0\n";
+            return 2;
+        }
+    }
+    const QString xlsx = options.value("--xlsx");
     if (xlsx.isEmpty()) {
         AErr << "Ошибка: не задан файл отчета --xlsx FILE\n";
         return Usage(AErr);
@@ -559,31 +582,13 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
     }
     const QString list = AArgs.at(0);
     const QString path = AArgs.at(1);
-    const QStringList options = AArgs.mid(2);
+    QHash<QString, QString> options;
+    if (const int refused = ReadOptions(AArgs.mid(2), {"--from", "--to", "--xlsx"}, options, AErr))
+        return refused;
     QDate from, to;
-    QString xlsx;
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        const QString option = options.at(i);
-        if (i + 1 >= options.size()) {
-            AErr << "Ошибка: нет значения для " << option << "\n";
-            return Usage(AErr);
-        }
-        const QString value = options.at(++i);
-        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
-            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid()) {
-                AErr << "Ошибка: неверная дата " << option << " " << value
-                     << " (ожидается ГГГГ-ММ-ДД)\n";
-                return 2;
-            }
-            (option == QLatin1String("--from") ? from : to) = date;
-        } else if (option == QLatin1String("--xlsx")) {
-            xlsx = value;
-        } else {
-            AErr << "Ошибка: неизвестный параметр " << option << "\n";
-            return Usage(AErr);
-        }
-    }
+    if (!ReadDay(options, "--from", from, AErr) || !ReadDay(options, "--to", to, AErr))
+        return 2;
+    const QString xlsx = options.value("--xlsx");
     if (xlsx.isEmpty()) {
         AErr << "Ошибка: не задан файл --xlsx FILE\n";
         return Usage(AErr);
