@@ -1,5 +1,6 @@
 #include "TGridExport.h"
 
+#include "TFilePlacement.h"
 #include "TMessageService.h"
 #include "TMoney.h"
 
@@ -22,7 +23,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -254,19 +254,7 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
         QFile::remove(partial);
         return fail(errors.Text());
     }
-    // Put in place in one step; without AReplace the rename refuses a file that appeared
-    // meanwhile.
-    bool renamed = false;
-    if (AReplace) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(partial).constData(),
-                                QFile::encodeName(AFileName).constData(), error);
-        renamed = !error;
-    } else {
-        renamed = QFile::rename(partial, AFileName);
-    }
-    if (!renamed) {
-        QFile::remove(partial);
+    if (!PutFileInPlace(partial, AFileName, AReplace)) {
         return fail(QStringLiteral("Файл книги не переименован: %1")
                         .arg(QDir::toNativeSeparators(AFileName)));
     }
