@@ -1,6 +1,8 @@
 #include "TFilePlacement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -18,4 +20,17 @@ bool PutFileInPlace(const QString &APartial, const QString &AFileName, bool ARep
     if (!renamed)
         QFile::remove(APartial);
     return renamed;
+}
+
+QString TemporaryFileFor(const QString &AFileName, bool AReplace, QString *AError)
+{
+    if (!AReplace && QFileInfo::exists(AFileName)) {
+        if (AError)
+            *AError = QStringLiteral("Файл уже существует: %1")
+                          .arg(QDir::toNativeSeparators(AFileName));
+        return {};
+    }
+    const QString partial = AFileName + QStringLiteral(".part");
+    QFile::remove(partial);
+    return partial;
 }

@@ -112,13 +112,9 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
             *AError = AText;
         return false;
     };
-    if (!AReplace && QFileInfo::exists(AFileName))
-        return fail(
-            QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
-    // Written under a passing name first and renamed when complete, so a failed export leaves
-    // no half-written workbook under the real name.
-    const QString partial = AFileName + QStringLiteral(".part");
-    QFile::remove(partial);
+    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
+    if (partial.isEmpty())
+        return false;
 
     const QFileInfo target(AFileName);
     const QByteArray tmpDir = QFile::encodeName(target.absolutePath());

@@ -199,13 +199,9 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
             *AError = AText;
         return false;
     };
-    if (!AReplace && QFileInfo::exists(AFileName))
-        return fail(
-            QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
-    // Written under a passing name first and renamed when complete, so a failed export leaves
-    // no half-written workbook under the real name.
-    const QString partial = AFileName + QStringLiteral(".part");
-    QFile::remove(partial);
+    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
+    if (partial.isEmpty())
+        return false;
 
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
     lxw_workbook_options bookOptions{};
