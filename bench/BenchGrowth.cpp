@@ -66,29 +66,81 @@ double CpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// What the engine did for the sample's connection so far: page fetches (from its cache or the
+// file) and records read in table order and through an index. Where a figure grows, these
+// tell whether the engine did more work and of which kind.
+struct TEngineWork
+{
+    double Fetches = 0;
+    double SeqReads = 0;
+    double IdxReads = 0;
+};
+TEngineWork operator-(const TEngineWork &A, const TEngineWork &B)
+{
+    return {A.Fetches - B.Fetches, A.SeqReads - B.SeqReads, A.IdxReads - B.IdxReads};
+}
+// Reads the counters of the measured connection; unset for work of other connections.
+std::function<TEngineWork()> ReadEngineWork;
+// What one reading of the counters adds to them, taken off every difference.
+TEngineWork ReadingCost;
+
+TEngineWork EngineWork(const TDModule &ADm)
+{
+    TEngineWork work;
+    ADm.Sql().Select(
+        {"SELECT O.MON$PAGE_FETCHES AS F, R.MON$RECORD_SEQ_READS AS S,",
+         " R.MON$RECORD_IDX_READS AS I", " FROM MON$ATTACHMENTS A",
+         " JOIN MON$IO_STATS O ON O.MON$STAT_ID = A.MON$STAT_ID",
+         " JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID",
+         " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"},
+        {}, [&](const TSqlRow &ARow) {
+            work = {double(ARow.Int64("F")), double(ARow.Int64("S")), double(ARow.Int64("I"))};
+        });
+    return work;
+}
+
+TEngineWork WorkSince(const TEngineWork &AStart)
+{
+    if (!ReadEngineWork)
+        return {-1, -1, -1};
+    return ReadEngineWork() - AStart - ReadingCost;
+}
+
 struct TFigure
 {
     double Ms = -1;
     double CpuMs = -1;
+    // Per run.
+    TEngineWork Work{-1, -1, -1};
 };
 
-// The medians of ARuns runs of AWork; APrepare runs before each, outside the timing.
+// The medians of ARuns runs of AWork, and the engine's work per run; APrepare runs before
+// each, outside the timing and the counting.
 TFigure Measure(int ARuns, const std::function<void()> &AWork,
                 const std::function<void()> &APrepare = {})
 {
     QList<double> wall;
     QList<double> cpu;
+    TEngineWork work;
     for (int run = 0; run < ARuns; ++run) {
         if (APrepare)
             APrepare();
+        const TEngineWork start = ReadEngineWork ? ReadEngineWork() : TEngineWork();
         QElapsedTimer timer;
         const double cpuStart = CpuMs();
         timer.start();
         AWork();
         wall << timer.nsecsElapsed() / 1e6;
         cpu << CpuMs() - cpuStart;
+        const TEngineWork done = WorkSince(start);
+        work = {work.Fetches + done.Fetches, work.SeqReads + done.SeqReads,
+                work.IdxReads + done.IdxReads};
     }
-    return {MedianMs(wall), MedianMs(cpu)};
+    if (!ReadEngineWork)
+        return {MedianMs(wall), MedianMs(cpu)};
+    return {MedianMs(wall),
+            MedianMs(cpu),
+            {work.Fetches / ARuns, work.SeqReads / ARuns, work.IdxReads / ARuns}};
 }
 
 // Processes events until ADone holds, waking at least every millisecond; false when it did not
@@ -152,15 +204,17 @@ int FirstInt(const TDModule &ADm, const QStringList &ALines)
     return value;
 }
 
-// An active client from the middle of the register, outside the club, with an entitlement of
-// unlimited uses to check in with; Id 0 when there is none.
+// An active client outside the club, with an entitlement of unlimited uses to check in with,
+// from the middle of the smallest sample: the samples come from the same seed, so that client is
+// the same person with the same purchases and visits at every size. Id 0 when there is none.
 TClient CheckInClient(TDModule &ADm, TService *AService)
 {
     QList<int> candidates;
     ADm.Sql().Select({"SELECT FIRST 5000 ID FROM CLIENTS",
-                      " WHERE ID >= (SELECT MAX(ID) / 2 FROM CLIENTS) AND IS_ACTIVE = 1",
-                      "   AND IS_DELETED = 0 AND COALESCE(OPEN_VISITS, 0) = 0 ORDER BY ID"},
-                     {}, [&](const TSqlRow &ARow) { candidates << ARow.Int("ID"); });
+                      " WHERE ID > :from_ AND IS_ACTIVE = 1 AND IS_DELETED = 0",
+                      "   AND COALESCE(OPEN_VISITS, 0) = 0 ORDER BY ID"},
+                     {{"from_", DefaultSizes.constFirst() / 2}},
+                     [&](const TSqlRow &ARow) { candidates << ARow.Int("ID"); });
     for (const int id : std::as_const(candidates)) {
         for (const TService &service : ADm.GetClientServiceList(id, true)) {
             if (service.CountInit == 0) {
@@ -222,8 +276,13 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
     auto figure = [&](const QString &AName, const TFigure &AFigure) {
         ASample->Figures.insert(AName, AFigure);
         AOut << AName << "_" << AClients << "=" << QString::number(AFigure.Ms, 'f', 2) << " "
-             << AName << "_cpu_" << AClients << "=" << QString::number(AFigure.CpuMs, 'f', 2)
-             << Qt::endl;
+             << AName << "_cpu_" << AClients << "=" << QString::number(AFigure.CpuMs, 'f', 2);
+        if (AFigure.Work.Fetches >= 0)
+            AOut << " " << AName << "_fetches_" << AClients << "=" << qRound(AFigure.Work.Fetches)
+                 << " " << AName << "_seq_reads_" << AClients << "="
+                 << qRound(AFigure.Work.SeqReads) << " " << AName << "_idx_reads_" << AClients
+                 << "=" << qRound(AFigure.Work.IdxReads);
+        AOut << Qt::endl;
     };
     auto rows = [&](const QString &AName, int ARows) {
         ASample->Rows.insert(AName, ARows);
@@ -235,6 +294,11 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         AErr << "cannot open " << path << Qt::endl;
         return false;
     }
+    // The counters are read on this connection only while it is open.
+    struct TStopReading
+    {
+        ~TStopReading() { ReadEngineWork = nullptr; }
+    } stopReading;
     TBenchMessages messages;
     dm.SetMessageService(&messages);
     // A sample made before the latest schema is brought up to it first.
@@ -244,6 +308,11 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         return false;
     }
     CurrentUser.Id = FirstInt(dm, {"SELECT FIRST 1 ID AS N FROM USERS ORDER BY ID"});
+    ReadEngineWork = [&dm] {
+        return EngineWork(dm);
+    };
+    ReadingCost = {};
+    ReadingCost = WorkSince(ReadEngineWork());
     rows("clients", FirstInt(dm, {"SELECT COUNT(*) AS N FROM CLIENTS WHERE IS_DELETED = 0"}));
 
     // What one client concerns: a check-in with one entitlement (the visit is closed again
@@ -327,6 +396,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
     // while, so rows read in the background or on demand are counted as they come.
     const int clients = ASample->Rows.value("clients");
     QList<double> firstScreen, firstScreenCpu, whole, wholeCpu;
+    TEngineWork listWork;
     for (int run = 0; run < ListRuns; ++run) {
         TFormClient editor(dm, messages);
         TFormClients window(dm, messages, editor);
@@ -341,6 +411,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
             return view->isVisible()
                    && view->indexAt(QPoint(1, view->viewport()->height() - 1)).isValid();
         };
+        const TEngineWork workStart = ReadEngineWork();
         QElapsedTimer timer;
         const double cpuStart = CpuMs();
         timer.start();
@@ -354,6 +425,10 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         QApplication::processEvents();
         whole << timer.nsecsElapsed() / 1e6;
         wholeCpu << CpuMs() - cpuStart;
+        const TEngineWork done = WorkSince(workStart);
+        listWork = {listWork.Fetches + done.Fetches / ListRuns,
+                    listWork.SeqReads + done.SeqReads / ListRuns,
+                    listWork.IdxReads + done.IdxReads / ListRuns};
         if (!shown || !complete) {
             AErr << "the clients list did not show its rows: " << window.Model()->Rows().size()
                  << " of " << clients << Qt::endl;
@@ -361,7 +436,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         }
     }
     figure("first_screen_ms", {MedianMs(firstScreen), MedianMs(firstScreenCpu)});
-    figure("whole_list_ms", {MedianMs(whole), MedianMs(wholeCpu)});
+    figure("whole_list_ms", {MedianMs(whole), MedianMs(wholeCpu), listWork});
 
     // A search keystroke: the slowest letter of the surname typed into the list's field.
     {
@@ -373,6 +448,8 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         auto *edit = window.findChild<QLineEdit *>(QStringLiteral("editText"));
         QList<QList<double>> perKey(Surname.size());
         QList<QList<double>> perKeyCpu(Surname.size());
+        TEngineWork keyWork;
+        const double keys = double(ListRuns) * double(Surname.size());
         for (int run = 0; run < ListRuns; ++run) {
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Backspace);
@@ -385,9 +462,13 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
                 });
                 perKey[i] << key.Ms;
                 perKeyCpu[i] << key.CpuMs;
+                keyWork = {keyWork.Fetches + key.Work.Fetches / keys,
+                           keyWork.SeqReads + key.Work.SeqReads / keys,
+                           keyWork.IdxReads + key.Work.IdxReads / keys};
             }
         }
-        TFigure slowest{0, 0};
+        // The work is that of an average keystroke.
+        TFigure slowest{0, 0, keyWork};
         for (qsizetype i = 0; i < Surname.size(); ++i) {
             slowest.Ms = qMax(slowest.Ms, MedianMs(perKey.at(i)));
             slowest.CpuMs = qMax(slowest.CpuMs, MedianMs(perKeyCpu.at(i)));
@@ -398,7 +479,9 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
 
     // The start of the data module on the sample, until it is ready for the login. The day's
     // archive that the start begins in the background is given up at once, outside the timing:
-    // its cost is the file's size, not the register's.
+    // its cost is the file's size, not the register's. The new module's connection is not the
+    // one whose work is counted.
+    ReadEngineWork = nullptr;
     dm.CloseDatabase();
     const QString startFolder = QFileInfo(path).absolutePath() + QStringLiteral("/growth-start");
     QDir().mkpath(startFolder);
@@ -494,6 +577,22 @@ int main(int argc, char *argv[])
         }
         out << Qt::endl;
     }
+    out << Qt::endl
+        << "engine work per run: page fetches (records read in order / by index)" << Qt::endl;
+    for (const TTarget &target : Targets) {
+        if (samples.constFirst().Figures.value(target.Name).Work.Fetches < 0)
+            continue;
+        out << QString::fromLatin1(target.Name).leftJustified(NameWidth);
+        for (const TSample &sample : std::as_const(samples)) {
+            const TEngineWork work = sample.Figures.value(target.Name).Work;
+            out << (QString::number(qRound(work.Fetches)) + QStringLiteral(" (")
+                    + QString::number(qRound(work.SeqReads)) + QStringLiteral(" / ")
+                    + QString::number(qRound(work.IdxReads)) + QStringLiteral(")"))
+                       .rightJustified(Width);
+        }
+        out << Qt::endl;
+    }
+    out << Qt::endl;
     for (const QString &name : samples.constFirst().Rows.keys()) {
         out << name.leftJustified(NameWidth);
         for (const TSample &sample : std::as_const(samples))
