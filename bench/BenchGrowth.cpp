@@ -67,17 +67,19 @@ double CpuMs()
 }
 
 // What the engine did for the sample's connection so far: page fetches (from its cache or the
-// file) and records read in table order and through an index. Where a figure grows, these
-// tell whether the engine did more work and of which kind.
+// file), pages read from the file, and records read in table order and through an index. Where a
+// figure grows, these tell whether the engine did more work and of which kind.
 struct TEngineWork
 {
     double Fetches = 0;
+    double PageReads = 0;
     double SeqReads = 0;
     double IdxReads = 0;
 };
 TEngineWork operator-(const TEngineWork &A, const TEngineWork &B)
 {
-    return {A.Fetches - B.Fetches, A.SeqReads - B.SeqReads, A.IdxReads - B.IdxReads};
+    return {A.Fetches - B.Fetches, A.PageReads - B.PageReads, A.SeqReads - B.SeqReads,
+            A.IdxReads - B.IdxReads};
 }
 // Reads the counters of the measured connection; unset for work of other connections.
 std::function<TEngineWork()> ReadEngineWork;
@@ -87,22 +89,23 @@ TEngineWork ReadingCost;
 TEngineWork EngineWork(const TDModule &ADm)
 {
     TEngineWork work;
-    ADm.Sql().Select(
-        {"SELECT O.MON$PAGE_FETCHES AS F, R.MON$RECORD_SEQ_READS AS S,",
-         " R.MON$RECORD_IDX_READS AS I", " FROM MON$ATTACHMENTS A",
-         " JOIN MON$IO_STATS O ON O.MON$STAT_ID = A.MON$STAT_ID",
-         " JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID",
-         " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"},
-        {}, [&](const TSqlRow &ARow) {
-            work = {double(ARow.Int64("F")), double(ARow.Int64("S")), double(ARow.Int64("I"))};
-        });
+    ADm.Sql().Select({"SELECT O.MON$PAGE_FETCHES AS F, O.MON$PAGE_READS AS P,",
+                      " R.MON$RECORD_SEQ_READS AS S,", " R.MON$RECORD_IDX_READS AS I",
+                      " FROM MON$ATTACHMENTS A",
+                      " JOIN MON$IO_STATS O ON O.MON$STAT_ID = A.MON$STAT_ID",
+                      " JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID",
+                      " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"},
+                     {}, [&](const TSqlRow &ARow) {
+                         work = {double(ARow.Int64("F")), double(ARow.Int64("P")),
+                                 double(ARow.Int64("S")), double(ARow.Int64("I"))};
+                     });
     return work;
 }
 
 TEngineWork WorkSince(const TEngineWork &AStart)
 {
     if (!ReadEngineWork)
-        return {-1, -1, -1};
+        return {-1, -1, -1, -1};
     return ReadEngineWork() - AStart - ReadingCost;
 }
 
@@ -111,7 +114,7 @@ struct TFigure
     double Ms = -1;
     double CpuMs = -1;
     // Per run.
-    TEngineWork Work{-1, -1, -1};
+    TEngineWork Work{-1, -1, -1, -1};
 };
 
 // The medians of ARuns runs of AWork, and the engine's work per run; APrepare runs before
@@ -133,14 +136,15 @@ TFigure Measure(int ARuns, const std::function<void()> &AWork,
         wall << timer.nsecsElapsed() / 1e6;
         cpu << CpuMs() - cpuStart;
         const TEngineWork done = WorkSince(start);
-        work = {work.Fetches + done.Fetches, work.SeqReads + done.SeqReads,
-                work.IdxReads + done.IdxReads};
+        work = {work.Fetches + done.Fetches, work.PageReads + done.PageReads,
+                work.SeqReads + done.SeqReads, work.IdxReads + done.IdxReads};
     }
     if (!ReadEngineWork)
         return {MedianMs(wall), MedianMs(cpu)};
     return {MedianMs(wall),
             MedianMs(cpu),
-            {work.Fetches / ARuns, work.SeqReads / ARuns, work.IdxReads / ARuns}};
+            {work.Fetches / ARuns, work.PageReads / ARuns, work.SeqReads / ARuns,
+             work.IdxReads / ARuns}};
 }
 
 // Processes events until ADone holds, waking at least every millisecond; false when it did not
@@ -279,9 +283,10 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
              << AName << "_cpu_" << AClients << "=" << QString::number(AFigure.CpuMs, 'f', 2);
         if (AFigure.Work.Fetches >= 0)
             AOut << " " << AName << "_fetches_" << AClients << "=" << qRound(AFigure.Work.Fetches)
-                 << " " << AName << "_seq_reads_" << AClients << "="
-                 << qRound(AFigure.Work.SeqReads) << " " << AName << "_idx_reads_" << AClients
-                 << "=" << qRound(AFigure.Work.IdxReads);
+                 << " " << AName << "_page_reads_" << AClients << "="
+                 << qRound(AFigure.Work.PageReads) << " " << AName << "_seq_reads_" << AClients
+                 << "=" << qRound(AFigure.Work.SeqReads) << " " << AName << "_idx_reads_"
+                 << AClients << "=" << qRound(AFigure.Work.IdxReads);
         AOut << Qt::endl;
     };
     auto rows = [&](const QString &AName, int ARows) {
@@ -427,6 +432,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
         wholeCpu << CpuMs() - cpuStart;
         const TEngineWork done = WorkSince(workStart);
         listWork = {listWork.Fetches + done.Fetches / ListRuns,
+                    listWork.PageReads + done.PageReads / ListRuns,
                     listWork.SeqReads + done.SeqReads / ListRuns,
                     listWork.IdxReads + done.IdxReads / ListRuns};
         if (!shown || !complete) {
@@ -463,6 +469,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
                 perKey[i] << key.Ms;
                 perKeyCpu[i] << key.CpuMs;
                 keyWork = {keyWork.Fetches + key.Work.Fetches / keys,
+                           keyWork.PageReads + key.Work.PageReads / keys,
                            keyWork.SeqReads + key.Work.SeqReads / keys,
                            keyWork.IdxReads + key.Work.IdxReads / keys};
             }
@@ -578,14 +585,17 @@ int main(int argc, char *argv[])
         out << Qt::endl;
     }
     out << Qt::endl
-        << "engine work per run: page fetches (records read in order / by index)" << Qt::endl;
+        << "engine work per run: page fetches, pages read from the file (records read in "
+           "order / by index)"
+        << Qt::endl;
     for (const TTarget &target : Targets) {
         if (samples.constFirst().Figures.value(target.Name).Work.Fetches < 0)
             continue;
         out << QString::fromLatin1(target.Name).leftJustified(NameWidth);
         for (const TSample &sample : std::as_const(samples)) {
             const TEngineWork work = sample.Figures.value(target.Name).Work;
-            out << (QString::number(qRound(work.Fetches)) + QStringLiteral(" (")
+            out << (QString::number(qRound(work.Fetches)) + QStringLiteral(", ")
+                    + QString::number(qRound(work.PageReads)) + QStringLiteral(" (")
                     + QString::number(qRound(work.SeqReads)) + QStringLiteral(" / ")
                     + QString::number(qRound(work.IdxReads)) + QStringLiteral(")"))
                        .rightJustified(Width);
