@@ -9,6 +9,7 @@
 #include "TSqlRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -20,9 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #include <thread>
-
-#include <unistd.h>
 
 // The busiest hour of an evening: eight front desks, each a process of its own, on one Firebird
 // server on the loopback address (a copy of the sample database with forced writes on, as the
@@ -35,11 +35,16 @@
 // (the database tool's check), and against what the desks say they wrote.
 //
 // The duration is 60 s; a first argument (or TARVELION_PEAK_SECONDS) gives another, for trying
-// it out. The server is started with scripts/test-server.sh and stopped at the end.
+// it out, and a second fewer desks, for looking into a miss. The server is started with
+// scripts/test-server.sh and stopped at the end.
+//
+// Where an operation's time goes is told apart with the kernel's accounts of each thread: the
+// desk's own processor time and its time waiting for a processor, per operation, and the server's
+// over the run; what remains of an operation's time the desk spent waiting on the server.
 
 namespace {
 
-constexpr int Desks = 8;
+constexpr int Desks = 8;       // at most; a second argument may ask for fewer
 constexpr int OwnClients = 10; // per desk
 constexpr int SharedClients = 4;
 constexpr int SharedShare = 4; // one operation in four is for a shared client
@@ -51,7 +56,7 @@ constexpr qint64 ServicePriceKopecks = 25000;
 constexpr qint64 OpeningKopecks = 10000000; // the first payment of each client of the run
 
 // One desk's work, as the arguments of its process: "--peak-desk LOCATION OWN SHARED SERVICE
-// USER SEED SECONDS", the clients as "1,2,3".
+// USER SEED SECONDS SERVER_PID", the clients as "1,2,3".
 struct TPeakDesk
 {
     QString Location;
@@ -61,6 +66,7 @@ struct TPeakDesk
     int UserId = 0;
     quint32 Seed = 1;
     int Seconds = DefaultSeconds;
+    qint64 ServerPid = 0; // the server's process, whose time each operation reports
 
     static QString Join(const QList<int> &AIds)
     {
@@ -85,11 +91,12 @@ struct TPeakDesk
                 QString::number(ServiceId),
                 QString::number(UserId),
                 QString::number(Seed),
-                QString::number(Seconds)};
+                QString::number(Seconds),
+                QString::number(ServerPid)};
     }
     bool Parse(const QStringList &AArguments)
     {
-        if (AArguments.size() != 8 || AArguments.at(0) != QLatin1String("--peak-desk"))
+        if (AArguments.size() != 9 || AArguments.at(0) != QLatin1String("--peak-desk"))
             return false;
         Location = AArguments.at(1);
         Own = Split(AArguments.at(2));
@@ -98,14 +105,55 @@ struct TPeakDesk
         UserId = AArguments.at(5).toInt();
         Seed = AArguments.at(6).toUInt();
         Seconds = AArguments.at(7).toInt();
+        ServerPid = AArguments.at(8).toLongLong();
         return !Own.isEmpty();
     }
 };
 
+// The processor time a thread has used and the time it has waited for a processor, in
+// milliseconds, from its schedstat file; zeros when there is none.
+struct TSchedTimes
+{
+    double CpuMs = 0;
+    double WaitMs = 0;
+
+    static TSchedTimes Read(const QString &AFile)
+    {
+        QFile file(AFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        if (fields.size() < 2)
+            return {};
+        return {fields.at(0).toLongLong() / 1e6, fields.at(1).toLongLong() / 1e6};
+    }
+    // The sums over every thread of the process APid.
+    static TSchedTimes ReadProcess(qint64 APid)
+    {
+        TSchedTimes sum;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(APid);
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const TSchedTimes times
+                = Read(tasks + QChar('/') + task + QStringLiteral("/schedstat"));
+            sum.CpuMs += times.CpuMs;
+            sum.WaitMs += times.WaitMs;
+        }
+        return sum;
+    }
+    TSchedTimes operator-(const TSchedTimes &AOther) const
+    {
+        return {CpuMs - AOther.CpuMs, WaitMs - AOther.WaitMs};
+    }
+};
+
 // What one operation of a desk came to. Its line: "op KIND OUTCOME CLIENT KOPECKS MS ATTEMPTS
-// LATE_MS", KIND I (check-in), O (check-out), S (a scan that wrote nothing by decision), P
-// (payment) or B (purchase); OUTCOME ok, refused (a rule of the program said no) or failed (the
-// database did, after its retries); LATE_MS how long after its time on the clock it started.
+// LATE_MS CPU_MS WAIT_MS READ_MS SERVER_CPU_MS SERVER_WAIT_MS", KIND I (check-in), O (check-out), S
+// (a scan that wrote nothing by decision), P (payment) or B (purchase); OUTCOME ok, refused (a rule
+// of the program said no) or failed (the database did, after its retries); LATE_MS how long after
+// its time on the clock it started, CPU_MS and WAIT_MS the desk's processor time and its wait for a
+// processor during it, READ_MS the part of a scan's time that read the card's client before the
+// check-in or check-out, SERVER_CPU_MS and SERVER_WAIT_MS the same times of all the server's
+// threads meanwhile (of this desk's work alone when it is the only one).
 struct TOperation
 {
     char Kind = 'S';
@@ -115,23 +163,31 @@ struct TOperation
     double Ms = 0;
     int Attempts = 0;
     double LateMs = 0;
+    TSchedTimes Desk;
+    double ReadMs = 0;
+    TSchedTimes Server;
     QString Reason;
 
     QString Line() const
     {
-        return QStringLiteral("op %1 %2 %3 %4 %5 %6 %7")
+        return QStringLiteral("op %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
             .arg(QChar::fromLatin1(Kind))
             .arg(Outcome)
             .arg(Client)
             .arg(Kopecks)
             .arg(Ms, 0, 'f', 3)
             .arg(Attempts)
-            .arg(LateMs, 0, 'f', 1);
+            .arg(LateMs, 0, 'f', 1)
+            .arg(Desk.CpuMs, 0, 'f', 3)
+            .arg(Desk.WaitMs, 0, 'f', 3)
+            .arg(ReadMs, 0, 'f', 3)
+            .arg(Server.CpuMs, 0, 'f', 3)
+            .arg(Server.WaitMs, 0, 'f', 3);
     }
     static bool Parse(const QString &ALine, TOperation *AOperation)
     {
         const QStringList parts = ALine.split(QChar(' '));
-        if (parts.size() != 8 || parts.at(0) != QLatin1String("op") || parts.at(1).size() != 1)
+        if (parts.size() != 13 || parts.at(0) != QLatin1String("op") || parts.at(1).size() != 1)
             return false;
         AOperation->Kind = parts.at(1).at(0).toLatin1();
         AOperation->Outcome = parts.at(2);
@@ -140,6 +196,9 @@ struct TOperation
         AOperation->Ms = parts.at(5).toDouble();
         AOperation->Attempts = parts.at(6).toInt();
         AOperation->LateMs = parts.at(7).toDouble();
+        AOperation->Desk = {parts.at(8).toDouble(), parts.at(9).toDouble()};
+        AOperation->ReadMs = parts.at(10).toDouble();
+        AOperation->Server = {parts.at(11).toDouble(), parts.at(12).toDouble()};
         return true;
     }
 };
@@ -161,7 +220,10 @@ QString WriteOutcome(const TDModule &ADModule)
 // entitlement is used for a check-in.
 void ScanCard(TDModule &ADModule, int AClient, TOperation &AOperation)
 {
+    QElapsedTimer timer;
+    timer.start();
     const TCardScan scan = ReadCardScan(ADModule, CardBarcodeText(AClient));
+    AOperation.ReadMs = timer.nsecsElapsed() / 1e6;
     TClient client = scan.Client;
     bool ok = false;
     switch (scan.Decision.Action) {
@@ -253,6 +315,8 @@ int RunPeakDesk(const TPeakDesk &ADesk, QTextStream &AOut)
         TOperation operation;
         operation.Client = clients.at(random.bounded(int(clients.size())));
         attempts = 0;
+        const TSchedTimes server = TSchedTimes::ReadProcess(ADesk.ServerPid);
+        const TSchedTimes sched = TSchedTimes::Read(QStringLiteral("/proc/thread-self/schedstat"));
         QElapsedTimer timer;
         timer.start();
         const double late = std::chrono::duration<double, std::milli>(TClock::now() - due).count();
@@ -267,6 +331,8 @@ int RunPeakDesk(const TPeakDesk &ADesk, QTextStream &AOut)
             operation.Reason = ExceptionText(e);
         }
         operation.Ms = timer.nsecsElapsed() / 1e6;
+        operation.Desk = TSchedTimes::Read(QStringLiteral("/proc/thread-self/schedstat")) - sched;
+        operation.Server = TSchedTimes::ReadProcess(ADesk.ServerPid) - server;
         operation.Attempts = attempts;
         operation.LateMs = late;
         AOut << operation.Line() << Qt::endl;
@@ -289,22 +355,6 @@ double Percentile(QList<double> AValues, double APercent)
     std::sort(AValues.begin(), AValues.end());
     const auto rank = qsizetype(std::ceil(APercent / 100.0 * double(AValues.size())));
     return AValues.at(std::clamp<qsizetype>(rank - 1, 0, AValues.size() - 1));
-}
-
-// The CPU time the process APid has used so far, in milliseconds; -1 when it cannot be read.
-double ProcessCpuMs(qint64 APid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
-    if (APid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    // The command name in parentheses may hold spaces: the fields are counted after it.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    // utime and stime are the 14th and 15th fields of the line, the 12th and 13th here.
-    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 QString LoadAverage()
@@ -553,6 +603,9 @@ QString KindFigures(const QList<TOperation> &AOperations, const QString &AName,
     QList<double> times;
     int retried = 0;
     double late = 0;
+    TSchedTimes desk;
+    TSchedTimes server;
+    double read = 0;
     for (const TOperation &operation : AOperations) {
         if (!AKinds.isEmpty() && !AKinds.contains(operation.Kind))
             continue;
@@ -560,13 +613,27 @@ QString KindFigures(const QList<TOperation> &AOperations, const QString &AName,
         if (operation.Attempts > 1)
             ++retried;
         late = std::max(late, operation.LateMs);
+        desk.CpuMs += operation.Desk.CpuMs;
+        desk.WaitMs += operation.Desk.WaitMs;
+        read += operation.ReadMs;
+        server.CpuMs += operation.Server.CpuMs;
+        server.WaitMs += operation.Server.WaitMs;
     }
-    return QStringLiteral("%1: n=%2 p50_ms=%3 p99_ms=%4 max_ms=%5 retried=%6 max_late_ms=%7")
+    const double count = double(std::max<qsizetype>(1, times.size()));
+    return QStringLiteral("%1: n=%2 p50_ms=%3 p99_ms=%4 max_ms=%5 mean_ms=%6 desk_cpu_ms=%7 "
+                          "desk_cpu_wait_ms=%8 read_ms=%9 server_cpu_ms=%10 server_cpu_wait_ms=%11 "
+                          "retried=%12 max_late_ms=%13")
         .arg(AName)
         .arg(times.size())
         .arg(Percentile(times, 50), 0, 'f', 1)
         .arg(Percentile(times, 99), 0, 'f', 1)
         .arg(Percentile(times, 100), 0, 'f', 1)
+        .arg(std::accumulate(times.cbegin(), times.cend(), 0.0) / count, 0, 'f', 1)
+        .arg(desk.CpuMs / count, 0, 'f', 1)
+        .arg(desk.WaitMs / count, 0, 'f', 1)
+        .arg(read / count, 0, 'f', 1)
+        .arg(server.CpuMs / count, 0, 'f', 1)
+        .arg(server.WaitMs / count, 0, 'f', 1)
         .arg(retried)
         .arg(late, 0, 'f', 1);
 }
@@ -587,6 +654,8 @@ int main(int argc, char *argv[])
         seconds = app.arguments().at(1).toInt();
     if (seconds <= 0)
         seconds = DefaultSeconds;
+    const int desks
+        = app.arguments().size() > 2 ? std::clamp(app.arguments().at(2).toInt(), 1, Desks) : Desks;
 
     QElapsedTimer stage;
     stage.start();
@@ -617,7 +686,7 @@ int main(int argc, char *argv[])
     const QString location = QStringLiteral("127.0.0.1/%1:%2").arg(server.Port).arg(copy);
 
     QList<QProcess *> processes;
-    for (int i = 0; i < Desks; ++i) {
+    for (int i = 0; i < desks; ++i) {
         TPeakDesk work;
         work.Location = location;
         work.Own = setup.Own.at(i);
@@ -626,6 +695,7 @@ int main(int argc, char *argv[])
         work.UserId = setup.UserId;
         work.Seed = quint32(i + 1);
         work.Seconds = seconds;
+        work.ServerPid = server.Pid;
         auto *process = new QProcess;
         process->start(QCoreApplication::applicationFilePath(), work.Arguments());
         processes << process;
@@ -638,7 +708,7 @@ int main(int argc, char *argv[])
             out << "desk did not start: " << QString::fromUtf8(line) << Qt::endl;
     }
     const QString loadBefore = LoadAverage();
-    const double cpuBefore = ProcessCpuMs(server.Pid);
+    const TSchedTimes serverBefore = TSchedTimes::ReadProcess(server.Pid);
     for (QProcess *process : std::as_const(processes)) {
         process->write("start\n");
         process->waitForBytesWritten(-1);
@@ -655,7 +725,7 @@ int main(int argc, char *argv[])
         for (QProcess *process : std::as_const(processes))
             outputs[process] += process->readAllStandardOutput();
     }
-    const double serverCpuMs = ProcessCpuMs(server.Pid) - cpuBefore;
+    const TSchedTimes serverTimes = TSchedTimes::ReadProcess(server.Pid) - serverBefore;
     const QString loadAfter = LoadAverage();
 
     QList<TOperation> operations;
@@ -739,10 +809,11 @@ int main(int argc, char *argv[])
         << KindFigures(operations, QStringLiteral("scan refused"), "S") << Qt::endl
         << KindFigures(operations, QStringLiteral("payment"), "P") << Qt::endl
         << KindFigures(operations, QStringLiteral("purchase"), "B") << Qt::endl;
-    out << "desks=" << Desks << " seconds=" << seconds << " load_before=" << loadBefore
-        << " load_after=" << loadAfter << " server_cpu_ms=" << qRound(serverCpuMs)
-        << " server_cpu_ms_per_op="
-        << QString::number(serverCpuMs / std::max<qsizetype>(1, operations.size()), 'f', 2)
+    out << "desks=" << desks << " seconds=" << seconds << " load_before=" << loadBefore
+        << " load_after=" << loadAfter << " server_cpu_ms_per_op="
+        << QString::number(serverTimes.CpuMs / std::max<qsizetype>(1, operations.size()), 'f', 2)
+        << " server_cpu_wait_ms_per_op="
+        << QString::number(serverTimes.WaitMs / std::max<qsizetype>(1, operations.size()), 'f', 2)
         << " peak_refused=" << refused << " mismatches_before=" << setup.Mismatches.size()
         << " mismatches_after=" << mismatches.size() << Qt::endl;
     const bool balancesExact = exact && checked && SameMismatches(setup.Mismatches, mismatches);
