@@ -39,8 +39,8 @@
 // scripts/test-server.sh and stopped at the end.
 //
 // Where an operation's time goes is told apart with the kernel's accounts of each thread: the
-// desk's own processor time and its time waiting for a processor, per operation, and the server's
-// over the run; what remains of an operation's time the desk spent waiting on the server.
+// desk's own processor time and its time waiting for a processor, and the server's meanwhile, per
+// operation and over the run; what remains of an operation's time went to the disk and to locks.
 
 namespace {
 
@@ -451,10 +451,9 @@ bool UpdateSample(QTextStream &AOut)
     return true;
 }
 
-// Gives the desks their clients: active ones,
-// neither frozen nor inside, each paid in and sold the evening's service through the program, so
-// that every check-in has an entitlement to use and every balance stays what the payments and
-// purchases make it.
+// Gives the desks their clients: active ones, neither frozen nor inside, each paid in and sold the
+// evening's service through the program, so that every check-in has an entitlement to use and
+// every balance stays what the payments and purchases make it.
 bool PrepareCopy(const QString &AFile, TPeakSetup &ASetup, QTextStream &AOut)
 {
     TDModule dm;
