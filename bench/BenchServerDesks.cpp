@@ -17,13 +17,17 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 // Several desks on one Firebird server: a check-in against a private server on the loopback
 // address beside the same check-in on the embedded engine, and the operations per second of four
 // desk processes, each working on clients of its own, beside one desk alone (medians of a few
 // rounds). The headline figures are those of a copy of the sample database with forced writes on,
 // as the database tool makes databases; the same figures on a copy with forced writes off (as the
 // sample itself is made, for speed) follow on a line of their own. The server is started with
-// scripts/test-server.sh and stopped at the end.
+// scripts/test-server.sh and stopped at the end. Beside each throughput stands the server's
+// CPU time per operation (from the server process's own accounting), which the load of other
+// programs on the machine changes far less than the throughput.
 
 namespace {
 
@@ -40,6 +44,23 @@ int InsertService(const TSqlRunner &ASql)
         {"INSERT INTO SERVICES (NAME, PRICE, COUNT_INIT, IS_ACTIVE, PERIOD, PERIOD_TYPE, ID_ROOM)",
          " VALUES ('Замер столов', 100, 0, 1, 0, 0, 0) RETURNING ID"},
         {});
+}
+
+// The CPU time the process APid has used so far, in milliseconds (its threads included), or -1
+// when it cannot be read.
+double ProcessCpuMs(qint64 APid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (APid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The command name in parentheses may hold blanks: the fields are counted after it, where
+    // utime and stime are the 14th and 15th fields of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // The median of the check-ins of ACheckIns clients, each closed first outside the timing.
@@ -71,10 +92,18 @@ double CheckInMs(const QString &ALocation, const QList<int> &AClients, int AServ
     return MedianMs(timings);
 }
 
+// The throughput of desks working together and what the server spent on each operation.
+struct TDesksRun
+{
+    double OpsPerSecond = 0;
+    double ServerCpuMsPerOp = -1;
+};
+
 // Operations per second of ADesks desk processes working together, timed from the moment all of
-// them are connected and told to start.
-double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
-                         int AServiceId, int AUserId, QTextStream &AOut)
+// them are connected and told to start, and the CPU time of the server process AServerPid over
+// the same span per operation.
+TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
+                            int AServiceId, int AUserId, qint64 AServerPid, QTextStream &AOut)
 {
     QList<QProcess *> desks;
     for (qsizetype i = 0; i < AClients.size(); ++i) {
@@ -106,6 +135,7 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
             return AProcess->state() != QProcess::NotRunning;
         });
     };
+    const double cpuBefore = ProcessCpuMs(AServerPid);
     QElapsedTimer timer;
     timer.start();
     for (QProcess *process : std::as_const(desks)) {
@@ -115,6 +145,7 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
     while (anyRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 elapsed = timer.elapsed();
+    const double cpuAfter = ProcessCpuMs(AServerPid);
     int operations = 0;
     for (QProcess *process : std::as_const(desks)) {
         const QString output = QString::fromUtf8(process->readAllStandardOutput());
@@ -126,7 +157,11 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
         }
         delete process;
     }
-    return operations * 1000.0 / std::max<qint64>(1, elapsed);
+    TDesksRun run;
+    run.OpsPerSecond = operations * 1000.0 / std::max<qint64>(1, elapsed);
+    if (cpuBefore >= 0 && cpuAfter >= 0 && operations > 0)
+        run.ServerCpuMsPerOp = (cpuAfter - cpuBefore) / operations;
+    return run;
 }
 
 // One copy of the sample database with its forced-writes setting, and its figures.
@@ -138,6 +173,8 @@ struct TDesksCopy
     double ServerMs = -1;
     double Desks1 = 0;
     double Desks4 = 0;
+    double Desks1CpuMs = -1; // the server's CPU time per operation
+    double Desks4CpuMs = -1;
 };
 
 // Sets the copy's forced writes and reads the setting back; false, with the reason written to
@@ -156,7 +193,7 @@ bool SetForcedWrites(const TDesksCopy &ACopy, QTextStream &AOut)
 }
 
 // The check-in on the server and the rounds of one desk and then four, on ACopy.
-void RunDesks(TDesksCopy &ACopy, int APort, const QList<int> &ACheckInClients,
+void RunDesks(TDesksCopy &ACopy, int APort, qint64 AServerPid, const QList<int> &ACheckInClients,
               const QList<QList<int>> &ADeskClients, int AServiceId, int AUserId, QTextStream &AOut)
 {
     const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(APort).arg(ACopy.Path);
@@ -164,28 +201,42 @@ void RunDesks(TDesksCopy &ACopy, int APort, const QList<int> &ACheckInClients,
     ACopy.ServerMs = CheckInMs(server, ACheckInClients, AServiceId, AOut);
     QList<double> oneDesk;
     QList<double> fourDesks;
+    QList<double> oneDeskCpu;
+    QList<double> fourDesksCpu;
     for (int round = 1; round <= DeskRounds; ++round) {
-        oneDesk << DesksOpsPerSecond(server, {ADeskClients.constFirst()}, AServiceId, AUserId,
-                                     AOut);
-        fourDesks << DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AOut);
-        AOut << label << ", round " << round
-             << ": desks4_ops_per_s=" << qRound(fourDesks.constLast())
-             << " desks1_ops_per_s=" << qRound(oneDesk.constLast()) << Qt::endl;
+        const TDesksRun one = DesksOpsPerSecond(server, {ADeskClients.constFirst()}, AServiceId,
+                                                AUserId, AServerPid, AOut);
+        const TDesksRun four
+            = DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AServerPid, AOut);
+        oneDesk << one.OpsPerSecond;
+        fourDesks << four.OpsPerSecond;
+        oneDeskCpu << one.ServerCpuMsPerOp;
+        fourDesksCpu << four.ServerCpuMsPerOp;
+        AOut << label << ", round " << round << ": desks4_ops_per_s=" << qRound(four.OpsPerSecond)
+             << " desks4_server_cpu_ms_per_op=" << QString::number(four.ServerCpuMsPerOp, 'f', 3)
+             << " desks1_ops_per_s=" << qRound(one.OpsPerSecond)
+             << " desks1_server_cpu_ms_per_op=" << QString::number(one.ServerCpuMsPerOp, 'f', 3)
+             << Qt::endl;
     }
     ACopy.Desks1 = MedianMs(oneDesk);
     ACopy.Desks4 = MedianMs(fourDesks);
+    ACopy.Desks1CpuMs = MedianMs(oneDeskCpu);
+    ACopy.Desks4CpuMs = MedianMs(fourDesksCpu);
 }
 
-// The figures of one copy on one line: its check-ins, the desks' throughput and how much four
-// desks give over one.
+// The figures of one copy on two lines: its check-ins, the desks' throughput and how much four
+// desks give over one; then the server's CPU time per operation of four desks and of one.
 QString Figures(const TDesksCopy &ACopy, const QString &APrefix)
 {
     return QStringLiteral("%1server_checkin_ms=%2 %1embedded_checkin_ms=%3 %1desks4_ops_per_s=%4 "
-                          "%1desks1_ops_per_s=%5 %1desks_scale=%6")
+                          "%1desks1_ops_per_s=%5 %1desks_scale=%6\n"
+                          "%1desks4_server_cpu_ms_per_op=%7 %1desks1_server_cpu_ms_per_op=%8")
         .arg(APrefix, QString::number(ACopy.ServerMs, 'f', 1),
              QString::number(ACopy.EmbeddedMs, 'f', 1), QString::number(qRound(ACopy.Desks4)),
              QString::number(qRound(ACopy.Desks1)),
-             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2));
+             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2),
+             QString::number(ACopy.Desks4CpuMs, 'f', 3),
+             QString::number(ACopy.Desks1CpuMs, 'f', 3));
 }
 
 } // namespace
@@ -262,18 +313,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     int port = 0;
+    qint64 serverPid = 0;
     QFile stateFile(state);
     if (stateFile.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : stateFile.readAll().split('\n')) {
             if (line.startsWith("PORT="))
                 port = line.mid(5).toInt();
+            else if (line.startsWith("PID="))
+                serverPid = line.mid(4).toLongLong();
             else if (line.startsWith("PASSWORD_FILE="))
                 qputenv("TARVELION_DB_PASSWORD_FILE", line.mid(14));
         }
     }
     qunsetenv("TARVELION_DB_PASSWORD");
-    RunDesks(forcedOn, port, checkInClients, deskClients, service, user, out);
-    RunDesks(forcedOff, port, checkInClients, deskClients, service, user, out);
+    RunDesks(forcedOn, port, serverPid, checkInClients, deskClients, service, user, out);
+    RunDesks(forcedOff, port, serverPid, checkInClients, deskClients, service, user, out);
     QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
 
     out << "forced writes on (as the database tool makes databases):" << Qt::endl
