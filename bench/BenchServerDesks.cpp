@@ -12,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -162,6 +165,102 @@ TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &A
     if (cpuBefore >= 0 && cpuAfter >= 0 && operations > 0)
         run.ServerCpuMsPerOp = (cpuAfter - cpuBefore) / operations;
     return run;
+}
+
+// Where the server's time per statement goes: the CPU time of the server process per statement
+// for a read of a client by ID and for a write of the same row, run AStatementRuns times each
+// way on one connection:
+// - as the program runs them, each prepared anew in a transaction of its own, the write also
+//   asking the count of the rows it changed;
+// - the same without the count;
+// - prepared anew, all in one transaction (no commit per statement);
+// - prepared once and run again and again in one transaction (the run alone);
+// and the cost of an empty transaction's start and commit. The differences give the prepare,
+// the count and the commit.
+constexpr int StatementRuns = 300;
+
+void StatementCosts(const QString &ALocation, int AClientId, qint64 AServerPid,
+                    const QString &APrefix, QTextStream &AOut)
+{
+    TDModule dm;
+    if (!dm.OpenDatabase(ALocation)) {
+        AOut << "cannot open " << ALocation << ": " << dm.LastOpenError() << Qt::endl;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(dm.ConnectionName(), false);
+    const QString read = QStringLiteral(
+        "SELECT ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, CAST(SUMMA AS VARCHAR(24)) AS "
+        "SUMMA_EXACT FROM CLIENTS WHERE ID = :id_");
+    const QString write = QStringLiteral("UPDATE CLIENTS SET COMMENTS = COMMENTS WHERE ID = :id_");
+    bool failed = false;
+    const auto run = [&](QSqlQuery &AQuery, bool APrepare, const QString &ASql, bool ACount) {
+        if (APrepare && !AQuery.prepare(ASql))
+            failed = true;
+        AQuery.bindValue(QStringLiteral(":id_"), AClientId);
+        if (!AQuery.exec())
+            failed = true;
+        while (AQuery.isSelect() && AQuery.next()) {
+        }
+        if (ACount)
+            AQuery.numRowsAffected();
+    };
+    // The server's CPU milliseconds per statement of AWork, which runs AStatementRuns of them.
+    const auto cpuMs = [&](const std::function<void()> &AWork) {
+        const double before = ProcessCpuMs(AServerPid);
+        AWork();
+        return (ProcessCpuMs(AServerPid) - before) / StatementRuns;
+    };
+    const auto fresh = [&](const QString &ASql, bool ACount) {
+        return cpuMs([&] {
+            for (int i = 0; i < StatementRuns; ++i) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                run(query, true, ASql, ACount);
+            }
+        });
+    };
+    const auto oneTransaction = [&](const QString &ASql, bool AKept) {
+        return cpuMs([&] {
+            db.transaction();
+            QSqlQuery kept(db);
+            kept.setForwardOnly(true);
+            if (AKept)
+                kept.prepare(ASql);
+            for (int i = 0; i < StatementRuns; ++i) {
+                if (AKept) {
+                    run(kept, false, ASql, false);
+                } else {
+                    QSqlQuery query(db);
+                    query.setForwardOnly(true);
+                    run(query, true, ASql, false);
+                }
+            }
+            kept.finish();
+            db.commit();
+        });
+    };
+    const double emptyTransactions = cpuMs([&] {
+        for (int i = 0; i < StatementRuns; ++i) {
+            db.transaction();
+            db.commit();
+        }
+    });
+    for (const auto &[name, sql] : {std::pair{"read", read}, std::pair{"write", write}}) {
+        const bool isWrite = sql == write;
+        const double asToday = fresh(sql, isWrite);
+        const double noCount = fresh(sql, false);
+        const double prepared = oneTransaction(sql, false);
+        const double kept = oneTransaction(sql, true);
+        AOut << APrefix << name << "_as_today_ms=" << QString::number(asToday, 'f', 3) << " "
+             << APrefix << name << "_no_count_ms=" << QString::number(noCount, 'f', 3) << " "
+             << APrefix << name << "_prepared_in_one_tx_ms=" << QString::number(prepared, 'f', 3)
+             << " " << APrefix << name << "_kept_in_one_tx_ms=" << QString::number(kept, 'f', 3)
+             << Qt::endl;
+    }
+    AOut << APrefix << "empty_transaction_ms=" << QString::number(emptyTransactions, 'f', 3)
+         << Qt::endl;
+    if (failed)
+        AOut << "a statement of the breakdown failed: " << db.lastError().text() << Qt::endl;
 }
 
 // One copy of the sample database with its forced-writes setting, and its figures.
@@ -328,6 +427,11 @@ int main(int argc, char *argv[])
     qunsetenv("TARVELION_DB_PASSWORD");
     RunDesks(forcedOn, port, serverPid, checkInClients, deskClients, service, user, out);
     RunDesks(forcedOff, port, serverPid, checkInClients, deskClients, service, user, out);
+    out << "the server's CPU ms per statement, forced writes on and off:" << Qt::endl;
+    for (const TDesksCopy *copy : {&forcedOn, &forcedOff})
+        StatementCosts(QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(copy->Path),
+                       checkInClients.constFirst(), serverPid,
+                       copy->ForcedWrites ? QString() : QStringLiteral("nofw_"), out);
     QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
 
     out << "forced writes on (as the database tool makes databases):" << Qt::endl
