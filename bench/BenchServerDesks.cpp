@@ -170,11 +170,12 @@ TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &A
 // Where the server's time per statement goes: the CPU time of the server process per statement
 // for a read of a client by ID and for a write of the same row, run AStatementRuns times each
 // way on one connection:
-// - as the program runs them, each prepared anew in a transaction of its own, the write also
-//   asking the count of the rows it changed;
+// - through Qt's driver, each prepared anew in a transaction of its own, the write also asking
+//   the count of the rows it changed (as the program ran them before its statements were kept);
 // - the same without the count;
 // - prepared anew, all in one transaction (no commit per statement);
 // - prepared once and run again and again in one transaction (the run alone);
+// - through the program's statement runner, each in a transaction of its own;
 // and the cost of an empty transaction's start and commit. The differences give the prepare,
 // the count and the commit.
 constexpr int StatementRuns = 300;
@@ -251,10 +252,20 @@ void StatementCosts(const QString &ALocation, int AClientId, qint64 AServerPid,
         const double noCount = fresh(sql, false);
         const double prepared = oneTransaction(sql, false);
         const double kept = oneTransaction(sql, true);
-        AOut << APrefix << name << "_as_today_ms=" << QString::number(asToday, 'f', 3) << " "
-             << APrefix << name << "_no_count_ms=" << QString::number(noCount, 'f', 3) << " "
+        const QStringList lines = sql.split(QChar('\n'));
+        const double runner = cpuMs([&] {
+            for (int i = 0; i < StatementRuns; ++i) {
+                if (isWrite)
+                    dm.Sql().Exec(lines, {{"id_", AClientId}});
+                else
+                    dm.Sql().Select(lines, {{"id_", AClientId}}, [](const TSqlRow &) {});
+            }
+        });
+        AOut << APrefix << name << "_driver_ms=" << QString::number(asToday, 'f', 3) << " "
+             << APrefix << name << "_driver_no_count_ms=" << QString::number(noCount, 'f', 3) << " "
              << APrefix << name << "_prepared_in_one_tx_ms=" << QString::number(prepared, 'f', 3)
              << " " << APrefix << name << "_kept_in_one_tx_ms=" << QString::number(kept, 'f', 3)
+             << " " << APrefix << name << "_runner_ms=" << QString::number(runner, 'f', 3)
              << Qt::endl;
     }
     AOut << APrefix << "empty_transaction_ms=" << QString::number(emptyTransactions, 'f', 3)
