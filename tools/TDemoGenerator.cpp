@@ -505,13 +505,11 @@ void WriteCatalogue(const TSqlRunner &ASql, const QDateTime &ANow, TCatalogue *A
     }
 }
 
-// Runs a statement the program wrote itself, unprepared: the driver would take the block's
-// ":variables" for parameters.
+// Runs a statement the program wrote itself, unprepared (the block's ":variables" are no
+// parameters), inside the module's transaction when one is open.
 void ExecRaw(const TDModule &AModule, const QString &ASql)
 {
-    QSqlQuery query(QSqlDatabase::database(AModule.ConnectionName(), false));
-    if (!query.exec(ASql))
-        throw TDbError(query.lastError().text());
+    AModule.Sql().ExecUnprepared(ASql);
 }
 
 QString Quoted(const QString &AIdentifier)
