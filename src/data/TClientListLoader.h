@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TClientListRow.h"
+#include "TSqlFilter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QThread;
+
+// Reads the whole clients list on a thread of its own, through a connection of its own to the
+// same database (the data module serves one thread only), while the window already shows the
+// first rows it read itself. The rows are handed over on the owner's thread.
+class TClientListLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TClientListLoader(QObject *AParent = nullptr);
+    // Gives up the read under way and waits for its thread.
+    ~TClientListLoader() override;
+
+    // Starts reading the list of ADatabase (a name TDModule::OpenDatabase takes) under AFilter,
+    // with room for AExpectedRows; a read under way is given up first.
+    void Start(const QString &ADatabase, const TSqlFilter &AFilter, qsizetype AExpectedRows);
+    // Gives up the read under way: its rows never come. Returns at once; its thread ends at the
+    // next row it reads.
+    void Cancel();
+    bool IsLoading() const { return FThread != nullptr; }
+    // Waits until the read under way is done and hands it over (Loaded or Failed) before it
+    // returns; nothing when none is under way.
+    void Wait();
+
+signals:
+    // The whole list, in the order of the data module's read.
+    void Loaded(const TClientListRows &ARows);
+    // The read failed; AText says why, as the operator is told.
+    void Failed(const QString &AText);
+
+private:
+    struct TLoad;
+
+    void Complete(int ALoad);
+    void Release(QThread *AThread);
+
+    QThread *FThread = nullptr;
+    std::shared_ptr<TLoad> FLoad;
+    int FLoadNumber = 0;
+    // Threads of given-up reads that have not ended yet.
+    std::vector<QThread *> FGivenUp;
+};
