@@ -3,9 +3,6 @@
 #include "TDModule.h"
 #include "TDbError.h"
 
-#include <QThread>
-
-#include <algorithm>
 #include <atomic>
 
 struct TClientListLoader::TLoad
@@ -18,15 +15,15 @@ struct TClientListLoader::TLoad
 
 TClientListLoader::TClientListLoader(QObject *AParent)
     : QObject(AParent)
-{}
+{
+    FThread.setMaxThreadCount(1);
+    FThread.setExpiryTimeout(-1);
+}
 
 TClientListLoader::~TClientListLoader()
 {
     Cancel();
-    for (QThread *thread : FGivenUp) {
-        thread->wait();
-        delete thread;
-    }
+    FThread.waitForDone();
 }
 
 void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilter,
@@ -34,73 +31,52 @@ void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilte
 {
     Cancel();
     auto load = std::make_shared<TLoad>();
-    // The thread sees only its own copies and the shared load, never this object: a read given
-    // up may outlive the window that started it by a moment.
-    FThread = QThread::create([load, ADatabase, AFilter, AExpectedRows] {
+    FLoad = load;
+    const int number = ++FLoadNumber;
+    // A read given up before still ends first, at its next row. This object outlives the read:
+    // its destructor waits for the thread.
+    FThread.start([this, load, number, ADatabase, AFilter, AExpectedRows] {
         try {
             TDModule module;
             if (!module.OpenDatabase(ADatabase)) {
                 load->Error = module.LastOpenError();
-                return;
+            } else {
+                TClientListPart part;
+                part.Expected = AExpectedRows;
+                part.Stop = &load->Stop;
+                load->Rows = module.GetClientListWithVisits(false, AFilter, {}, part);
+                load->Done = true;
             }
-            TClientListPart part;
-            part.Expected = AExpectedRows;
-            part.Stop = &load->Stop;
-            load->Rows = module.GetClientListWithVisits(false, AFilter, {}, part);
-            load->Done = true;
         } catch (const std::exception &error) {
             load->Error = ExceptionText(error);
         }
+        if (!load->Stop)
+            QMetaObject::invokeMethod(
+                this, [this, number] { Complete(number); }, Qt::QueuedConnection);
     });
-    FLoad = load;
-    const int number = ++FLoadNumber;
-    connect(
-        FThread, &QThread::finished, this, [this, number] { Complete(number); },
-        Qt::QueuedConnection);
-    FThread->start();
 }
 
 void TClientListLoader::Cancel()
 {
-    if (!FThread)
+    if (!FLoad)
         return;
     FLoad->Stop = true;
-    QThread *thread = FThread;
-    disconnect(thread, nullptr, this, nullptr);
-    FGivenUp.push_back(thread);
-    connect(
-        thread, &QThread::finished, this, [this, thread] { Release(thread); },
-        Qt::QueuedConnection);
-    FThread = nullptr;
     FLoad.reset();
-}
-
-void TClientListLoader::Release(QThread *AThread)
-{
-    const auto it = std::find(FGivenUp.begin(), FGivenUp.end(), AThread);
-    if (it == FGivenUp.end())
-        return;
-    FGivenUp.erase(it);
-    AThread->wait();
-    delete AThread;
 }
 
 void TClientListLoader::Wait()
 {
-    if (FThread) {
-        FThread->wait();
-        Complete(FLoadNumber);
-    }
+    if (!FLoad)
+        return;
+    FThread.waitForDone();
+    Complete(FLoadNumber);
 }
 
 void TClientListLoader::Complete(int ALoad)
 {
-    // A read given up or handed over already.
-    if (!FThread || ALoad != FLoadNumber)
+    // A read given up, or handed over already.
+    if (!FLoad || ALoad != FLoadNumber)
         return;
-    FThread->wait();
-    delete FThread;
-    FThread = nullptr;
     const std::shared_ptr<TLoad> load = std::move(FLoad);
     if (!load->Done) {
         emit Failed(load->Error.isEmpty() ? QStringLiteral("Нет подключения к базе данных")

@@ -5,11 +5,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
-#include <vector>
-
-class QThread;
 
 // Reads the whole clients list on a thread of its own, through a connection of its own to the
 // same database (the data module serves one thread only), while the window already shows the
@@ -26,10 +24,10 @@ public:
     // Starts reading the list of ADatabase (a name TDModule::OpenDatabase takes) under AFilter,
     // with room for AExpectedRows; a read under way is given up first.
     void Start(const QString &ADatabase, const TSqlFilter &AFilter, qsizetype AExpectedRows);
-    // Gives up the read under way: its rows never come. Returns at once; its thread ends at the
-    // next row it reads.
+    // Gives up the read under way: its rows never come. Returns at once; the read ends at the
+    // next row it takes.
     void Cancel();
-    bool IsLoading() const { return FThread != nullptr; }
+    bool IsLoading() const { return FLoad != nullptr; }
     // Waits until the read under way is done and hands it over (Loaded or Failed) before it
     // returns; nothing when none is under way.
     void Wait();
@@ -44,11 +42,9 @@ private:
     struct TLoad;
 
     void Complete(int ALoad);
-    void Release(QThread *AThread);
 
-    QThread *FThread = nullptr;
+    // One thread that stays: every read after the first finds the heap the one before it freed.
+    QThreadPool FThread;
     std::shared_ptr<TLoad> FLoad;
     int FLoadNumber = 0;
-    // Threads of given-up reads that have not ended yet.
-    std::vector<QThread *> FGivenUp;
 };
