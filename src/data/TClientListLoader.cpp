@@ -35,7 +35,7 @@ void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilte
     const int number = ++FLoadNumber;
     // A read given up before still ends first, at its next row. This object outlives the read:
     // its destructor waits for the thread.
-    FThread.start([this, load, number, ADatabase, AFilter, AExpectedRows] {
+    FThread.start([this, load, number, ADatabase, AFilter, AExpectedRows, afterRead = FAfterRead] {
         try {
             TDModule module;
             if (!module.OpenDatabase(ADatabase)) {
@@ -50,6 +50,8 @@ void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilte
         } catch (const std::exception &error) {
             load->Error = ExceptionText(error);
         }
+        if (afterRead)
+            afterRead();
         if (!load->Stop)
             QMetaObject::invokeMethod(
                 this, [this, number] { Complete(number); }, Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 // Reads the whole clients list on a thread of its own, through a connection of its own to the
@@ -31,6 +32,9 @@ public:
     // Waits until the read under way is done and hands it over (Loaded or Failed) before it
     // returns; nothing when none is under way.
     void Wait();
+    // Called on the reading thread once the rows are read, before they are handed over (tests
+    // hold the read there to act on the window meanwhile).
+    void SetAfterRead(std::function<void()> AHook) { FAfterRead = std::move(AHook); }
 
 signals:
     // The whole list, in the order of the data module's read.
@@ -47,4 +51,5 @@ private:
     QThreadPool FThread;
     std::shared_ptr<TLoad> FLoad;
     int FLoadNumber = 0;
+    std::function<void()> FAfterRead;
 };

@@ -54,6 +54,7 @@ public:
     const TSqlFilter &FilterSQL() const { return FFilterSQL; }
     int SelectedId() const { return FSelectedId; }
     TClientsTableModel *Model() const { return FModel; }
+    TClientListLoader *Loader() const { return FLoader.get(); }
     QMenu *ContextMenu() const { return FMenu; }
     // "Экспорт в Excel" of the rows shown (Ctrl+E).
     TGridExport *GridExport() const { return FExport; }
