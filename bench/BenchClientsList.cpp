@@ -25,7 +25,8 @@
 // and are scaled to all of them; the same sample checks that both give the same rows. The refresh
 // and the read are also timed in the process's CPU time, which other work on a shared machine
 // disturbs far less than the time on the clock. The first screen is timed apart: the refresh
-// until the grid has drawn a screenful of rows, while the rest is still read in the background.
+// until the grid has drawn a screenful of rows, while the rest is still read in the background
+// (its CPU time is the window's thread's alone).
 
 namespace {
 
@@ -44,10 +45,10 @@ double Ms(const QElapsedTimer &ATimer)
     return ATimer.nsecsElapsed() / 1e6;
 }
 
-double CpuMs()
+double CpuMs(clockid_t AClock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(AClock, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -113,12 +114,13 @@ int main(int argc, char *argv[])
     QList<double> firstCpu;
     for (int run = 1; run <= Runs; ++run) {
         QElapsedTimer timer;
-        const double cpuStart = CpuMs();
+        // The window's own thread only: the rest of the list is read meanwhile on another one.
+        const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         timer.start();
         window->RefreshTable();
         QApplication::processEvents(); // the drawing of the first rows
         firstWall << Ms(timer);
-        firstCpu << CpuMs() - cpuStart;
+        firstCpu << CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         const QModelIndex last = view->indexAt(QPoint(5, view->viewport()->height() - 2));
         screenRows = last.isValid() ? last.row() + 1 : 0;
         err << "first screen run " << run << ": " << firstWall.last() << " ms (" << firstCpu.last()

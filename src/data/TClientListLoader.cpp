@@ -58,6 +58,13 @@ void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilte
     });
 }
 
+void TClientListLoader::Dispose(TClientListRows ARows)
+{
+    if (ARows.isEmpty())
+        return;
+    FThread.start([rows = std::move(ARows)]() mutable { rows = {}; });
+}
+
 void TClientListLoader::Cancel()
 {
     if (!FLoad)

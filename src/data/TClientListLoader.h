@@ -25,6 +25,9 @@ public:
     // Starts reading the list of ADatabase (a name TDModule::OpenDatabase takes) under AFilter,
     // with room for AExpectedRows; a read under way is given up first.
     void Start(const QString &ADatabase, const TSqlFilter &AFilter, qsizetype AExpectedRows);
+    // Lets go of ARows on the reading thread, before any read started after this: the rows of a
+    // long list take as long to free as a first screen takes to read.
+    void Dispose(TClientListRows ARows);
     // Gives up the read under way: its rows never come. Returns at once; the read ends at the
     // next row it takes.
     void Cancel();

@@ -148,7 +148,10 @@ void TFormClients::RefreshTable()
     const bool whole = FFirstScreenRows <= 0 || rows.size() < FFirstScreenRows;
     if (whole)
         FListSize = rows.size();
+    // The rows shown until now are let go of in the background.
+    TClientListRows shown = FModel->Rows();
     FModel->SetRows(std::move(rows), FDModule.Now().date(), NarrowingText());
+    FLoader->Dispose(std::move(shown));
     TGridView *view = ui->gridClients->View();
     if (!FColumnsFitted) {
         FColumnsFitted = true;
