@@ -41,10 +41,10 @@ void TClientListLoader::Start(const QString &ADatabase, const TSqlFilter &AFilte
             if (!module.OpenDatabase(ADatabase)) {
                 load->Error = module.LastOpenError();
             } else {
-                TClientListPart part;
-                part.Expected = AExpectedRows;
-                part.Stop = &load->Stop;
-                load->Rows = module.GetClientListWithVisits(false, AFilter, {}, part);
+                TClientListSlice slice;
+                slice.Expected = AExpectedRows;
+                slice.Stop = &load->Stop;
+                load->Rows = module.GetClientListWithVisits(false, AFilter, {}, slice);
                 load->Done = true;
             }
         } catch (const std::exception &error) {

@@ -38,7 +38,7 @@ Q_DECLARE_TYPEINFO(TClientListRow, Q_RELOCATABLE_TYPE);
 using TClientListRows = QList<TClientListRow>;
 
 // How much of the clients list one read takes, and how it may be stopped.
-struct TClientListPart
+struct TClientListSlice
 {
     // At most this many rows from the start of the order (the first screen); 0: all of them.
     int First = 0;

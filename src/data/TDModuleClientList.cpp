@@ -64,12 +64,12 @@ void ShareTexts(const TClientListRow &AHeld, TClientListRow *ARow)
 
 TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter,
                                                   const TClientListRows &AHeld,
-                                                  const TClientListPart &APart)
+                                                  const TClientListSlice &ASlice)
 {
     // The order is the one of the index on the names, so the first rows come without the whole
     // table being read and sorted first.
     const QString first
-        = APart.First > 0 ? QStringLiteral("FIRST %1 ").arg(APart.First) : QString();
+        = ASlice.First > 0 ? QStringLiteral("FIRST %1 ").arg(ASlice.First) : QString();
     QStringList lines{
         QStringLiteral("SELECT ") + first
             + QStringLiteral("ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, GENDER, BIRTHDAY, "),
@@ -90,9 +90,9 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     TClientListRows rows;
     // A refresh mostly reads as many rows as it holds: room for them at once, rather than growth
     // by doubling that copies the list and leaves up to half of it unused.
-    qsizetype room = std::max(AHeld.size(), APart.Expected);
-    if (APart.First > 0)
-        room = std::min<qsizetype>(room, APart.First);
+    qsizetype room = std::max(AHeld.size(), ASlice.Expected);
+    if (ASlice.First > 0)
+        room = std::min<qsizetype>(room, ASlice.First);
     rows.reserve(room);
     // The held rows come in the same order: the next one is expected, or the one after it when a
     // client has gone since.
@@ -107,7 +107,7 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     {
     };
     const auto onRow = [&](const TSqlRow &ARow) {
-        if (APart.Stop && APart.Stop->load(std::memory_order_relaxed))
+        if (ASlice.Stop && ASlice.Stop->load(std::memory_order_relaxed))
             throw TStopped();
         if (col.Id.Index < 0)
             col = {ARow.Column("ID"),         ARow.Column("LAST_NAME"),

@@ -135,12 +135,13 @@ void TFormClients::RefreshTable()
 {
     const TSqlFilter filter
         = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex(), FDModule.Now()));
-    TClientListPart part;
-    part.First = FFirstScreenRows;
+    TClientListSlice slice;
+    slice.First = FFirstScreenRows;
     TClientListRows rows;
     // Read before the grid is touched, so a failed read leaves the rows shown (and a read of the
     // rest of them still under way goes on).
-    if (!FMessages.Guard([&] { rows = FDModule.GetClientListWithVisits(false, filter, {}, part); }))
+    if (!FMessages.Guard(
+            [&] { rows = FDModule.GetClientListWithVisits(false, filter, {}, slice); }))
         return;
     FLoader->Cancel();
     FEditedMeanwhile.clear();

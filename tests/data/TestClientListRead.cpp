@@ -201,9 +201,9 @@ private slots:
         const TClientListRows whole = dm.GetClientListWithVisits(false, filter);
         QVERIFY(whole.size() >= 4);
 
-        TClientListPart part;
-        part.First = 3;
-        CompareRows(dm.GetClientListWithVisits(false, filter, {}, part), whole.mid(0, 3));
+        TClientListSlice slice;
+        slice.First = 3;
+        CompareRows(dm.GetClientListWithVisits(false, filter, {}, slice), whole.mid(0, 3));
 
         TClientListLoader loader;
         TClientListRows loaded;
@@ -225,9 +225,9 @@ private slots:
         QVERIFY(!failures.at(0).isEmpty());
 
         const std::atomic<bool> stop{true};
-        part = {};
-        part.Stop = &stop;
-        QVERIFY(dm.GetClientListWithVisits(false, filter, {}, part).isEmpty());
+        slice = {};
+        slice.Stop = &stop;
+        QVERIFY(dm.GetClientListWithVisits(false, filter, {}, slice).isEmpty());
     }
 
     void statusesAndTimes()

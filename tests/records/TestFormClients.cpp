@@ -239,10 +239,16 @@ private:
     struct TGate
     {
         QSemaphore Permits;
+        QSemaphore Reads;
         void Hold(TFormClients *AForm)
         {
-            AForm->Loader()->SetAfterRead([this] { Permits.acquire(); });
+            AForm->Loader()->SetAfterRead([this] {
+                Reads.release();
+                Permits.acquire();
+            });
         }
+        // Until a read held here has read its rows.
+        void WaitForRead() { Reads.acquire(); }
         void Open() { Permits.release(1000); }
     };
 
@@ -365,6 +371,7 @@ private slots:
         form->SetFirstScreenRows(5);
         form->show();
         QVERIFY(form->IsLoading());
+        gate.WaitForRead();
         const int id = form->Model()->Rows().at(2).Id;
         const int other = form->Model()->Rows().at(4).Id;
         QVERIFY(TGuiInput::RunModal<TFormClient>(
