@@ -6,6 +6,8 @@
 #include "TDModule.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
+#include "TGridView.h"
+#include "TGroupedGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +24,9 @@
 // GetClientCurrentVisits for each client). The lookups run over an even sample of the clients
 // and are scaled to all of them; the same sample checks that both give the same rows. The refresh
 // and the read are also timed in the process's CPU time, which other work on a shared machine
-// disturbs far less than the time on the clock.
+// disturbs far less than the time on the clock. The first screen is timed apart: the refresh
+// until the grid has drawn a screenful of rows, while the rest is still read in the background
+// (its CPU time is the window's thread's alone).
 
 namespace {
 
@@ -41,10 +45,10 @@ double Ms(const QElapsedTimer &ATimer)
     return ATimer.nsecsElapsed() / 1e6;
 }
 
-double CpuMs()
+double CpuMs(clockid_t AClock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(AClock, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -100,12 +104,39 @@ int main(int argc, char *argv[])
     auto *window = new TFormClients(dm, messages, editor);
     window->resize(1029, 534);
     window->show(); // its first refresh
+    window->WaitForLoad();
     QApplication::processEvents();
+    // The first screen: from the refresh until the grid has drawn a screenful of rows (its last
+    // visible line holds a row); the rest of the list is then waited for outside the time.
+    TGridView *view = window->findChild<TGroupedGrid *>("gridClients")->View();
+    int screenRows = 0;
+    QList<double> firstWall;
+    QList<double> firstCpu;
+    for (int run = 1; run <= Runs; ++run) {
+        QElapsedTimer timer;
+        // The window's own thread only: the rest of the list is read meanwhile on another one.
+        const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        timer.start();
+        window->RefreshTable();
+        QApplication::processEvents(); // the drawing of the first rows
+        firstWall << Ms(timer);
+        firstCpu << CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        const QModelIndex last = view->indexAt(QPoint(5, view->viewport()->height() - 2));
+        screenRows = last.isValid() ? last.row() + 1 : 0;
+        err << "first screen run " << run << ": " << firstWall.last() << " ms (" << firstCpu.last()
+            << " ms CPU), " << window->Model()->rowCount() << " rows" << Qt::endl;
+        window->WaitForLoad();
+    }
+    const TTimes firstScreen{MedianMs(firstWall), MedianMs(firstCpu)};
+    err << "rows on the first screen: " << screenRows << Qt::endl;
+    // A whole refresh: the first screen, the rest read in the background, the whole list shown.
     const TTimes refresh = MedianRuns(
         Runs,
         [&] {
             window->RefreshTable();
-            QApplication::processEvents(); // the one redraw
+            QApplication::processEvents();
+            window->WaitForLoad();
+            QApplication::processEvents(); // the redraw with the whole list
         },
         err, "refresh");
     const double peakMb = PeakMb();
@@ -162,11 +193,13 @@ int main(int argc, char *argv[])
         err << "row counts differ: " << rows.size() << " / " << clients.size() << Qt::endl;
     delete window;
 
-    out << "refresh_ms=" << qRound(refresh.Ms) << " get_client_list_ms=" << qRound(listMs)
-        << " two_lookups_ms=" << qRound(twoLookupsMs) << " peak_mb=" << qRound(peakMb)
-        << " refresh_cpu_ms=" << qRound(refresh.CpuMs)
+    out << "first_screen_ms=" << qRound(firstScreen.Ms)
+        << " first_screen_cpu_ms=" << qRound(firstScreen.CpuMs)
+        << " first_screen_rows=" << screenRows << " refresh_ms=" << qRound(refresh.Ms)
+        << " get_client_list_ms=" << qRound(listMs) << " two_lookups_ms=" << qRound(twoLookupsMs)
+        << " peak_mb=" << qRound(peakMb) << " refresh_cpu_ms=" << qRound(refresh.CpuMs)
         << " get_client_list_cpu_ms=" << qRound(list.CpuMs)
         << " refresh_ratio=" << QString::number(refresh.Ms / listMs, 'f', 2)
         << " refresh_cpu_ratio=" << QString::number(refresh.CpuMs / list.CpuMs, 'f', 2) << Qt::endl;
-    return mismatches == 0 && rows.size() == clients.size() ? 0 : 1;
+    return mismatches == 0 && rows.size() == clients.size() && screenRows > 0 ? 0 : 1;
 }

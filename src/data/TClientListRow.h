@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 // One line of the clients list: only what the grid shows, read in one statement together with
 // the client's visit figures that the CLIENT_ACTION triggers keep in CLIENTS.
 struct TClientListRow
@@ -34,6 +36,18 @@ struct TClientListRow
 Q_DECLARE_TYPEINFO(TClientListRow, Q_RELOCATABLE_TYPE);
 
 using TClientListRows = QList<TClientListRow>;
+
+// How much of the clients list one read takes, and how it may be stopped.
+struct TClientListSlice
+{
+    // At most this many rows from the start of the order (the first screen); 0: all of them.
+    int First = 0;
+    // Room made at once for this many rows (the size of the list read last time).
+    qsizetype Expected = 0;
+    // Set from another thread, it ends the read at the next row: the rows read so far are
+    // returned, and the caller, who set it, throws them away.
+    const std::atomic<bool> *Stop = nullptr;
+};
 
 // The visit-status choice of the clients list.
 namespace TClientVisitFilter {

@@ -153,9 +153,11 @@ public:
     TClientList GetClientList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     // The clients list window's rows, with last check-in and visit status, in one statement.
     // AHeld: the rows the window still shows while this read runs; a row read again shares
-    // their unchanged texts instead of holding a copy of its own.
+    // their unchanged texts instead of holding a copy of its own. ASlice: the first rows only,
+    // or a read that another thread may stop.
     TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {},
-                                            const TClientListRows &AHeld = {});
+                                            const TClientListRows &AHeld = {},
+                                            const TClientListSlice &ASlice = {});
 
     // The client's photo as stored (JPEG); empty when the client has none.
     QByteArray GetClientPhoto(int AClientId);

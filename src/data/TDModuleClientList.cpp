@@ -63,10 +63,16 @@ void ShareTexts(const TClientListRow &AHeld, TClientListRow *ARow)
 } // namespace
 
 TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter,
-                                                  const TClientListRows &AHeld)
+                                                  const TClientListRows &AHeld,
+                                                  const TClientListSlice &ASlice)
 {
+    // The order is the one of the index on the names, so the first rows come without the whole
+    // table being read and sorted first.
+    const QString first
+        = ASlice.First > 0 ? QStringLiteral("FIRST %1 ").arg(ASlice.First) : QString();
     QStringList lines{
-        QStringLiteral("SELECT ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, GENDER, BIRTHDAY, "),
+        QStringLiteral("SELECT ") + first
+            + QStringLiteral("ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, GENDER, BIRTHDAY, "),
         // The balance only as its exact text: the column itself would be read through a double
         // for nothing.
         QStringLiteral("  IS_ACTIVE, ") + TSqlRunner::MoneyColumn("SUMMA")
@@ -84,7 +90,10 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
     TClientListRows rows;
     // A refresh mostly reads as many rows as it holds: room for them at once, rather than growth
     // by doubling that copies the list and leaves up to half of it unused.
-    rows.reserve(AHeld.size());
+    qsizetype room = std::max(AHeld.size(), ASlice.Expected);
+    if (ASlice.First > 0)
+        room = std::min<qsizetype>(room, ASlice.First);
+    rows.reserve(room);
     // The held rows come in the same order: the next one is expected, or the one after it when a
     // client has gone since.
     qsizetype held = 0;
@@ -94,7 +103,12 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
         TSqlColumn Id, LastName, FirstName, MiddleName, Phone, Gender, Birthday, IsActive, Summa,
             LastVisit, Status;
     } col;
-    FSql.Select(lines, AFilter.Values, [&](const TSqlRow &ARow) {
+    struct TStopped
+    {
+    };
+    const auto onRow = [&](const TSqlRow &ARow) {
+        if (ASlice.Stop && ASlice.Stop->load(std::memory_order_relaxed))
+            throw TStopped();
         if (col.Id.Index < 0)
             col = {ARow.Column("ID"),         ARow.Column("LAST_NAME"),
                    ARow.Column("FIRST_NAME"), ARow.Column("MIDDLE_NAME"),
@@ -126,7 +140,12 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
             }
         }
         rows.append(std::move(row));
-    });
+    };
+    try {
+        FSql.Select(lines, AFilter.Values, onRow);
+    } catch (const TStopped &) {
+        return rows; // whoever stopped the read throws these away
+    }
     if (rows.size() < rows.capacity() / 2)
         rows.squeeze(); // fewer rows than held: the room they do not need is given back
     return rows;

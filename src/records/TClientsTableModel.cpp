@@ -104,9 +104,15 @@ int TClientsTableModel::ShownRow(int ALoadedRow) const
 
 int TClientsTableModel::FindRow(int AClientId) const
 {
+    const int loaded = FindLoadedRow(AClientId);
+    return loaded < 0 ? -1 : ShownRow(loaded);
+}
+
+int TClientsTableModel::FindLoadedRow(int AClientId) const
+{
     for (int i = 0; i < FRows.size(); ++i) {
         if (FRows.at(i).Id == AClientId)
-            return ShownRow(i);
+            return i;
     }
     return -1;
 }
@@ -115,7 +121,19 @@ void TClientsTableModel::UpdateRow(int ARow, const TClient &AClient)
 {
     if (ARow < 0 || ARow >= rowCount())
         return;
-    const int loaded = LoadedRow(ARow);
+    UpdateLoadedRow(LoadedRow(ARow), AClient);
+}
+
+void TClientsTableModel::UpdateClient(const TClient &AClient)
+{
+    const int loaded = FindLoadedRow(AClient.Id);
+    if (loaded >= 0)
+        UpdateLoadedRow(loaded, AClient);
+}
+
+void TClientsTableModel::UpdateLoadedRow(int ALoadedRow, const TClient &AClient)
+{
+    const int loaded = ALoadedRow;
     TClientListRow &row = FRows[loaded];
     row.FullName = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName);
     row.Name = row.FullName.left(TClientListRow::NameLength);
@@ -125,7 +143,9 @@ void TClientsTableModel::UpdateRow(int ARow, const TClient &AClient)
     row.Bithday = AClient.Bithday;
     row.Gender = AClient.Gender;
     row.IsActive = AClient.IsActive;
-    emit dataChanged(index(ARow, 0), index(ARow, ColumnCount - 1));
+    const int shown = ShownRow(loaded);
+    if (shown >= 0)
+        emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
 }
 
 int TClientsTableModel::Age(const QDate &ABirthday, const QDate &AToday)

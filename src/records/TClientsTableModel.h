@@ -51,8 +51,12 @@ public:
     int ShownRow(int ALoadedRow) const;
     // The row shown for the client, or -1.
     int FindRow(int AClientId) const;
+    // The client's position among the loaded rows, shown or not, or -1.
+    int FindLoadedRow(int AClientId) const;
     // Takes the name, birthday, gender and activity of AClient into the row shown at ARow.
     void UpdateRow(int ARow, const TClient &AClient);
+    // The same for the client's loaded row, whether the search text shows it or not.
+    void UpdateClient(const TClient &AClient);
 
     // Whole years completed since ABirthday on AToday, as a person counts them; -1 without a
     // birthday (empty or the stored 1 January 1900) or for a date still to come.
@@ -76,6 +80,7 @@ private:
     // The value a workbook takes: the amount, the moment, the flag rather than their texts.
     QVariant CellValue(const TClientListRow &ARow, int AColumn) const;
 
+    void UpdateLoadedRow(int ALoadedRow, const TClient &AClient);
     void BuildSearchKeys();
     std::vector<int> Matching(const QString &ANeedle) const;
 

@@ -3,6 +3,7 @@
 #include "ui_TFormClients.h"
 
 #include "TClientFilter.h"
+#include "TClientListLoader.h"
 #include "TClientsTableModel.h"
 #include "TColumnFit.h"
 #include "TDModule.h"
@@ -13,10 +14,13 @@
 #include "TGroupedGrid.h"
 #include "TMessageService.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TFormClient &AFormClient,
                            QWidget *AParent)
@@ -26,6 +30,7 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     , FMessages(AMessages)
     , FFormClient(AFormClient)
     , FModel(new TClientsTableModel(this))
+    , FLoader(std::make_unique<TClientListLoader>())
 {
     ui->setupUi(this);
     TDisplayFormat::NameFieldsByLabels(this);
@@ -41,6 +46,10 @@ TFormClients::TFormClients(TDModule &ADModule, TMessageService &AMessages, TForm
     // clicked client current.
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FExport = new TGridExport(this, view, FMessages);
+    // The workbook takes the whole list, not the first rows of one still being read.
+    FExport->SetBeforeExport([this] { WaitForLoad(); });
+    connect(FLoader.get(), &TClientListLoader::Loaded, this, &TFormClients::OnLoaded);
+    connect(FLoader.get(), &TClientListLoader::Failed, this, &TFormClients::OnLoadFailed);
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("menuClient"));
@@ -126,12 +135,24 @@ void TFormClients::RefreshTable()
 {
     const TSqlFilter filter
         = FFilterSQL.And(TClientVisitFilter::Make(ui->comboVisits->currentIndex(), FDModule.Now()));
+    TClientListSlice slice;
+    slice.First = FFirstScreenRows;
     TClientListRows rows;
-    // Read before the grid is touched, so a failed read leaves the rows shown.
+    // Read before the grid is touched, so a failed read leaves the rows shown (and a read of the
+    // rest of them still under way goes on).
     if (!FMessages.Guard(
-            [&] { rows = FDModule.GetClientListWithVisits(false, filter, FModel->Rows()); }))
+            [&] { rows = FDModule.GetClientListWithVisits(false, filter, {}, slice); }))
         return;
+    FLoader->Cancel();
+    FEditedMeanwhile.clear();
+    FShowWhenLoaded = 0;
+    const bool whole = FFirstScreenRows <= 0 || rows.size() < FFirstScreenRows;
+    if (whole)
+        FListSize = rows.size();
+    // The rows shown until now are let go of in the background.
+    TClientListRows shown = FModel->Rows();
     FModel->SetRows(std::move(rows), FDModule.Now().date(), NarrowingText());
+    FLoader->Dispose(std::move(shown));
     TGridView *view = ui->gridClients->View();
     if (!FColumnsFitted) {
         FColumnsFitted = true;
@@ -141,6 +162,29 @@ void TFormClients::RefreshTable()
             view->header()->resizeSection(TClientsTableModel::ColIsActive, 62);
         });
     }
+    FocusChosenRow(true);
+    if (!whole)
+        FLoader->Start(FDModule.FullDBFileName(), filter, FListSize);
+    ui->labelLoading->setVisible(!whole);
+}
+
+bool TFormClients::IsLoading() const
+{
+    return FLoader->IsLoading();
+}
+
+void TFormClients::WaitForLoad()
+{
+    if (!FLoader->IsLoading())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    FLoader->Wait();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormClients::FocusChosenRow(bool AScroll)
+{
+    TGridView *view = ui->gridClients->View();
     // While no client is current, no row looks chosen.
     if (CurrentClient.Id <= 0) {
         view->selectionModel()->clearSelection();
@@ -151,15 +195,69 @@ void TFormClients::RefreshTable()
     if (shown >= 0) {
         const QModelIndex index = ui->gridClients->FromSource(FModel->index(shown, 0));
         view->setCurrentIndex(index);
-        view->scrollTo(index);
+        if (AScroll)
+            view->scrollTo(index);
     }
+}
+
+void TFormClients::OnLoaded(const TClientListRows &ARows)
+{
+    TGridView *view = ui->gridClients->View();
+    // What the operator did while the rest was read stays: the row chosen and the rows selected,
+    // the row at the top of the grid, the edits made in place. The sorting, the grouping and the
+    // typed text apply to the whole list as it takes the place of the first rows.
+    const TClientListRows &first = FModel->Rows();
+    const int chosenId
+        = FSelectedId >= 0 && FSelectedId < first.size() ? first.at(FSelectedId).Id : 0;
+    const QList<int> selected = SelectedClientIds();
+    const bool scrolled = view->verticalScrollBar()->value() > 0;
+    const QModelIndex top = ui->gridClients->ToSource(view->indexAt(QPoint(0, 0)));
+    const int topId = top.isValid() ? FModel->Row(top.row()).Id : 0;
+
+    FModel->SetRows(ARows, FDModule.Now().date(), NarrowingText());
+    FListSize = ARows.size();
+    for (const TClient &client : std::as_const(FEditedMeanwhile))
+        FModel->UpdateClient(client);
+    FEditedMeanwhile.clear();
+    const int chosen = chosenId > 0 ? FModel->FindLoadedRow(chosenId) : -1;
+    if (chosen >= 0)
+        FSelectedId = chosen;
+    FocusChosenRow(false);
+    for (const int id : std::as_const(selected)) {
+        const int row = FModel->FindRow(id);
+        if (row >= 0 && id != chosenId)
+            view->selectionModel()->select(ui->gridClients->FromSource(FModel->index(row, 0)),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    const int topRow = scrolled && topId > 0 ? FModel->FindRow(topId) : -1;
+    if (topRow >= 0)
+        view->scrollTo(ui->gridClients->FromSource(FModel->index(topRow, 0)),
+                       QAbstractItemView::PositionAtTop);
+    else if (view->currentIndex().isValid())
+        view->scrollTo(view->currentIndex());
+    if (FShowWhenLoaded > 0)
+        ShowClient(std::exchange(FShowWhenLoaded, 0));
+    ui->labelLoading->hide();
+}
+
+void TFormClients::OnLoadFailed(const QString &AText)
+{
+    ui->labelLoading->hide();
+    FEditedMeanwhile.clear();
+    FShowWhenLoaded = 0;
+    FMessages.Error(AText);
 }
 
 void TFormClients::ShowClient(int AClientId)
 {
     const int row = FModel->FindRow(AClientId);
-    if (row < 0)
+    if (row < 0) {
+        // Not among the first rows: shown once the whole list is in.
+        if (IsLoading())
+            FShowWhenLoaded = AClientId;
         return;
+    }
+    FShowWhenLoaded = 0;
     FSelectedId = FModel->LoadedRow(row);
     TGridView *view = ui->gridClients->View();
     const QModelIndex index = ui->gridClients->FromSource(FModel->index(row, 0));
@@ -195,6 +293,8 @@ void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
         if (client.Id == 0)
             return;
         FModel->UpdateRow(FModel->FindRow(clientId), client);
+        if (IsLoading())
+            FEditedMeanwhile << client;
     });
 }
 

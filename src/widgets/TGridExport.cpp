@@ -379,6 +379,8 @@ QString TGridExport::NewFileName() const
 
 bool TGridExport::Export()
 {
+    if (FBeforeExport)
+        FBeforeExport();
     if (FDocumentsFolder.isEmpty() || !QFileInfo(FDocumentsFolder).isDir()) {
         FMessages.Warning(ExportFailedText);
         return false;

@@ -52,6 +52,8 @@ public:
     void SetOpener(TOpener AOpener) { FOpener = std::move(AOpener); }
     void SetClock(TClock AClock) { FClock = std::move(AClock); }
     void SetTitle(const QString &ATitle) { FTitle = ATitle; }
+    // Run first at every export: a list still being read completes itself there.
+    void SetBeforeExport(std::function<void()> AHook) { FBeforeExport = std::move(AHook); }
     // The workbook of the last export that was written, or empty.
     QString LastExportFile() const { return FLastExportFile; }
 
@@ -81,5 +83,6 @@ private:
     QString FDocumentsFolder;
     TOpener FOpener;
     TClock FClock;
+    std::function<void()> FBeforeExport;
     QString FLastExportFile;
 };

@@ -1,5 +1,6 @@
 #include "TClientFilter.h"
 #include "TClientListByLookups.h"
+#include "TClientListLoader.h"
 #include "TClientListRow.h"
 #include "TDModule.h"
 #include "TTestDatabase.h"
@@ -177,6 +178,56 @@ private slots:
             = dm.GetClientListWithVisits(false, filter.And(TClientVisitFilter::Make(visits)));
         CompareRows(rows, PerClient(dm, filter, visits));
         QCOMPARE(rows.size(), expectedRows);
+    }
+
+    // The first rows of a read are those a whole read begins with; a read on a thread of its
+    // own, through a connection of its own, gives the whole read; one that cannot open its
+    // connection says why; one stopped before its first row gives nothing and no error.
+    void firstRowsAndTheReadInTheBackground_data()
+    {
+        QTest::addColumn<int>("visits");
+        QTest::newRow("all") << 0;
+        QTest::newRow("inside now") << 1;
+        QTest::newRow("never visited") << 2;
+    }
+    void firstRowsAndTheReadInTheBackground()
+    {
+        QFETCH(int, visits);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        FillSample(dm);
+        const TSqlFilter filter = TClientVisitFilter::Make(visits);
+        const TClientListRows whole = dm.GetClientListWithVisits(false, filter);
+        QVERIFY(whole.size() >= 4);
+
+        TClientListSlice slice;
+        slice.First = 3;
+        CompareRows(dm.GetClientListWithVisits(false, filter, {}, slice), whole.mid(0, 3));
+
+        TClientListLoader loader;
+        TClientListRows loaded;
+        QStringList failures;
+        connect(&loader, &TClientListLoader::Loaded, this,
+                [&](const TClientListRows &ARows) { loaded = ARows; });
+        connect(&loader, &TClientListLoader::Failed, this,
+                [&](const QString &AText) { failures << AText; });
+        loader.Start(dm.FullDBFileName(), filter, 2);
+        QVERIFY(loader.IsLoading());
+        loader.Wait();
+        QVERIFY(!loader.IsLoading());
+        CompareRows(loaded, whole);
+        QVERIFY(failures.isEmpty());
+
+        loader.Start(db.Folder() + QStringLiteral("/missing.fdb"), filter, 0);
+        loader.Wait();
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!failures.at(0).isEmpty());
+
+        const std::atomic<bool> stop{true};
+        slice = {};
+        slice.Stop = &stop;
+        QVERIFY(dm.GetClientListWithVisits(false, filter, {}, slice).isEmpty());
     }
 
     void statusesAndTimes()

@@ -1,3 +1,4 @@
+#include "TClientListLoader.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TFormClient.h"
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,8 +172,265 @@ private:
         delete AData;
     }
 
+    // A register longer than the first rows: names, genders, activity, balances and visits of
+    // every kind, some names alike.
+    static void FillLongList(TDModule &ADm)
+    {
+        const QStringList lasts{"Орлова", "Андреев", "Зайцева", "Белов",   "Орлова",
+                                "Юдин",   "Козлов",  "Волкова", "Андреев", "Ершова"};
+        for (int i = 0; i < 23; ++i) {
+            TClient client = Client(lasts.at(i % lasts.size()), QStringLiteral("Имя%1").arg(i % 7),
+                                    i % 5 != 3);
+            client.Gender = i % 3 == 0 ? 2 : 1;
+            client.Bithday = QDate(1970 + i, 1 + i % 12, 1 + i % 28);
+            const int id = AddClient(ADm, client);
+            ADm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = :s_ WHERE ID = :id_"},
+                           {{"s_", (i * 37) % 11 * 100 - 300}, {"id_", id}});
+            if (i % 4 == 1)
+                AddVisit(ADm, id, Now().addSecs(-600 - i), true);
+            if (i % 4 == 2)
+                AddVisit(ADm, id, Now().addDays(-i), false);
+        }
+    }
+
+    // Everything the grid holds, in its order: the group rows by their text, the client rows by
+    // their cells.
+    static QStringList Tree(const QAbstractItemModel *AModel, const QModelIndex &AParent = {})
+    {
+        QStringList lines;
+        for (int row = 0; row < AModel->rowCount(AParent); ++row) {
+            const QModelIndex first = AModel->index(row, 0, AParent);
+            QStringList cells;
+            for (int column = 0; column < AModel->columnCount(); ++column)
+                cells << AModel->index(row, column, AParent).data().toString();
+            lines << cells.join(QChar('|'));
+            lines << Tree(AModel, first);
+        }
+        return lines;
+    }
+
+    // The operator's steps, as the cases of the list name them.
+    static void Apply(TFormClients *AForm, const QString &AStep)
+    {
+        const QStringList words = AStep.split(QChar(' '));
+        auto *grid = AForm->findChild<TGroupedGrid *>("gridClients");
+        const QString what = words.at(0);
+        const QString value = words.value(1);
+        if (what == "sort")
+            grid->View()->sortByColumn(
+                value.toInt(), words.value(2) == "desc" ? Qt::DescendingOrder : Qt::AscendingOrder);
+        else if (what == "group")
+            grid->Proxy()->AddGroupColumn(value.toInt());
+        else if (what == "type")
+            TGuiInput::TypeText(AForm->findChild<QLineEdit *>("editText"), value);
+        else if (what == "visits") {
+            AForm->findChild<QComboBox *>("comboVisits")->setCurrentIndex(value.toInt());
+            AForm->RefreshTable();
+        } else if (what == "activity") {
+            AForm->findChild<QComboBox *>("comboActivity")->setCurrentIndex(value.toInt());
+            QTest::mouseClick(AForm->findChild<QPushButton *>("buttonFilter"), Qt::LeftButton);
+        } else if (what == "filter") {
+            TGuiInput::Retype(AForm->findChild<QLineEdit *>("editText"), value);
+            QTest::mouseClick(AForm->findChild<QPushButton *>("buttonFilter"), Qt::LeftButton);
+        }
+    }
+
+    // Holds the background reads of a window after they have read their rows, until opened.
+    struct TGate
+    {
+        QSemaphore Permits;
+        QSemaphore Reads;
+        void Hold(TFormClients *AForm)
+        {
+            AForm->Loader()->SetAfterRead([this] {
+                Reads.release();
+                Permits.acquire();
+            });
+        }
+        // Until a read held here has read its rows.
+        void WaitForRead() { Reads.acquire(); }
+        void Open() { Permits.release(1000); }
+    };
+
 private slots:
     void init() { CurrentClient = TClient(); }
+
+    // The first rows come at once and the rest in the background; whatever the operator sorted,
+    // grouped, typed or filtered meanwhile, the whole list then shows as one read at once does.
+    void wholeListAfterTheLoad_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("as read") << QStringList{};
+        QTest::newRow("sorted by balance") << QStringList{"sort 6 desc"};
+        QTest::newRow("sorted by age") << QStringList{"sort 3 asc"};
+        QTest::newRow("grouped by gender and status") << QStringList{"group 2", "group 5"};
+        QTest::newRow("typed text") << QStringList{"type ова"};
+        QTest::newRow("inside now") << QStringList{"visits 1"};
+        QTest::newRow("never visited") << QStringList{"visits 2"};
+        QTest::newRow("text filter") << QStringList{"filter ов"};
+        QTest::newRow("inactive") << QStringList{"activity 2"};
+        QTest::newRow("grouped, sorted and typed")
+            << QStringList{"group 4", "sort 1 desc", "type им"};
+    }
+    void wholeListAfterTheLoad()
+    {
+        QFETCH(QStringList, steps);
+        TFixture f;
+        QVERIFY(f.Open());
+        FillLongList(f.Dm);
+
+        // The same steps on a list read whole at every refresh.
+        TFormClients whole(f.Dm, f.Messages, *f.Editor);
+        whole.SetFirstScreenRows(0);
+        whole.show();
+        QVERIFY(!whole.IsLoading());
+        QCOMPARE(whole.Model()->Rows().size(), 23);
+        for (const QString &step : std::as_const(steps))
+            Apply(&whole, step);
+
+        TGate gate;
+        TFormClients form(f.Dm, f.Messages, *f.Editor);
+        gate.Hold(&form);
+        form.SetFirstScreenRows(4);
+        form.show();
+        QVERIFY(form.IsLoading());
+        QCOMPARE(form.Model()->Rows().size(), 4);
+        QVERIFY(form.findChild<QLabel *>("labelLoading")->isVisible());
+        QCOMPARE(form.findChild<QLabel *>("labelLoading")->text(),
+                 QStringLiteral("Загрузка списка клиентов…"));
+        for (const QString &step : std::as_const(steps))
+            Apply(&form, step);
+        gate.Open();
+        form.WaitForLoad();
+        QVERIFY(!form.IsLoading());
+        QVERIFY(!form.findChild<QLabel *>("labelLoading")->isVisible());
+
+        QList<int> ids, wholeIds;
+        for (const TClientListRow &row : form.Model()->Rows())
+            ids << row.Id;
+        for (const TClientListRow &row : whole.Model()->Rows())
+            wholeIds << row.Id;
+        QCOMPARE(ids, wholeIds);
+        const QAbstractItemModel *grid = form.findChild<TGroupedGrid *>("gridClients")->Proxy();
+        const QStringList shown = Tree(grid);
+        QCOMPARE(shown, Tree(whole.findChild<TGroupedGrid *>("gridClients")->Proxy()));
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    // A refresh while the rest is read gives that read up: only the newer one is shown, once.
+    void refreshWhileLoadingGivesTheOldLoadUp()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        FillLongList(f.Dm);
+        TGate gate;
+        TFormClients form(f.Dm, f.Messages, *f.Editor);
+        gate.Hold(&form);
+        int handedOver = 0;
+        connect(form.Loader(), &TClientListLoader::Loaded, this, [&] { ++handedOver; });
+        form.SetFirstScreenRows(3);
+        form.show();
+        QVERIFY(form.IsLoading());
+
+        const int first = AddClient(f.Dm, Client(QStringLiteral("Ааронов"), QStringLiteral("Ян")));
+        form.RefreshTable();
+        QVERIFY(form.IsLoading());
+        QCOMPARE(form.Model()->Rows().size(), 3);
+        QCOMPARE(form.Model()->Rows().at(0).Id, first);
+        gate.Open();
+        form.WaitForLoad();
+        QApplication::processEvents(); // what the given-up read would still deliver
+        QCOMPARE(handedOver, 1);
+        QList<int> ids, expected;
+        for (const TClientListRow &row : form.Model()->Rows())
+            ids << row.Id;
+        for (const TClientListRow &row : f.Dm.GetClientListWithVisits(false))
+            expected << row.Id;
+        QCOMPARE(ids.size(), 24);
+        QCOMPARE(ids, expected);
+        QVERIFY(f.Messages.Messages().isEmpty());
+
+        // Closing the window while a read is under way gives it up too.
+        form.RefreshTable();
+        QVERIFY(form.IsLoading());
+    }
+
+    // A click, a selection and an edit made on the first rows stay when the whole list comes,
+    // even though it was read before the edit was saved; a client asked to be shown who was not
+    // among the first rows is shown once it is in.
+    void workDoneWhileLoadingIsKept()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        FillLongList(f.Dm);
+        TGate gate;
+        auto *form = new TFormClients(f.Dm, f.Messages, *f.Editor);
+        f.Form.reset(form);
+        gate.Hold(form);
+        form->SetFirstScreenRows(5);
+        form->show();
+        QVERIFY(form->IsLoading());
+        gate.WaitForRead();
+        const int id = form->Model()->Rows().at(2).Id;
+        const int other = form->Model()->Rows().at(4).Id;
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] { TGuiInput::DoubleClickCell(f.View(), f.ViewIndex(id)); },
+            [](TFormClient *AEditor) {
+                TGuiInput::Retype(AEditor->findChild<QLineEdit *>("editLastName"), "Изменённая");
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+            }));
+        QCOMPARE(CurrentClient.Id, id);
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          f.View()->visualRect(f.ViewIndex(other)).center());
+        QCOMPARE(form->SelectedClientIds(), QList<int>({id, other}));
+        QVERIFY(form->IsLoading());
+        gate.Open();
+        form->WaitForLoad();
+
+        QCOMPARE(form->Model()->Rows().size(), 23);
+        QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString().section(' ', 0, 0),
+                 QStringLiteral("Изменённая"));
+        QCOMPARE(form->Model()->Rows().at(form->SelectedId()).Id, other);
+        QCOMPARE(f.Grid()->ToSource(f.View()->currentIndex()).row(),
+                 f.Form->Model()->FindRow(other));
+        QCOMPARE(form->SelectedClientIds(), QList<int>({id, other}));
+
+        // The last client of the order is not among the first rows of a refresh.
+        form->RefreshTable();
+        const int last = f.Dm.GetClientListWithVisits(false).constLast().Id;
+        form->ShowClient(last);
+        QCOMPARE(form->Model()->FindRow(last), -1);
+        form->WaitForLoad();
+        QCOMPARE(f.Grid()->ToSource(f.View()->currentIndex()).row(), form->Model()->FindRow(last));
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
+    // A read in the background that fails is told; the first rows stay.
+    void failedLoadIsTold()
+    {
+        TFixture f;
+        QVERIFY(f.Open());
+        FillLongList(f.Dm);
+        // The window's database is reached through a name that goes away while the window's own
+        // connection stays open: the background read cannot open its connection.
+        const QString link = f.Db.Folder() + QStringLiteral("/link.fdb");
+        QVERIFY(QFile::link(f.Db.Path(), link));
+        QVERIFY(f.Dm.OpenDatabase(link));
+        TGate gate;
+        auto *form = new TFormClients(f.Dm, f.Messages, *f.Editor);
+        f.Form.reset(form);
+        gate.Hold(form);
+        form->SetFirstScreenRows(5);
+        form->show();
+        QVERIFY(QFile::remove(link));
+        form->RefreshTable();
+        gate.Open();
+        form->WaitForLoad();
+        QCOMPARE(form->Model()->Rows().size(), 5);
+        QVERIFY(!form->findChild<QLabel *>("labelLoading")->isVisible());
+        QCOMPARE(f.Messages.Count("error"), 1);
+    }
 
     void filters_data()
     {

@@ -1,7 +1,9 @@
 #include "TFrontDeskShell.h"
 
 #include "TActionLogTableModel.h"
+#include "TClientListLoader.h"
 #include "TClientsTableModel.h"
+#include "TFormClient.h"
 #include "TFormClientPayments.h"
 #include "TGridExport.h"
 #include "TGroupedGrid.h"
@@ -16,6 +18,7 @@
 #include "TWorkbookCells.h"
 
 #include <QHeaderView>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -304,6 +307,45 @@ private slots:
         QCOMPARE(visited.Format, QStringLiteral("dd.mm.yyyy hh:mm"));
         QVERIFY(qAbs(visited.Value.toDouble() - Serial(f.Clock)) < 1e-6);
         QVERIFY(!book.Cells.contains(QChar('A' + last) + QStringLiteral("3")));
+    }
+
+    // The clients list exports the whole list, also while the rest of it is still being read
+    // after the first rows: the export waits for it, sorted as the grid is.
+    void clientsListExportsTheWholeListWhileLoading()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        QStringList expected;
+        for (int i = 0; i < 9; ++i) {
+            f.Client(QStringLiteral("Клиентова%1").arg(i), TMoney::FromKopecks(100 * i));
+            expected.prepend(QString::number(i));
+        }
+        TFormClient editor(f.Dm, f.Messages);
+        TFormClients clients(f.Dm, f.Messages, editor);
+        QSemaphore gate;
+        clients.Loader()->SetAfterRead([&gate] { gate.acquire(); });
+        clients.SetFirstScreenRows(3);
+        clients.show();
+        QVERIFY(clients.IsLoading());
+        QCOMPARE(clients.Model()->rowCount(), 3);
+        clients.findChild<TGridView *>()->sortByColumn(TClientsTableModel::ColSumma,
+                                                       Qt::DescendingOrder);
+        gate.release(100);
+        QTemporaryDir dir;
+        clients.GridExport()->SetDocumentsFolder(dir.path());
+        clients.GridExport()->SetOpener([](const QString &) { return true; });
+        clients.GridExport()->Action()->trigger();
+        QVERIFY(!clients.IsLoading());
+        const TWorkbookCells book = TWorkbookCells::Load(clients.GridExport()->LastExportFile());
+        QVERIFY(book.Read);
+        const int balance = int(book.Row(1).indexOf("Баланс"));
+        QVERIFY(balance >= 0);
+        QCOMPARE(book.LastRow(), 10);
+        QStringList balances;
+        for (int row = 2; row <= 10; ++row)
+            balances << book.Row(row).value(balance);
+        QCOMPARE(balances, expected);
+        QVERIFY(f.Messages.Messages().isEmpty());
     }
 
     // A client's account window exports too, named after the client.
