@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +78,12 @@ QString PrivateLockFolder(const QString &ARuntimeDir, const QString &ATempDir, u
 
 void PrepareEngineEnvironment()
 {
+#ifdef __GLIBC__
+    // One heap for the whole process. Each thread that allocates (the engine's, the clients list's
+    // background read) would otherwise get a heap of its own, and the rows a background read
+    // hands over would keep its heap's pages alive beside the main one's.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (qEnvironmentVariableIsEmpty("TZ")) {
         const QFileInfo localtime(QStringLiteral("/etc/localtime"));
         if (localtime.exists()) {

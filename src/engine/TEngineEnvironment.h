@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 // Prepares the process for the embedded database engine; call first thing in main().
+// Keeps the process to one malloc heap, so that rows read on another thread and handed over
+// do not keep a second heap alive.
 // Sets TZ to the system's zone file when unset (the zone is then read once, not per conversion),
 // FIREBIRD_LOCK to a private per-user folder when unset, and stops the engine from shutting
 // itself down on TERM or INT: the program decides how to end (see TShutdownSignals).
