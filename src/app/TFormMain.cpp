@@ -17,6 +17,7 @@
 #include "TFormClientsInside.h"
 #include "TFormLogin.h"
 #include "TFormOrders.h"
+#include "TFormOverview.h"
 #include "TFormPacket.h"
 #include "TFormPackets.h"
 #include "TFormPayment.h"
@@ -283,6 +284,18 @@ void TFormMain::RegisterListWindows()
     RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
         return new TFormReportService(*FDModule, FMessages);
     });
+    RegisterListWindow<TFormOverview>(ui->ActionOverview, [this] {
+        auto *window = new TFormOverview(*FDModule, FMessages);
+        // The clients whose entitlements end soon, in the clients list.
+        connect(window, &TFormOverview::EndingSoonClicked, this, [this] {
+            RunGuarded([this] {
+                auto *clients = qobject_cast<TFormClients *>(OpenListWindow(ui->ActionClientsList));
+                if (clients)
+                    clients->ShowVisitChoice(TClientVisitFilter::EndingSoon);
+            });
+        });
+        return window;
+    });
 }
 
 QMdiArea *TFormMain::MdiArea() const
@@ -387,6 +400,7 @@ void TFormMain::CreateNavigationPane()
 
     const int reports = pane->AddGroup(QStringLiteral("Отчеты"));
     pane->AddLink(reports, ui->ActionReportService);
+    pane->AddLink(reports, ui->ActionOverview);
 
     pane->SetOpenGroup(clients);
 }
@@ -463,6 +477,7 @@ void TFormMain::ConnectActions()
     opens(ui->ActionOrdersList);
     opens(ui->ActionPaymentsList);
     opens(ui->ActionReportService);
+    opens(ui->ActionOverview);
     guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
     guarded(ui->ActionActionLog, &TFormMain::ActionActionLogExecute);
     guarded(ui->ActionHelpAbout, &TFormMain::ActionHelpAboutExecute);
@@ -559,11 +574,13 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
         FStatusUser->setText(QStringLiteral("< Нет пользователя >"));
         ui->ActionUserList->setVisible(false);
         ui->ActionActionLog->setVisible(false);
+        ui->ActionOverview->setVisible(false);
         return;
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
     ui->ActionUserList->setVisible(AUser.Role == 1);
     ui->ActionActionLog->setVisible(AUser.Role == 1);
+    ui->ActionOverview->setVisible(AUser.Role == 1);
     UpdateInsideCount();
 }
 
