@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFont>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
@@ -38,11 +39,16 @@ QChartView *NewChart(const QString &AName, const QString &ATitle, QWidget *APare
     return view;
 }
 
-void Clear(QChart *AChart)
+// A new, empty chart in AView in place of the one drawn before: axes taken off a chart that
+// keeps being drawn leave their labels behind.
+QChart *Clear(QChartView *AView)
 {
-    AChart->removeAllSeries();
-    for (QAbstractAxis *axis : AChart->axes())
-        AChart->removeAxis(axis);
+    QChart *old = AView->chart();
+    auto *chart = new QChart();
+    chart->setTitle(old->title());
+    AView->setChart(chart);
+    delete old;
+    return chart;
 }
 
 // A value axis from 0 to a round number above AMaximum.
@@ -146,8 +152,7 @@ void TFormOverview::RefreshTable()
 
 void TFormOverview::UpdateRooms()
 {
-    QChart *chart = FRooms->chart();
-    Clear(chart);
+    QChart *chart = Clear(FRooms);
     if (FOverview.Rooms.isEmpty())
         return;
     auto *inside = new QBarSet(tr("Сейчас"));
@@ -176,8 +181,7 @@ void TFormOverview::UpdateRooms()
 
 void TFormOverview::UpdateHours()
 {
-    QChart *chart = FHours->chart();
-    Clear(chart);
+    QChart *chart = Clear(FHours);
     auto *period = new QBarSet(tr("За период"));
     auto *before = new QLineSeries();
     before->setName(FOverview.From == FOverview.To ? tr("Среднее за 4 недели")
@@ -197,6 +201,10 @@ void TFormOverview::UpdateHours()
     chart->addSeries(before);
     auto *axis = new QBarCategoryAxis();
     axis->append(hours);
+    // Twenty-four hours side by side: at the axis's usual size two digits are cut to "…".
+    QFont small = axis->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.75);
+    axis->setLabelsFont(small);
     chart->addAxis(axis, Qt::AlignBottom);
     bars->attachAxis(axis);
     before->attachAxis(axis);
@@ -208,8 +216,7 @@ void TFormOverview::UpdateHours()
 
 void TFormOverview::UpdateMoney()
 {
-    QChart *chart = FMoney->chart();
-    Clear(chart);
+    QChart *chart = Clear(FMoney);
     // Reversals and returns get bars of their own once the operations that make them exist.
     auto *in = new QBarSet(tr("Оплаты"));
     auto *purchases = new QBarSet(tr("Покупки"));
@@ -218,7 +225,11 @@ void TFormOverview::UpdateMoney()
     for (const TOverviewDay &day : std::as_const(FOverview.Days)) {
         *in << day.PaymentsIn.ToDouble();
         *purchases << day.Purchases.ToDouble();
-        days << day.Day.toString(QStringLiteral("dd.MM"));
+        // The day of the month where the period lies in one month, else day and month.
+        days << day.Day.toString(FOverview.From.month() == FOverview.To.month()
+                                         && FOverview.From.year() == FOverview.To.year()
+                                     ? QStringLiteral("d")
+                                     : QStringLiteral("dd.MM"));
         maximum = std::max({maximum, day.PaymentsIn.ToDouble(), day.Purchases.ToDouble()});
     }
     auto *series = new QBarSeries();
@@ -229,17 +240,20 @@ void TFormOverview::UpdateMoney()
     axis->append(days);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    QValueAxis *values = ValueAxis(maximum, "%.0f");
+    // Whole roubles; an empty period still gets a readable scale.
+    QValueAxis *values = ValueAxis(std::max(100.0, maximum), "%.0f");
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
 }
 
 void TFormOverview::UpdateSold()
 {
-    QChart *chart = FSold->chart();
-    Clear(chart);
-    if (FOverview.TopSold.isEmpty())
+    QChart *chart = Clear(FSold);
+    if (FOverview.TopSold.isEmpty()) {
+        chart->setTitle(tr("Продано больше всего: нет продаж за период"));
         return;
+    }
+    chart->setTitle(tr("Продано больше всего"));
     auto *set = new QBarSet(tr("Продано"));
     QStringList names;
     double maximum = 0;
