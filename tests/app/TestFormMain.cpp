@@ -515,7 +515,7 @@ void TestFormMain::menus()
                           "Сейчас в клубе", "-", "Печать пропуска"}));
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
-    QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
+    QCOMPARE(items.at(5), (QStringList{"Отчет о пользовании услугами", "Обзор"}));
     QCOMPARE(items.at(6),
              (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
@@ -590,10 +590,11 @@ void TestFormMain::toolBarsAndNavigation()
             links << (action ? action->objectName() : QStringLiteral("-"));
     }
     QCOMPARE(groups, (QStringList{"Клиенты", "Услуги", "Оплаты", "Отчеты"}));
-    QCOMPARE(links, (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
-                                 "ActionClientsList", "ActionClientsInside", "-",
-                                 "ActionClientPrintCard", "ActionServicesList", "ActionPacketsList",
-                                 "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
+    QCOMPARE(links,
+             (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
+                          "ActionClientsList", "ActionClientsInside", "-", "ActionClientPrintCard",
+                          "ActionServicesList", "ActionPacketsList", "ActionOrdersList",
+                          "ActionPaymentsList", "ActionReportService", "ActionOverview"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
     QCOMPARE(status->width(), 300);
