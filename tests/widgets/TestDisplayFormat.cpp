@@ -141,7 +141,7 @@ private slots:
         else if (window == "TFormClientOut")
             form = std::make_unique<TFormClientOut>(dm, messages);
         else if (window == "TFormClientServices")
-            form = std::make_unique<TFormClientServices>(dm);
+            form = std::make_unique<TFormClientServices>(dm, messages);
         else
             form = std::make_unique<TFormClient>(dm, messages);
         for (const QString &pair : names) {
