@@ -45,9 +45,9 @@ TPaymentList PlainPayments(const QString &AConnection, const QString &ASql)
         payment.PayTime = query.value(time).toDateTime();
         payment.ManagerId = query.value(by).toInt();
         payment.Comments = query.value(comments).toString();
-        payment.ClientName = PersonName(query.value(name + 1).toString(),
-                                        query.value(name).toString(),
-                                        query.value(name + 2).toString());
+        payment.ClientName
+            = PersonName(query.value(name + 1).toString(), query.value(name).toString(),
+                         query.value(name + 2).toString());
         result << payment;
     }
     return result;
@@ -103,15 +103,15 @@ int main(int argc, char *argv[])
     const qsizetype paymentRows = payments.Model()->rowCount();
     qsizetype plainPaymentRows = 0;
     const QString paymentsSql = TDModule::PaymentListStatement().join(QChar('\n'));
-    const double paymentsPlainMs = MedianRunMs(Runs,
-        [&] { plainPaymentRows = PlainPayments(dm.ConnectionName(), paymentsSql).size(); });
+    const double paymentsPlainMs = MedianRunMs(
+        Runs, [&] { plainPaymentRows = PlainPayments(dm.ConnectionName(), paymentsSql).size(); });
 
     const double salesMs = MedianRunMs(Runs, [&] { orders.RefreshTable(); });
     const qsizetype saleRows = orders.Model()->rowCount();
     qsizetype plainSaleRows = 0;
     const QString salesSql = TDModule::SaleListStatement().join(QChar('\n'));
-    const double salesPlainMs = MedianRunMs(Runs,
-        [&] { plainSaleRows = PlainSales(dm.ConnectionName(), salesSql).size(); });
+    const double salesPlainMs = MedianRunMs(
+        Runs, [&] { plainSaleRows = PlainSales(dm.ConnectionName(), salesSql).size(); });
 
     // The month of the middle payment, through the window's own filter boxes.
     const QDate middle = payments.Model()->Rows().at(paymentRows / 2).PayTime.date();
@@ -126,8 +126,9 @@ int main(int argc, char *argv[])
     err << "payments=" << paymentRows << " (plain " << plainPaymentRows << ") sales=" << saleRows
         << " (plain " << plainSaleRows << ") month " << first.toString(Qt::ISODate) << "="
         << monthRows << Qt::endl;
-    err << "payments/plain=" << paymentsMs / paymentsPlainMs << " sales/plain="
-        << salesMs / salesPlainMs << " all/month=" << paymentsMs / monthMs << Qt::endl;
+    err << "payments/plain=" << paymentsMs / paymentsPlainMs
+        << " sales/plain=" << salesMs / salesPlainMs << " all/month=" << paymentsMs / monthMs
+        << Qt::endl;
     out << "payments_ms=" << qRound(paymentsMs) << " payments_plain_ms=" << qRound(paymentsPlainMs)
         << " sales_ms=" << qRound(salesMs) << " sales_plain_ms=" << qRound(salesPlainMs)
         << " payments_month_ms=" << qRound(monthMs) << Qt::endl;

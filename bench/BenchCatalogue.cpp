@@ -8,6 +8,7 @@
 #include "TFormService.h"
 #include "TFormServices.h"
 #include "TGridView.h"
+#include "TSqlRunner.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -41,10 +42,9 @@ int main(int argc, char *argv[])
         return 1;
     TBenchMessages messages;
     dm.SetMessageService(&messages);
-    dm.Sql().Select({"SELECT COUNT(*) AS N FROM CLIENT_ACTION", " WHERE OUT_TIME IS NULL"}, {},
-                    [&](const TSqlRow &ARow) {
-                        err << "open visits: " << ARow.Int("N") << Qt::endl;
-                    });
+    dm.Sql().Select(
+        {"SELECT COUNT(*) AS N FROM CLIENT_ACTION", " WHERE OUT_TIME IS NULL"}, {},
+        [&](const TSqlRow &ARow) { err << "open visits: " << ARow.Int("N") << Qt::endl; });
 
     TFormRoom room(dm, messages);
     TFormService service(dm, messages);

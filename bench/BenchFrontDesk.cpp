@@ -6,6 +6,7 @@
 #include "TFormClients.h"
 #include "TFormClientsInside.h"
 #include "TSchemaMigration.h"
+#include "TSqlRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

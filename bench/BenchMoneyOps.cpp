@@ -1,6 +1,7 @@
 #include "TBenchSupport.h"
 #include "TDModule.h"
 #include "TEngineEnvironment.h"
+#include "TSqlRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -190,7 +191,7 @@ int main(int argc, char *argv[])
     // Each run checks in with the two; the previous visit is closed first, outside the timing.
     const double checkinMs
         = TimeMs([&] { return dm.StartVisit(&client, chosen, {}); }, out,
-                 "check-in of two services", [&] { dm.StopVisit(&client, {}, {}, QString()); });
+                 "check-in of two services", [&] { dm.StopVisit(&client, QString()); });
 
     TPacket packet = PacketOfThree(sql);
     const double purchaseMs

@@ -3,6 +3,7 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
 #include "TOverview.h"
+#include "TSqlRunner.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -5,6 +5,7 @@
 #include "TEngineEnvironment.h"
 #include "TFirebirdClient.h"
 #include "TSchemaMigration.h"
+#include "TSqlRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ double CheckInMs(const QString &ALocation, const QList<int> &AClients, int AServ
     for (const int id : AClients) {
         TClient client;
         client.Id = id;
-        dm.StopVisit(&client, {}, {}, QString());
+        dm.StopVisit(&client, QString());
         QElapsedTimer timer;
         timer.start();
         if (!dm.StartVisit(&client, {service}, {})) {

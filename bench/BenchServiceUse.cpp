@@ -4,6 +4,7 @@
 #include "TFormReportService.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
+#include "TSqlRunner.h"
 
 #include <QApplication>
 #include <QPushButton>

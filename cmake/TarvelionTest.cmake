@@ -14,4 +14,12 @@ function(add_tarvelion_test)
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock/${T_NAME};TARVELION_SCHEMA=${TARVELION_SCHEMA_FILE};TARVELION_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${T_NAME}")
+    # Under the sanitizers a finding fails the test; the leaks that tests/lsan.supp names are
+    # the embedded engine's own, not ours.
+    if(TARVELION_SANITIZE)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+            "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+            "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    endif()
 endfunction()

@@ -4,7 +4,7 @@
 RUNTIME_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-svg-dev qt6-charts-dev qt6-translations-l10n
-    libqt6opengl6-dev libgl-dev
+    libqt6opengl6-dev libgl-dev qt6-multimedia-dev
     firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
     libzip-dev libzint-dev libxlsxwriter-dev libsodium-dev
     adwaita-icon-theme
@@ -12,8 +12,9 @@ RUNTIME_PACKAGES=(
 )
 # firebird3.0-server: the private server that the tests of several desks run against.
 # lintian, appstream, desktop-file-utils: the checks of the Debian package.
+# clang-format (version 14 on Debian 12): the check of the code's layout (check-format.sh).
 TEST_PACKAGES=(xvfb xauth libzbar-dev poppler-utils firebird3.0-server
-    lintian appstream desktop-file-utils)
+    lintian appstream desktop-file-utils clang-format)
 
 ensure_packages() {
     local missing=()

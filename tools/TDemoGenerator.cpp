@@ -3,6 +3,8 @@
 #include "TDModule.h"
 #include "TDbError.h"
 #include "TFirebirdClient.h"
+#include "TRecords.h"
+#include "TSqlRunner.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,29 +54,29 @@ struct TServiceSeed
 
 // Every period type 0..6, with and without a use limit.
 const TServiceSeed Services[] = {
-    {"Разовое посещение тренажёрного зала", 1, 50000, 1, 0, 1, false, true},
-    {"Разовое посещение бассейна", 3, 60000, 1, 0, 1, false, true},
-    {"Солярий, 10 минут", 0, 15000, 10, 1, 1, false, true},
-    {"Сауна, 60 минут", 5, 80000, 60, 1, 1, false, true},
-    {"Персональная тренировка, 1 час", 1, 150000, 1, 2, 1, false, true},
-    {"Аренда зала единоборств, 2 часа", 4, 200000, 2, 2, 1, false, true},
-    {"Гостевой день", 1, 70000, 1, 3, 0, false, true},
-    {"Абонемент на 10 дней", 1, 249950, 10, 3, 0, false, true},
-    {"Абонемент на неделю", 1, 150000, 1, 4, 0, false, true},
-    {"Бассейн, 8 посещений за 2 недели", 3, 300000, 2, 4, 8, false, true},
-    {"Тренажёрный зал, месяц", 1, 350000, 1, 5, 0, false, true},
-    {"Тренажёрный зал, 12 посещений", 1, 300000, 1, 5, 12, false, true},
-    {"Йога, 8 занятий", 2, 280000, 1, 5, 8, false, true},
-    {"Пилатес, 8 занятий", 2, 280000, 1, 5, 8, false, true},
-    {"Бокс, 12 занятий", 4, 360000, 1, 5, 12, false, true},
-    {"Бассейн на 3 месяца", 3, 900000, 3, 5, 0, false, true},
-    {"Абонемент на полгода", 1, 1500000, 6, 5, 0, false, true},
-    {"Годовой абонемент в тренажёрный зал", 1, 2500000, 1, 6, 0, false, true},
-    {"Годовой абонемент в бассейн", 3, 2800000, 1, 6, 0, false, true},
-    {"Сауна после тренировки", 5, 30000, 1, 5, 4, true, true},
-    {"Фитнес-тестирование", 1, 100000, 1, 6, 1, true, true},
-    {"Полотенце и шкафчик", 0, 20000, 1, 5, 0, true, true},
-    {"Аэробика (снята с продажи)", 2, 250000, 1, 5, 8, false, false},
+    {"Разовое посещение тренажёрного зала", 1, 50000, 1, TPeriodType::Once, 1, false, true},
+    {"Разовое посещение бассейна", 3, 60000, 1, TPeriodType::Once, 1, false, true},
+    {"Солярий, 10 минут", 0, 15000, 10, TPeriodType::Minutes, 1, false, true},
+    {"Сауна, 60 минут", 5, 80000, 60, TPeriodType::Minutes, 1, false, true},
+    {"Персональная тренировка, 1 час", 1, 150000, 1, TPeriodType::Hours, 1, false, true},
+    {"Аренда зала единоборств, 2 часа", 4, 200000, 2, TPeriodType::Hours, 1, false, true},
+    {"Гостевой день", 1, 70000, 1, TPeriodType::Days, 0, false, true},
+    {"Абонемент на 10 дней", 1, 249950, 10, TPeriodType::Days, 0, false, true},
+    {"Абонемент на неделю", 1, 150000, 1, TPeriodType::Weeks, 0, false, true},
+    {"Бассейн, 8 посещений за 2 недели", 3, 300000, 2, TPeriodType::Weeks, 8, false, true},
+    {"Тренажёрный зал, месяц", 1, 350000, 1, TPeriodType::Months, 0, false, true},
+    {"Тренажёрный зал, 12 посещений", 1, 300000, 1, TPeriodType::Months, 12, false, true},
+    {"Йога, 8 занятий", 2, 280000, 1, TPeriodType::Months, 8, false, true},
+    {"Пилатес, 8 занятий", 2, 280000, 1, TPeriodType::Months, 8, false, true},
+    {"Бокс, 12 занятий", 4, 360000, 1, TPeriodType::Months, 12, false, true},
+    {"Бассейн на 3 месяца", 3, 900000, 3, TPeriodType::Months, 0, false, true},
+    {"Абонемент на полгода", 1, 1500000, 6, TPeriodType::Months, 0, false, true},
+    {"Годовой абонемент в тренажёрный зал", 1, 2500000, 1, TPeriodType::Years, 0, false, true},
+    {"Годовой абонемент в бассейн", 3, 2800000, 1, TPeriodType::Years, 0, false, true},
+    {"Сауна после тренировки", 5, 30000, 1, TPeriodType::Months, 4, true, true},
+    {"Фитнес-тестирование", 1, 100000, 1, TPeriodType::Years, 1, true, true},
+    {"Полотенце и шкафчик", 0, 20000, 1, TPeriodType::Months, 0, true, true},
+    {"Аэробика (снята с продажи)", 2, 250000, 1, TPeriodType::Months, 8, false, false},
 };
 
 struct TPacketSeed
@@ -87,13 +89,13 @@ struct TPacketSeed
 };
 
 const TPacketSeed Packets[] = {
-    {"Стартовый", 420000, 1, 5, {10, 19, 21}},
-    {"Фитнес и бассейн", 600000, 1, 5, {10, 9, 21}},
-    {"Групповые программы", 500000, 1, 5, {12, 13}},
-    {"Всё включено", 800000, 1, 5, {10, 12, 19, 21}},
-    {"Годовой премиум", 4800000, 1, 6, {17, 18, 20, 21}},
-    {"Пробная неделя", 180000, 1, 4, {8, 19, 21}},
-    {"Единоборства на 3 месяца", 950000, 3, 5, {14, 21}},
+    {"Стартовый", 420000, 1, TPeriodType::Months, {10, 19, 21}},
+    {"Фитнес и бассейн", 600000, 1, TPeriodType::Months, {10, 9, 21}},
+    {"Групповые программы", 500000, 1, TPeriodType::Months, {12, 13}},
+    {"Всё включено", 800000, 1, TPeriodType::Months, {10, 12, 19, 21}},
+    {"Годовой премиум", 4800000, 1, TPeriodType::Years, {17, 18, 20, 21}},
+    {"Пробная неделя", 180000, 1, TPeriodType::Weeks, {8, 19, 21}},
+    {"Единоборства на 3 месяца", 950000, 3, TPeriodType::Months, {14, 21}},
 };
 
 const char *const Surnames[] = {

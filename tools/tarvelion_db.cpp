@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QStringList>
 #include <QTextStream>
 
@@ -95,6 +96,10 @@ int Usage(QTextStream &AErr)
             "  tarvelion-db backup DATABASE FOLDER   архив базы (файла или базы на сервере)\n"
             "                                        в папку FOLDER: ARX_DB_ГГММДД.ZIP\n"
             "  tarvelion-db restore ARCHIVE PATH     восстановить базу из архива ARX_DB_*.ZIP\n"
+            "  tarvelion-db check DATABASE           сверить депозиты клиентов с платежами,\n"
+            "                                        покупками и возвратами\n"
+            "  tarvelion-db option DATABASE NAME [VALUE]\n"
+            "                                        показать или задать параметр базы\n"
             "  tarvelion-db --version                версия программы\n";
     return 2;
 }
@@ -373,12 +378,11 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
     return 0;
 }
 
-// The service-use report as the report window exports it: the dates are inclusive, an absent one
-// leaves that side open.
-int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+// The "--name value" options of a command into AValues (the last of a repeated one counts); 0
+// when each is one of AKnown and has its value, else the exit code, the reason told.
+int ReadOptions(const QStringList &AOptions, const QStringList &AKnown,
+                QHash<QString, QString> &AValues, QTextStream &AErr)
 {
-    TServiceUseFilter filter;
-    QString xlsx;
     for (qsizetype i = 0; i < AOptions.size(); ++i) {
         const QString option = AOptions.at(i);
         if (i + 1 >= AOptions.size()) {
@@ -386,28 +390,51 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
             return Usage(AErr);
         }
         const QString value = AOptions.at(++i);
-        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
-            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid()) {
-                AErr << "Ошибка: неверная дата " << option << " " << value
-                     << " (ожидается ГГГГ-ММ-ДД)\n";
-                return 2;
-            }
-            (option == QLatin1String("--from") ? filter.StartDate : filter.EndDate) = date;
-        } else if (option == QLatin1String("--client")) {
-            bool ok = false;
-            filter.ClientId = value.toInt(&ok);
-            if (!ok || filter.ClientId <= 0) {
-                AErr << "Ошибка: ожидается --client N с целым N больше 0\n";
-                return 2;
-            }
-        } else if (option == QLatin1String("--xlsx")) {
-            xlsx = value;
-        } else {
+        if (!AKnown.contains(option)) {
             AErr << "Ошибка: неизвестный параметр " << option << "\n";
             return Usage(AErr);
         }
+        AValues.insert(option, value);
     }
+    return 0;
+}
+
+// The day given as AOption (ГГГГ-ММ-ДД) into ADay, which stays as it is when the option is absent;
+// false, the reason told, when it is not a day.
+bool ReadDay(const QHash<QString, QString> &AValues, const QString &AOption, QDate &ADay,
+             QTextStream &AErr)
+{
+    if (!AValues.contains(AOption))
+        return true;
+    const QString value = AValues.value(AOption);
+    ADay = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+    if (ADay.isValid())
+        return true;
+    AErr << "Ошибка: неверная дата " << AOption << " " << value << " (ожидается ГГГГ-ММ-ДД)\n";
+    return false;
+}
+
+// The service-use report as the report window exports it: the dates are inclusive, an absent one
+// leaves that side open.
+int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut, QTextStream &AErr)
+{
+    QHash<QString, QString> options;
+    if (const int refused
+        = ReadOptions(AOptions, {"--from", "--to", "--client", "--xlsx"}, options, AErr))
+        return refused;
+    TServiceUseFilter filter;
+    if (!ReadDay(options, "--from", filter.StartDate, AErr)
+        || !ReadDay(options, "--to", filter.EndDate, AErr))
+        return 2;
+    if (options.contains("--client")) {
+        bool ok = false;
+        filter.ClientId = options.value("--client").toInt(&ok);
+        if (!ok || filter.ClientId <= 0) {
+            AErr << "Ошибка: ожидается --client N с целым N больше 0\n";
+            return 2;
+        }
+    }
+    const QString xlsx = options.value("--xlsx");
     if (xlsx.isEmpty()) {
         AErr << "Ошибка: не задан файл отчета --xlsx FILE\n";
         return Usage(AErr);
@@ -457,6 +484,91 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     return 0;
 }
 
+// Exit codes of check and option.
+constexpr int ExitDiffers = 1;
+constexpr int ExitBadArguments = 2;
+constexpr int ExitNotOpened = 3;
+
+// Opens ADatabase for check and option; false (the reason told) when it cannot be opened.
+bool OpenForTool(TDModule &AModule, const QString &ADatabase, QTextStream &AErr)
+{
+    if (!IsServerOrFile(ADatabase)) {
+        AErr << "Ошибка: файл базы данных не найден: " << ADatabase << "\n";
+        return false;
+    }
+    if (!AModule.OpenDatabase(ADatabase)) {
+        OpenFailed(AModule, ADatabase, AErr);
+        return false;
+    }
+    return true;
+}
+
+// Proves every client's deposit: it must equal the payments (reversals included) minus the
+// purchases plus the returns. Lists every client where it does not.
+int Check(const QString &ADatabase, QTextStream &AOut, QTextStream &AErr)
+{
+    TDModule dm;
+    if (!OpenForTool(dm, ADatabase, AErr))
+        return ExitNotOpened;
+    TBalanceMismatchList found;
+    try {
+        found = dm.CheckBalances();
+    } catch (const std::exception &e) {
+        AErr << "Ошибка: " << ExceptionText(e) << "\n";
+        return ExitNotOpened;
+    }
+    for (const TBalanceMismatch &row : std::as_const(found))
+        AOut << "Клиент " << row.ClientId << " " << row.ClientName << ": депозит "
+             << row.Deposit.ToDisplayString() << ", по платежам, покупкам и возвратам "
+             << row.Computed.ToDisplayString() << "\n";
+    if (!found.isEmpty()) {
+        AOut << "Не сходится депозит у клиентов: " << found.size() << "\n";
+        return ExitDiffers;
+    }
+    AOut << "Депозиты всех клиентов сходятся с платежами, покупками и возвратами\n";
+    return 0;
+}
+
+// Prints the option ANAME, or sets it to AValue. The schema version is the program's own.
+int Option(const QString &ADatabase, const QStringList &AArguments, QTextStream &AOut,
+           QTextStream &AErr)
+{
+    if (AArguments.isEmpty() || AArguments.size() > 2 || AArguments.at(0).trimmed().isEmpty()) {
+        AErr << "Ошибка: ожидается option DATABASE NAME [VALUE]\n";
+        Usage(AErr);
+        return ExitBadArguments;
+    }
+    const QString name = AArguments.at(0);
+    if (AArguments.size() == 2) {
+        if (name == QLatin1String("DB_VERSION")) {
+            AErr << "Ошибка: версию схемы DB_VERSION меняет только программа\n";
+            return ExitBadArguments;
+        }
+        bool ok = false;
+        const int days = AArguments.at(1).toInt(&ok);
+        if (name == TFreezeLimit::OptionName && (!ok || days < 0)) {
+            AErr << "Ошибка: " << name << " — целое число дней не меньше 0 (0: без предела)\n";
+            return ExitBadArguments;
+        }
+    }
+    TDModule dm;
+    if (!OpenForTool(dm, ADatabase, AErr))
+        return ExitNotOpened;
+    if (AArguments.size() == 1) {
+        // The limit of freezes has a value where none is stored.
+        AOut << (name == TFreezeLimit::OptionName ? QString::number(dm.GetFreezeDaysPerYear())
+                                                  : dm.GetOption(name))
+             << "\n";
+        return 0;
+    }
+    if (!dm.SetOption(name, AArguments.at(1))) {
+        AErr << "Ошибка: параметр " << name << " не записан: " << dm.LastWriteError() << "\n";
+        return 1;
+    }
+    AOut << name << "=" << AArguments.at(1) << "\n";
+    return 0;
+}
+
 // A list as its window shows it when opened without a filter (the period narrows payments,
 // sales and the journal as the window's date boxes do), written as "Экспорт в Excel" writes it.
 // The tool reads as the database's owner: the journal needs no administrator logged in.
@@ -470,31 +582,13 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
     }
     const QString list = AArgs.at(0);
     const QString path = AArgs.at(1);
-    const QStringList options = AArgs.mid(2);
+    QHash<QString, QString> options;
+    if (const int refused = ReadOptions(AArgs.mid(2), {"--from", "--to", "--xlsx"}, options, AErr))
+        return refused;
     QDate from, to;
-    QString xlsx;
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        const QString option = options.at(i);
-        if (i + 1 >= options.size()) {
-            AErr << "Ошибка: нет значения для " << option << "\n";
-            return Usage(AErr);
-        }
-        const QString value = options.at(++i);
-        if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
-            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid()) {
-                AErr << "Ошибка: неверная дата " << option << " " << value
-                     << " (ожидается ГГГГ-ММ-ДД)\n";
-                return 2;
-            }
-            (option == QLatin1String("--from") ? from : to) = date;
-        } else if (option == QLatin1String("--xlsx")) {
-            xlsx = value;
-        } else {
-            AErr << "Ошибка: неизвестный параметр " << option << "\n";
-            return Usage(AErr);
-        }
-    }
+    if (!ReadDay(options, "--from", from, AErr) || !ReadDay(options, "--to", to, AErr))
+        return 2;
+    const QString xlsx = options.value("--xlsx");
     if (xlsx.isEmpty()) {
         AErr << "Ошибка: не задан файл --xlsx FILE\n";
         return Usage(AErr);
@@ -615,6 +709,10 @@ int Run(int argc, char *argv[])
         return Backup(path, args.at(2), out, err);
     if (command == QLatin1String("restore") && args.size() == 3)
         return Restore(path, args.at(2), out, err);
+    if (command == QLatin1String("check") && args.size() == 2)
+        return Check(path, out, err);
+    if (command == QLatin1String("option"))
+        return Option(path, args.mid(2), out, err);
     return Usage(err);
 }
 

@@ -1,12 +1,12 @@
 #include "TFormMain.h"
 #include "ui_TFormMain.h"
 
+#include "TCardScanDecision.h"
 #include "TCardScanner.h"
-#include "TClientCard.h"
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TEditActions.h"
 #include "TFormAbout.h"
-#include "TFormActionLog.h"
 #include "TFormClient.h"
 #include "TFormClientIn.h"
 #include "TFormClientOut.h"
@@ -14,45 +14,34 @@
 #include "TFormClientServices.h"
 #include "TFormClientVisits.h"
 #include "TFormClients.h"
-#include "TFormClientsInside.h"
+#include "TFormFreeze.h"
+#include "TFormKiosk.h"
 #include "TFormLogin.h"
-#include "TFormOrders.h"
-#include "TFormOverview.h"
 #include "TFormPacket.h"
-#include "TFormPackets.h"
 #include "TFormPayment.h"
-#include "TFormPayments.h"
 #include "TFormPrint.h"
-#include "TFormReportService.h"
 #include "TFormRoom.h"
-#include "TFormRooms.h"
 #include "TFormService.h"
 #include "TFormServiceSelect.h"
-#include "TFormServices.h"
 #include "TFormUser.h"
-#include "TFormUsers.h"
+#include "TIconTheme.h"
 #include "TMessageService.h"
 #include "TNavigationPane.h"
+#include "TWindowArranger.h"
 #include "TXMLConfig.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QStandardPaths>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,29 +49,9 @@ namespace {
 
 const char *const NoClientText = "Клиент не выбран";
 
-// Icons come from the freedesktop theme. Where the platform names no theme that has them
-// (a bare X server, the headless platform) the system's icon folders are searched and the
-// Adwaita theme installed with the desktop is used.
-void EnsureIconTheme()
-{
-    const QString probe = QStringLiteral("edit-copy");
-    if (QIcon::hasThemeIcon(probe))
-        return;
-    QStringList paths = QIcon::themeSearchPaths();
-    const QStringList found
-        = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                    QStandardPaths::LocateDirectory);
-    for (const QString &folder : found)
-        if (!paths.contains(folder))
-            paths << folder;
-    QIcon::setThemeSearchPaths(paths);
-    if (!QIcon::hasThemeIcon(probe))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
 bool IsAdministrator(const TUser &AUser)
 {
-    return AUser.Id > 0 && AUser.Role == 1;
+    return AUser.Id > 0 && AUser.Role == TRole::Administrator;
 }
 
 } // namespace
@@ -94,37 +63,16 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
 {
     EnsureIconTheme();
     ui->setupUi(this);
-    FActionManagerMain = {ui->ActionClientsList,
-                          ui->ActionServicesList,
-                          ui->ActionPacketsList,
-                          ui->ActionRoomsList,
-                          ui->ActionOrdersList,
-                          ui->ActionPaymentsList,
-                          ui->ActionClientNew,
-                          ui->ActionFileExit,
-                          ui->EditCopy1,
-                          ui->EditCut1,
-                          ui->EditPaste1,
-                          ui->EditDelete1,
-                          ui->EditUndo1,
-                          ui->WindowCascade1,
-                          ui->WindowTileHorizontal1,
-                          ui->WindowTileVertical1,
-                          ui->WindowArrange1,
-                          ui->WindowMinimizeAll1,
-                          ui->WindowClose1,
-                          ui->ActionRoomNew,
-                          ui->ActionServiceNew,
-                          ui->ActionPacketNew,
-                          ui->ActionClientIn,
-                          ui->ActionClientOut,
-                          ui->ActionPaymentNew,
-                          ui->ActionClientBuyService,
-                          ui->ActionClientPrintCard,
-                          ui->ActionUserLogin,
-                          ui->ActionUserList,
-                          ui->ActionActionLog,
-                          ui->ActionReportService};
+    FActionManagerMain << ui->ActionClientsList << ui->ActionServicesList << ui->ActionPacketsList
+                       << ui->ActionRoomsList << ui->ActionOrdersList << ui->ActionPaymentsList
+                       << ui->ActionClientNew << ui->ActionFileExit << ui->EditCopy1 << ui->EditCut1
+                       << ui->EditPaste1 << ui->EditDelete1 << ui->EditUndo1 << ui->WindowCascade1
+                       << ui->WindowTileHorizontal1 << ui->WindowTileVertical1 << ui->WindowArrange1
+                       << ui->WindowMinimizeAll1 << ui->WindowClose1 << ui->ActionRoomNew
+                       << ui->ActionServiceNew << ui->ActionPacketNew << ui->ActionClientIn
+                       << ui->ActionClientOut << ui->ActionPaymentNew << ui->ActionClientBuyService
+                       << ui->ActionClientPrintCard << ui->ActionUserLogin << ui->ActionUserList
+                       << ui->ActionActionLog << ui->ActionReportService;
     // Actions bound to no menu or button still need a home for their shortcuts.
     addActions(FActionManagerMain);
     addAction(ui->ActionClientsInside);
@@ -134,10 +82,14 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
     CreateCardField();
     CreateNavigationPane();
     CreateStatusBar();
+    FEditActions = std::make_unique<TEditActions>(ui->EditCopy1, ui->EditCut1, ui->EditPaste1,
+                                                  ui->EditDelete1, ui->EditUndo1);
+    FWindowArranger = std::make_unique<TWindowArranger>(
+        ui->MdiArea, ui->WindowCascade1, ui->WindowTileHorizontal1, ui->WindowTileVertical1,
+        ui->WindowArrange1, ui->WindowMinimizeAll1, ui->WindowClose1);
+    FListWindows = std::make_unique<TListWindowRegistry>(*FWindowArranger);
     ConnectActions();
-    RegisterListWindows();
-    UpdateEditActions();
-    UpdateWindowActions();
+    FListWindows->RegisterProgramWindows(*this, *ui);
 
     // The client area is 1199 x 607; the menu bar sits above it.
     resize(1199, 607 + ui->MainMenu->sizeHint().height());
@@ -147,14 +99,7 @@ TFormMain::TFormMain(TMessageService &AMessages, const QString &AProgramPath, QW
     SetNewCurrentClient(CurrentClient);
 }
 
-TFormMain::~TFormMain()
-{
-    // The child windows go with the frame; nothing is left to update then.
-    disconnect(qApp, nullptr, this, nullptr);
-    disconnect(ui->MdiArea, nullptr, this, nullptr);
-    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
-        disconnect(window, nullptr, this, nullptr);
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::LoadConfig(const QString &AProgramPath)
 {
@@ -182,120 +127,24 @@ void TFormMain::CreateDialogs()
     // TFormClientOut, TFormLogin, TFormUser. Each joins at its place as it is written.
     if (!FDModule)
         return;
-    FFormClient = new TFormClient(*FDModule, FMessages, this);
-    FDialogs << FFormClient;
-    FFormRoom = new TFormRoom(*FDModule, FMessages, this);
-    FDialogs << FFormRoom;
-    FFormService = new TFormService(*FDModule, FMessages, this);
-    FDialogs << FFormService;
-    FFormPacket = new TFormPacket(*FDModule, FMessages, this);
-    FDialogs << FFormPacket;
-    FFormPayment = new TFormPayment(*FDModule, FMessages, this);
-    FDialogs << FFormPayment;
-    FFormServiceSelect = new TFormServiceSelect(*FDModule, FMessages, this);
-    FDialogs << FFormServiceSelect;
-    FFormClientServices = new TFormClientServices(*FDModule, FMessages, this);
-    FDialogs << FFormClientServices;
-    FFormClientVisits = new TFormClientVisits(*FDModule, FMessages, this);
-    FDialogs << FFormClientVisits;
-    FFormClientPayments = new TFormClientPayments(*FDModule, FMessages, this);
-    FDialogs << FFormClientPayments;
-    FFormClientIn = new TFormClientIn(*FDModule, FMessages, this);
-    FDialogs << FFormClientIn;
-    FFormPrint = new TFormPrint(*FDModule, FMessages, this);
-    FDialogs << FFormPrint;
-    FFormClientOut = new TFormClientOut(*FDModule, FMessages, this);
-    FDialogs << FFormClientOut;
-    FFormLogin = new TFormLogin(*FDModule, this);
-    FDialogs << FFormLogin;
-    FFormUser = new TFormUser(*FDModule, FMessages, this);
-    FDialogs << FFormUser;
-}
-
-void TFormMain::RegisterListWindows()
-{
-    // Each list window registers its action here (RegisterListWindow) as it is written.
-    RegisterListWindow<TFormClients>(ui->ActionClientsList, [this] {
-        auto *window = new TFormClients(*FDModule, FMessages, *FFormClient);
-        window->SetNewClientAction(ui->ActionClientNew);
-        connect(window, &TFormClients::CurrentClientChanged, this,
-                [this] { SetNewCurrentClient(CurrentClient); });
-        // The account windows of the context menu, for the current client.
-        connect(window, &TFormClients::ClientVisitsRequested, this, [this] {
-            RunGuarded([this] {
-                if (FFormClientVisits)
-                    FFormClientVisits->Execute(&CurrentClient);
-            });
-        });
-        connect(window, &TFormClients::ClientPaymentsRequested, this, [this] {
-            RunGuarded([this] {
-                if (FFormClientPayments)
-                    FFormClientPayments->Execute(&CurrentClient);
-            });
-        });
-        connect(window, &TFormClients::ClientServicesRequested, this, [this] {
-            RunGuarded([this] {
-                if (FFormClientServices)
-                    FFormClientServices->Execute(&CurrentClient);
-            });
-        });
-        connect(window, &TFormClients::ClientCardsRequested, this,
-                [this](const TClientList &AClients) {
-                    RunGuarded([&] {
-                        if (FFormPrint)
-                            FFormPrint->ShowCards(AClients);
-                    });
-                });
-        return window;
-    });
-    RegisterListWindow<TFormRooms>(ui->ActionRoomsList, [this] {
-        auto *window = new TFormRooms(*FDModule, FMessages, *FFormRoom);
-        window->SetNewAction(ui->ActionRoomNew);
-        return window;
-    });
-    RegisterListWindow<TFormServices>(ui->ActionServicesList, [this] {
-        auto *window = new TFormServices(*FDModule, FMessages, *FFormService);
-        window->SetNewAction(ui->ActionServiceNew);
-        return window;
-    });
-    RegisterListWindow<TFormPackets>(ui->ActionPacketsList, [this] {
-        auto *window = new TFormPackets(*FDModule, FMessages, *FFormPacket);
-        window->SetNewAction(ui->ActionPacketNew);
-        return window;
-    });
-    RegisterListWindow<TFormClientsInside>(ui->ActionClientsInside, [this] {
-        auto *window = new TFormClientsInside(*FDModule, FMessages);
-        connect(window, &TFormClientsInside::CurrentClientChanged, this, [this] {
-            SetNewCurrentClient(CurrentClient);
-            if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
-                clients->ShowClient(CurrentClient.Id);
-        });
-        return window;
-    });
-    RegisterListWindow<TFormPayments>(ui->ActionPaymentsList,
-                                      [this] { return new TFormPayments(*FDModule, FMessages); });
-    RegisterListWindow<TFormOrders>(ui->ActionOrdersList,
-                                    [this] { return new TFormOrders(*FDModule, FMessages); });
-    RegisterListWindow<TFormUsers>(ui->ActionUserList, [this] {
-        return new TFormUsers(*FDModule, FMessages, *FFormUser);
-    });
-    RegisterListWindow<TFormActionLog>(ui->ActionActionLog,
-                                       [this] { return new TFormActionLog(*FDModule, FMessages); });
-    RegisterListWindow<TFormReportService>(ui->ActionReportService, [this] {
-        return new TFormReportService(*FDModule, FMessages);
-    });
-    RegisterListWindow<TFormOverview>(ui->ActionOverview, [this] {
-        auto *window = new TFormOverview(*FDModule, FMessages);
-        // The clients whose entitlements end soon, in the clients list.
-        connect(window, &TFormOverview::EndingSoonClicked, this, [this] {
-            RunGuarded([this] {
-                auto *clients = qobject_cast<TFormClients *>(OpenListWindow(ui->ActionClientsList));
-                if (clients)
-                    clients->ShowVisitChoice(TClientVisitFilter::EndingSoon);
-            });
-        });
-        return window;
-    });
+    const auto add = [this](auto *ADialog) {
+        FDialogs << ADialog;
+        return ADialog;
+    };
+    FFormClient = add(new TFormClient(*FDModule, FMessages, this));
+    FFormRoom = add(new TFormRoom(*FDModule, FMessages, this));
+    FFormService = add(new TFormService(*FDModule, FMessages, this));
+    FFormPacket = add(new TFormPacket(*FDModule, FMessages, this));
+    FFormPayment = add(new TFormPayment(*FDModule, FMessages, this));
+    FFormServiceSelect = add(new TFormServiceSelect(*FDModule, FMessages, this));
+    FFormClientServices = add(new TFormClientServices(*FDModule, FMessages, this));
+    FFormClientVisits = add(new TFormClientVisits(*FDModule, FMessages, this));
+    FFormClientPayments = add(new TFormClientPayments(*FDModule, FMessages, this));
+    FFormClientIn = add(new TFormClientIn(*FDModule, FMessages, this));
+    FFormPrint = add(new TFormPrint(*FDModule, FMessages, this));
+    FFormClientOut = add(new TFormClientOut(*FDModule, FMessages, this));
+    FFormLogin = add(new TFormLogin(*FDModule, this));
+    FFormUser = add(new TFormUser(*FDModule, FMessages, this));
 }
 
 QMdiArea *TFormMain::MdiArea() const
@@ -382,13 +231,12 @@ void TFormMain::CreateNavigationPane()
 {
     TNavigationPane *pane = ui->NavigationPane;
     const int clients = pane->AddGroup(QStringLiteral("Клиенты"));
-    pane->AddLink(clients, ui->ActionClientIn);
-    pane->AddLink(clients, ui->ActionClientOut);
-    pane->AddLink(clients, ui->ActionClientNew);
-    pane->AddLink(clients, ui->ActionClientsList);
-    pane->AddLink(clients, ui->ActionClientsInside);
+    for (QAction *action : {ui->ActionClientIn, ui->ActionClientOut, ui->ActionClientNew,
+                            ui->ActionClientsList, ui->ActionClientsInside})
+        pane->AddLink(clients, action);
     pane->AddSeparator(clients);
     pane->AddLink(clients, ui->ActionClientPrintCard);
+    pane->AddLink(clients, ui->ActionClientFreeze);
 
     const int services = pane->AddGroup(QStringLiteral("Услуги"));
     pane->AddLink(services, ui->ActionServicesList);
@@ -407,25 +255,19 @@ void TFormMain::CreateNavigationPane()
 
 void TFormMain::CreateStatusBar()
 {
-    FStatusUser = new QLabel(ui->StatusBarMain);
-    FStatusUser->setObjectName(QStringLiteral("StatusPanelUser"));
-    FStatusUser->setFixedWidth(300);
-    FStatusUser->setFrameShape(QFrame::Panel);
-    FStatusUser->setFrameShadow(QFrame::Sunken);
-    auto *second = new QLabel(ui->StatusBarMain);
-    second->setObjectName(QStringLiteral("StatusPanelSecond"));
-    second->setFixedWidth(50);
-    second->setFrameShape(QFrame::Panel);
-    second->setFrameShadow(QFrame::Sunken);
+    const auto panel = [this](const char *AName, int AWidth) {
+        auto *label = new QLabel(ui->StatusBarMain);
+        label->setObjectName(QLatin1String(AName));
+        label->setFixedWidth(AWidth);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        ui->StatusBarMain->addWidget(label);
+        return label;
+    };
+    FStatusUser = panel("StatusPanelUser", 300);
+    panel("StatusPanelSecond", 50);
     // Who is inside now, after the two panels of old.
-    FStatusInside = new QLabel(ui->StatusBarMain);
-    FStatusInside->setObjectName(QStringLiteral("StatusPanelInside"));
-    FStatusInside->setFixedWidth(120);
-    FStatusInside->setFrameShape(QFrame::Panel);
-    FStatusInside->setFrameShadow(QFrame::Sunken);
-    ui->StatusBarMain->addWidget(FStatusUser);
-    ui->StatusBarMain->addWidget(second);
-    ui->StatusBarMain->addWidget(FStatusInside);
+    FStatusInside = panel("StatusPanelInside", 120);
     // Shown only while the day's archive is written in the background.
     FBackupBar = new QProgressBar(ui->StatusBarMain);
     FBackupBar->setObjectName(QStringLiteral("StatusBackupProgress"));
@@ -469,17 +311,19 @@ void TFormMain::ConnectActions()
                 [this, AAction] { RunGuarded([this, AAction] { OpenListWindow(AAction); }); });
     };
 
-    opens(ui->ActionClientsList);
-    opens(ui->ActionClientsInside);
-    opens(ui->ActionServicesList);
-    opens(ui->ActionPacketsList);
-    opens(ui->ActionRoomsList);
-    opens(ui->ActionOrdersList);
-    opens(ui->ActionPaymentsList);
-    opens(ui->ActionReportService);
-    opens(ui->ActionOverview);
-    guarded(ui->ActionUserList, &TFormMain::ActionUserListExecute);
-    guarded(ui->ActionActionLog, &TFormMain::ActionActionLogExecute);
+    for (QAction *action : {ui->ActionClientsList, ui->ActionClientsInside, ui->ActionServicesList,
+                            ui->ActionPacketsList, ui->ActionRoomsList, ui->ActionOrdersList,
+                            ui->ActionPaymentsList, ui->ActionReportService})
+        opens(action);
+    // The operators, and who did what, are an administrator's business however the action was
+    // triggered; the data module checks the stored role too.
+    for (QAction *action : {ui->ActionUserList, ui->ActionActionLog, ui->ActionOverview})
+        connect(action, &QAction::triggered, this, [this, action] {
+            RunGuarded([this, action] {
+                if (IsAdministrator(CurrentUser))
+                    OpenListWindow(action);
+            });
+        });
     guarded(ui->ActionHelpAbout, &TFormMain::ActionHelpAboutExecute);
     guarded(ui->ActionUserLogin, &TFormMain::ActionUserLoginExecute);
     guarded(ui->ActionPaymentNew, &TFormMain::ActionPaymentNewExecute);
@@ -487,13 +331,8 @@ void TFormMain::ConnectActions()
     guarded(ui->ActionClientOut, &TFormMain::ActionClientOutExecute);
     guarded(ui->ActionClientBuyService, &TFormMain::ActionClientBuyServiceExecute);
     guarded(ui->ActionClientPrintCard, &TFormMain::ActionClientPrintCardExecute);
-    connect(ui->ActionClientNew, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            if (FFormClient && FFormClient->Execute(0))
-                RefreshListWindow(ui->ActionClientsList);
-        });
-    });
-    // The "new" actions of the catalogue: the editor with 0, then the open list is reloaded.
+    guarded(ui->ActionClientFreeze, &TFormMain::ActionClientFreezeExecute);
+    // The "new" actions: the editor with 0, then the open list is reloaded.
     const auto creates = [this](QAction *AAction, auto AForm, QAction *AList) {
         connect(AAction, &QAction::triggered, this, [this, AForm, AList] {
             RunGuarded([this, AForm, AList] {
@@ -502,6 +341,7 @@ void TFormMain::ConnectActions()
             });
         });
     };
+    creates(ui->ActionClientNew, &TFormMain::FFormClient, ui->ActionClientsList);
     creates(ui->ActionRoomNew, &TFormMain::FFormRoom, ui->ActionRoomsList);
     creates(ui->ActionServiceNew, &TFormMain::FFormService, ui->ActionServicesList);
     creates(ui->ActionPacketNew, &TFormMain::FFormPacket, ui->ActionPacketsList);
@@ -519,25 +359,6 @@ void TFormMain::ConnectActions()
     follow();
     connect(report, &QAction::changed, item, follow);
     connect(item, &QAction::triggered, report, &QAction::trigger);
-
-    for (QAction *action :
-         {ui->EditCopy1, ui->EditCut1, ui->EditPaste1, ui->EditDelete1, ui->EditUndo1})
-        connect(action, &QAction::triggered, this, [this, action] { EditAction(action); });
-    connect(qApp, &QApplication::focusChanged, this, &TFormMain::UpdateEditActions);
-
-    QMdiArea *mdi = ui->MdiArea;
-    connect(ui->WindowCascade1, &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
-    connect(ui->WindowTileHorizontal1, &QAction::triggered, this,
-            [this] { TileSubWindows(Qt::Horizontal); });
-    connect(ui->WindowTileVertical1, &QAction::triggered, this,
-            [this] { TileSubWindows(Qt::Vertical); });
-    connect(ui->WindowArrange1, &QAction::triggered, this, &TFormMain::ArrangeMinimized);
-    connect(ui->WindowMinimizeAll1, &QAction::triggered, this, [mdi] {
-        for (QMdiSubWindow *window : mdi->subWindowList())
-            window->showMinimized();
-    });
-    connect(ui->WindowClose1, &QAction::triggered, mdi, &QMdiArea::closeActiveSubWindow);
-    connect(mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateWindowActions(); });
 }
 
 void TFormMain::RunGuarded(const std::function<void()> &AHandler)
@@ -555,6 +376,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
         ui->ActionClientOut->setEnabled(false);
         ui->ActionPaymentNew->setEnabled(false);
         ui->ActionClientBuyService->setEnabled(false);
+        ui->ActionClientFreeze->setEnabled(false);
         return;
     }
     FLabelClientSelected->setText(
@@ -566,6 +388,7 @@ void TFormMain::SetNewCurrentClient(const TClient &AClient)
     ui->ActionClientOut->setEnabled(AClient.IsActive);
     ui->ActionPaymentNew->setEnabled(AClient.IsActive);
     ui->ActionClientBuyService->setEnabled(AClient.IsActive && AClient.Summa > TMoney());
+    ui->ActionClientFreeze->setEnabled(AClient.IsActive);
 }
 
 void TFormMain::SetNewCurrentUser(const TUser &AUser)
@@ -578,9 +401,9 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
         return;
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
-    ui->ActionUserList->setVisible(AUser.Role == 1);
-    ui->ActionActionLog->setVisible(AUser.Role == 1);
-    ui->ActionOverview->setVisible(AUser.Role == 1);
+    ui->ActionUserList->setVisible(AUser.Role == TRole::Administrator);
+    ui->ActionActionLog->setVisible(AUser.Role == TRole::Administrator);
+    ui->ActionOverview->setVisible(AUser.Role == TRole::Administrator);
     UpdateInsideCount();
 }
 
@@ -617,31 +440,19 @@ void TFormMain::ScanCard(const QString &ACode)
     if (!FDModule)
         return;
     RunGuarded([&] {
-        const QString code = ACode.trimmed();
-        if (code.isEmpty())
-            return; // Enter in the empty field
-        const int clientId = CardClientId(code);
-        const TClient client = clientId > 0 ? FDModule->GetClientById(clientId) : TClient();
-        if (client.Id <= 0) {
-            FMessages.Warning(QStringLiteral("Пропуск «%1» не найден").arg(code));
+        const TCardScan scan = ReadCardScan(*FDModule, ACode);
+        const TClient &client = scan.Client;
+        const TCardScanDecision &decision = scan.Decision;
+        if (decision.Action == TCardScanDecision::Refuse)
+            FMessages.Warning(decision.Refusal);
+        if (decision.Action == TCardScanDecision::Refuse
+            || decision.Action == TCardScanDecision::Ignore)
             return;
-        }
-        const QString name = PersonName(client.LastName, client.FirstName, client.MiddleName);
-        if (!client.IsActive) {
-            FMessages.Warning(QStringLiteral("Клиент %1 не активен. Вход не разрешён").arg(name));
-            return;
-        }
-        const bool inside = !FDModule->GetClientCurrentVisits(client.Id).isEmpty();
-        if (!inside && FDModule->GetClientServiceList(client.Id, true).isEmpty()) {
-            FMessages.Warning(
-                QStringLiteral("У клиента %1 нет действующих услуг. Вход не разрешён").arg(name));
-            return;
-        }
         CurrentClient = client;
         SetNewCurrentClient(CurrentClient);
         if (auto *clients = qobject_cast<TFormClients *>(ListWindow(ui->ActionClientsList)))
             clients->ShowClient(client.Id);
-        if (inside)
+        if (decision.Action == TCardScanDecision::CheckOut)
             ActionClientOutExecute();
         else
             ActionClientInExecute();
@@ -668,29 +479,39 @@ void TFormMain::ActionUserLoginExecute()
         }
         if (!confirmed) {
             close();
+            if (FKioskOnly)
+                QCoreApplication::quit();
             return;
         }
+        if (FKioskOnly && CurrentUser.Id > 0 && CurrentUser.Role != TRole::Kiosk) {
+            CurrentUser = TUser();
+            FMessages.Warning(QStringLiteral("Войдите под пользователем с ролью «Киоск»."));
+            continue;
+        }
         SetNewCurrentUser(CurrentUser);
-        if (CurrentUser.Id > 0)
+        if (CurrentUser.Id > 0) {
+            if (CurrentUser.Role == TRole::Kiosk)
+                StartKiosk();
             return;
+        }
         FMessages.Warning(QStringLiteral("Пользователь не найден"));
     }
 }
 
-void TFormMain::ActionUserListExecute()
+void TFormMain::StartKioskLogin()
 {
-    // The operators are an administrator's business, however the action was triggered.
-    if (!IsAdministrator(CurrentUser))
-        return;
-    OpenListWindow(ui->ActionUserList);
+    FKioskOnly = true;
+    // The main window's own first show would ask again.
+    FShown = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ui->ActionUserLogin->trigger(); }, Qt::QueuedConnection);
 }
 
-void TFormMain::ActionActionLogExecute()
+void TFormMain::StartKiosk()
 {
-    // Who did what is an administrator's business; the data module checks the stored role too.
-    if (!IsAdministrator(CurrentUser))
-        return;
-    OpenListWindow(ui->ActionActionLog);
+    // There is no change of operator at the kiosk: leaving it ends the program.
+    if (FDModule && !FFormKiosk)
+        FFormKiosk = TFormKiosk::ShowInstead(*FDModule, FMessages, this);
 }
 
 void TFormMain::ActionHelpAboutExecute()
@@ -699,13 +520,16 @@ void TFormMain::ActionHelpAboutExecute()
     about.Execute(FDModule);
 }
 
+bool TFormMain::ClientChosen()
+{
+    if (CurrentClient.Id <= 0)
+        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
+    return CurrentClient.Id > 0;
+}
+
 void TFormMain::ActionPaymentNewExecute()
 {
-    if (CurrentClient.Id <= 0) {
-        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
-        return;
-    }
-    if (FFormPayment && FFormPayment->Execute(0)) {
+    if (ClientChosen() && FFormPayment && FFormPayment->Execute(0)) {
         RefreshListWindow(ui->ActionPaymentsList);
         AfterClientChanged();
     }
@@ -713,20 +537,21 @@ void TFormMain::ActionPaymentNewExecute()
 
 void TFormMain::ActionClientInExecute()
 {
-    if (FFormClientIn && FFormClientIn->Execute(&CurrentClient)) {
-        AfterClientChanged();
-        // Who is inside the rooms has changed.
-        RefreshListWindow(ui->ActionRoomsList);
-    }
+    AfterVisitDialog(FFormClientIn && FFormClientIn->Execute(&CurrentClient));
 }
 
 void TFormMain::ActionClientOutExecute()
 {
-    if (FFormClientOut && FFormClientOut->Execute(&CurrentClient)) {
-        AfterClientChanged();
-        // Who is inside the rooms has changed.
-        RefreshListWindow(ui->ActionRoomsList);
-    }
+    AfterVisitDialog(FFormClientOut && FFormClientOut->Execute(&CurrentClient));
+}
+
+void TFormMain::AfterVisitDialog(bool AChanged)
+{
+    if (!AChanged)
+        return;
+    AfterClientChanged();
+    // Who is inside the rooms has changed.
+    RefreshListWindow(ui->ActionRoomsList);
 }
 
 void TFormMain::ActionClientBuyServiceExecute()
@@ -739,53 +564,15 @@ void TFormMain::ActionClientBuyServiceExecute()
 
 void TFormMain::ActionClientPrintCardExecute()
 {
-    if (CurrentClient.Id <= 0) {
-        FMessages.Warning(QStringLiteral("Клиент не выбран!"));
-        return;
-    }
-    if (FFormPrint)
+    if (ClientChosen() && FFormPrint)
         FFormPrint->ShowCard(CurrentClient);
 }
 
-QWidget *TFormMain::OpenListWindow(QAction *AAction)
+void TFormMain::ActionClientFreezeExecute()
 {
-    const auto it = FListWindows.find(AAction);
-    if (it == FListWindows.end())
-        return nullptr;
-    QMdiSubWindow *frame = nullptr;
-    if (!it->Window) {
-        const std::function<QWidget *()> create = it->Create;
-        QWidget *window = create();
-        frame = ui->MdiArea->addSubWindow(window);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        connect(frame, &QObject::destroyed, this,
-                [this](QObject *AFrame) { UpdateWindowActions(AFrame); });
-        // Re-read the hash: creating the window may have registered others.
-        FListWindows[AAction].Window = window;
-        frame->showMaximized();
-    } else {
-        frame = qobject_cast<QMdiSubWindow *>(it->Window->parentWidget());
-        if (frame && frame->isMinimized())
-            frame->showMaximized();
-    }
-    if (frame) {
-        ui->MdiArea->setActiveSubWindow(frame);
-        frame->raise();
-    }
-    UpdateWindowActions();
-    return FListWindows.value(AAction).Window;
-}
-
-QWidget *TFormMain::ListWindow(QAction *AAction) const
-{
-    return FListWindows.value(AAction).Window;
-}
-
-void TFormMain::RefreshListWindow(QAction *AAction)
-{
-    const TListWindow entry = FListWindows.value(AAction);
-    if (entry.Window && entry.Refresh)
-        entry.Refresh(entry.Window);
+    if (ClientChosen() && FDModule
+        && TFormFreeze(*FDModule, FMessages, this).Execute(&CurrentClient))
+        AfterClientChanged();
 }
 
 void TFormMain::showEvent(QShowEvent *AEvent)
@@ -805,121 +592,4 @@ bool TFormMain::eventFilter(QObject *AWatched, QEvent *AEvent)
     if (AEvent->type() == QEvent::ToolTip)
         return true;
     return QMainWindow::eventFilter(AWatched, AEvent);
-}
-
-namespace {
-
-// The standard edit actions work on whichever text field has the focus.
-struct TTextTarget
-{
-    QLineEdit *Line = nullptr;
-    QTextEdit *Text = nullptr;
-    QPlainTextEdit *Plain = nullptr;
-
-    explicit TTextTarget(QWidget *AWidget)
-        : Line(qobject_cast<QLineEdit *>(AWidget))
-        , Text(qobject_cast<QTextEdit *>(AWidget))
-        , Plain(qobject_cast<QPlainTextEdit *>(AWidget))
-    {}
-    bool IsValid() const { return Line || Text || Plain; }
-};
-
-} // namespace
-
-void TFormMain::EditAction(QAction *AAction)
-{
-    const TTextTarget target(QApplication::focusWidget());
-    if (AAction == ui->EditCopy1) {
-        if (target.Line)
-            target.Line->copy();
-        else if (target.Text)
-            target.Text->copy();
-        else if (target.Plain)
-            target.Plain->copy();
-    } else if (AAction == ui->EditCut1) {
-        if (target.Line)
-            target.Line->cut();
-        else if (target.Text)
-            target.Text->cut();
-        else if (target.Plain)
-            target.Plain->cut();
-    } else if (AAction == ui->EditPaste1) {
-        if (target.Line)
-            target.Line->paste();
-        else if (target.Text)
-            target.Text->paste();
-        else if (target.Plain)
-            target.Plain->paste();
-    } else if (AAction == ui->EditDelete1) {
-        if (target.Line && !target.Line->isReadOnly() && target.Line->hasSelectedText())
-            target.Line->del();
-        else if (target.Text && !target.Text->isReadOnly())
-            target.Text->textCursor().removeSelectedText();
-        else if (target.Plain && !target.Plain->isReadOnly())
-            target.Plain->textCursor().removeSelectedText();
-    } else if (AAction == ui->EditUndo1) {
-        if (target.Line)
-            target.Line->undo();
-        else if (target.Text)
-            target.Text->undo();
-        else if (target.Plain)
-            target.Plain->undo();
-    }
-}
-
-void TFormMain::UpdateEditActions()
-{
-    const bool hasTarget = TTextTarget(QApplication::focusWidget()).IsValid();
-    for (QAction *action :
-         {ui->EditCopy1, ui->EditCut1, ui->EditPaste1, ui->EditDelete1, ui->EditUndo1})
-        action->setEnabled(hasTarget);
-}
-
-void TFormMain::UpdateWindowActions(QObject *AClosing)
-{
-    bool any = false;
-    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
-        any = any || window != AClosing;
-    for (QAction *action : {ui->WindowCascade1, ui->WindowTileHorizontal1, ui->WindowTileVertical1,
-                            ui->WindowArrange1, ui->WindowMinimizeAll1, ui->WindowClose1})
-        action->setEnabled(any);
-}
-
-void TFormMain::TileSubWindows(Qt::Orientation AOrientation)
-{
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *window : ui->MdiArea->subWindowList())
-        if (!window->isMinimized())
-            windows << window;
-    if (windows.isEmpty())
-        return;
-    // Horizontal tiling stacks full-width windows; vertical tiling puts them side by side.
-    const QRect area = ui->MdiArea->viewport()->rect();
-    const int count = int(windows.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow *window = windows.at(i);
-        window->showNormal();
-        if (AOrientation == Qt::Horizontal) {
-            const int height = area.height() / count;
-            window->setGeometry(0, i * height, area.width(), height);
-        } else {
-            const int width = area.width() / count;
-            window->setGeometry(i * width, 0, width, area.height());
-        }
-    }
-}
-
-void TFormMain::ArrangeMinimized()
-{
-    const QRect area = ui->MdiArea->viewport()->rect();
-    int x = 0;
-    for (QMdiSubWindow *window : ui->MdiArea->subWindowList()) {
-        if (!window->isMinimized())
-            continue;
-        const QSize size = window->size();
-        if (x > 0 && x + size.width() > area.width())
-            x = 0;
-        window->move(x, area.height() - size.height());
-        x += size.width();
-    }
 }

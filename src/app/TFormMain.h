@@ -1,30 +1,31 @@
 #pragma once
 
+#include "TListWindowRegistry.h"
 #include "TRecords.h"
 
 #include <QDomDocument>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
-class QMdiSubWindow;
 class QProgressBar;
 class TCardScanner;
 class TDModule;
+class TEditActions;
 class TFormClient;
 class TFormClientIn;
 class TFormClientOut;
 class TFormClientPayments;
 class TFormClientServices;
 class TFormClientVisits;
+class TFormKiosk;
 class TFormLogin;
 class TFormPayment;
 class TFormPacket;
@@ -35,6 +36,7 @@ class TFormServiceSelect;
 class TFormUser;
 class TMessageService;
 class TNavigationPane;
+class TWindowArranger;
 
 namespace Ui {
 class TFormMain;
@@ -96,6 +98,12 @@ public:
     // switches it on.
     TCardScanner *CardScanner() const { return FCardScanner; }
 
+    // The kiosk's start (--kiosk): the login is asked without the main window, only the kiosk's
+    // operator is let in, and cancelling it ends the program.
+    void StartKioskLogin();
+    // The kiosk window while the kiosk's operator is logged in; nullptr otherwise.
+    TFormKiosk *FormKiosk() const { return FFormKiosk.get(); }
+
     // Runs AHandler; an error that escapes it is shown in the standard error box.
     void RunGuarded(const std::function<void()> &AHandler);
 
@@ -104,18 +112,16 @@ public:
     template<class TWindow>
     void RegisterListWindow(QAction *AAction, std::function<TWindow *()> ACreate)
     {
-        FListWindows.insert(
-            AAction,
-            TListWindow{[ACreate] { return static_cast<QWidget *>(ACreate()); },
-                        [](QWidget *AWindow) { static_cast<TWindow *>(AWindow)->RefreshTable(); },
-                        {}});
+        FListWindows->Register<TWindow>(AAction, std::move(ACreate));
     }
     // Creates the window of AAction when none is open, else brings the open one to the front.
-    QWidget *OpenListWindow(QAction *AAction);
+    QWidget *OpenListWindow(QAction *AAction) { return FListWindows->Open(AAction); }
     // The open window of AAction, or nullptr.
-    QWidget *ListWindow(QAction *AAction) const;
+    QWidget *ListWindow(QAction *AAction) const { return FListWindows->Window(AAction); }
     // Calls RefreshTable of the window of AAction when it is open.
-    void RefreshListWindow(QAction *AAction);
+    void RefreshListWindow(QAction *AAction) { FListWindows->Refresh(AAction); }
+    // After a dialog changed the current client: its record and the clients list.
+    void AfterClientChanged();
 
     // The actions of the main window in their fixed order.
     const QList<QAction *> &ActionManagerMain() const { return FActionManagerMain; }
@@ -128,41 +134,35 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    struct TListWindow
-    {
-        std::function<QWidget *()> Create;
-        std::function<void(QWidget *)> Refresh;
-        QPointer<QWidget> Window;
-    };
-
     void CreateClientBox();
     void CreateCardField();
     void CreateNavigationPane();
     void CreateStatusBar();
     void SetUpToolBars();
     void ConnectActions();
-    void RegisterListWindows();
     void LoadConfig(const QString &AProgramPath);
 
     void ActionUserLoginExecute();
-    void ActionUserListExecute();
-    void ActionActionLogExecute();
     void ActionHelpAboutExecute();
     void ActionPaymentNewExecute();
     void ActionClientInExecute();
     void ActionClientOutExecute();
     void ActionClientBuyServiceExecute();
     void ActionClientPrintCardExecute();
-    // After a front-desk dialog changed the current client: its record and the clients list.
-    void AfterClientChanged();
-
-    void EditAction(QAction *AAction);
-    void UpdateEditActions();
-    void UpdateWindowActions(QObject *AClosing = nullptr);
-    void TileSubWindows(Qt::Orientation AOrientation);
-    void ArrangeMinimized();
+    void ActionClientFreezeExecute();
+    // Whether a client is chosen; says so when none is.
+    bool ClientChosen();
+    // After the check-in or check-out window: what it changed is read again.
+    void AfterVisitDialog(bool AChanged);
+    // The kiosk's operator logged in: the kiosk takes the screen instead of this window, and
+    // the program ends when an administrator leaves it.
+    void StartKiosk();
 
     std::unique_ptr<Ui::TFormMain> ui;
+    // Destroyed before the child widgets, so that no signal of theirs reaches these.
+    std::unique_ptr<TEditActions> FEditActions;
+    std::unique_ptr<TWindowArranger> FWindowArranger;
+    std::unique_ptr<TListWindowRegistry> FListWindows;
     TMessageService &FMessages;
     TDModule *FDModule = nullptr;
     QDomDocument FXMLDocumentCfg;
@@ -174,7 +174,6 @@ private:
     QLabel *FStatusInside = nullptr;
     QProgressBar *FBackupBar = nullptr;
     QList<QAction *> FActionManagerMain;
-    QHash<QAction *, TListWindow> FListWindows;
     QList<QWidget *> FDialogs;
     TFormLogin *FFormLogin = nullptr;
     TFormClient *FFormClient = nullptr;
@@ -192,4 +191,6 @@ private:
     TFormPrint *FFormPrint = nullptr;
     bool FShown = false;
     bool FLoginRunning = false;
+    bool FKioskOnly = false;
+    std::unique_ptr<TFormKiosk> FFormKiosk;
 };

@@ -95,7 +95,7 @@ void TProgramStart::Create()
     });
     // Shown before the start-up, so the day's backup of a large database is not a blank wait.
     FSplash->ShowAttempt(0);
-    FFormMain->RunGuarded([this] { FDModule->DataModuleCreate(QCoreApplication::instance()); });
+    FFormMain->RunGuarded([this] { FDModule->DataModuleCreate(); });
     FSplash->hide();
     FDModule->SetMessageService(&messages);
     FFormMain->SetDModule(FDModule.get());

@@ -26,8 +26,9 @@ int AnswerCommandLine(int argc, char *argv[])
         return 0;
     }
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf("%s", "Использование: tarvelion [--version | --help]\n"
-                          "Управление фитнес-центром. Подробнее: man tarvelion\n");
+        std::printf("%s", "Использование: tarvelion [--version | --help | --kiosk]\n"
+                          "Управление фитнес-центром. Подробнее: man tarvelion\n"
+                          "--kiosk: сразу вход киоска самостоятельной регистрации\n");
         return 0;
     }
     return -1;
@@ -69,6 +70,10 @@ int main(int argc, char *argv[])
     if (app.QuitSignal() != 0)
         return 0;
     messages.SetParent(start.FormMain());
-    start.Show();
+    // The self check-in screen by the entrance starts at its operator's login.
+    if (TApplication::arguments().contains(QStringLiteral("--kiosk")))
+        start.FormMain()->StartKioskLogin();
+    else
+        start.Show();
     return app.exec();
 }

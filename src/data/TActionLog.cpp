@@ -9,7 +9,8 @@ QList<int> Actions()
     return {CheckIn,        CheckOut,        Payment,         Purchase,        ClientCreated,
             ClientChanged,  OperatorCreated, OperatorChanged, OperatorDeleted, Login,
             LoginRefused,   RoomAdded,       RoomChanged,     RoomDeleted,     ServiceAdded,
-            ServiceChanged, ServiceDeleted,  PacketAdded,     PacketChanged,   PacketDeleted};
+            ServiceChanged, ServiceDeleted,  PacketAdded,     PacketChanged,   PacketDeleted,
+            FreezeCreated,  FreezeEnded,     PaymentReversed, PurchaseReturned};
 }
 
 QString ActionName(int AAction)
@@ -55,6 +56,14 @@ QString ActionName(int AAction)
         return QStringLiteral("Изменение пакета");
     case PacketDeleted:
         return QStringLiteral("Удаление пакета");
+    case FreezeCreated:
+        return QStringLiteral("Заморозка абонементов");
+    case FreezeEnded:
+        return QStringLiteral("Разморозка абонементов");
+    case PaymentReversed:
+        return QStringLiteral("Сторно платежа");
+    case PurchaseReturned:
+        return QStringLiteral("Возврат покупки");
     default:
         return {};
     }

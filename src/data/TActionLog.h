@@ -34,6 +34,10 @@ enum TAction : int {
     PacketAdded = 18,
     PacketChanged = 19,
     PacketDeleted = 20,
+    FreezeCreated = 21,
+    FreezeEnded = 22,
+    PaymentReversed = 23,
+    PurchaseReturned = 24,
 };
 
 // Every action, in code order.

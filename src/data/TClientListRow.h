@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMoney.h"
+#include "TRecords.h"
 #include "TSqlFilter.h"
 
 #include <QDate>
@@ -18,8 +19,8 @@ struct TClientListRow
     QString Name;     // "LastName FirstName MiddleName", trimmed and cut to NameLength
     QString FullName; // the same, not cut: the list searches it as the operator types
     QString Phone;
-    QDate Bithday;
-    int Gender = 0;
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     bool IsActive = false;
     TMoney Summa;
     QDateTime LastEntryTime; // the check-in of the most recent visit; invalid when none
@@ -36,10 +37,11 @@ using TClientListRows = QList<TClientListRow>;
 
 // The visit-status choice of the clients list.
 namespace TClientVisitFilter {
-enum TChoice { All = 0, InsideNow = 1, NeverVisited = 2, EndingSoon = 3 };
+enum TChoice { All = 0, InsideNow = 1, NeverVisited = 2, EndingSoon = 3, Frozen = 4 };
 // How many days ahead "ending soon" looks.
 constexpr int EndingSoonDays = 7;
 // The condition for AChoice at the moment ANow; none for "all" or an unknown choice. Ending soon:
-// the client can still use something, and everything usable ends within EndingSoonDays.
+// the client can still use something, and everything usable ends within EndingSoonDays. Frozen:
+// a freeze covers the day of ANow.
 TSqlFilter Make(int AChoice, const QDateTime &ANow = QDateTime());
 } // namespace TClientVisitFilter

@@ -1,8 +1,10 @@
 #include "TDModule.h"
 
+#include "TDailyBackup.h"
 #include "TDatabaseLocation.h"
 #include "TDbError.h"
 #include "TMessageService.h"
+#include "TSqlRunner.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -21,17 +23,25 @@ QString NextConnectionName()
 TDModule::TDModule(QObject *AParent)
     : QObject(AParent)
     , FConnectionName(NextConnectionName())
-    , FSql(FConnectionName)
+    , FSqlRunner(std::make_unique<TSqlRunner>(FConnectionName))
+    , FSql(*FSqlRunner)
+    , FBackup(new TDailyBackup(this))
 {
     FSql.SetConnectionLostHandler([this](const QString &AReason) { emit ConnectionLost(AReason); });
+    SetUpBackup();
 }
 
 TDModule::~TDModule()
 {
     // An archive under way is given up: it is made again at the next start.
-    FBackupCancel = true;
+    FBackup->Cancel();
     WaitForBackup();
     CloseDatabase();
+}
+
+void TDModule::SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
+{
+    FSql.SetAttemptStarted(std::move(AHook));
 }
 
 bool TDModule::OpenDatabase(const QString &AFileName)
@@ -89,6 +99,8 @@ void TDModule::ShowError(const QString &AText, const QString &ADetails)
 bool TDModule::RunWrite(const std::function<void()> &ABody)
 {
     FLastWrite = TWriteFailure();
+    if (IsKioskOperator() && !FKioskWrite)
+        return RefuseWrite(TWriteFailure::TReason::Constraint, KioskRefusalText());
     try {
         FSql.TransactionOrThrow(ABody);
         return true;
@@ -96,6 +108,22 @@ bool TDModule::RunWrite(const std::function<void()> &ABody)
         FLastWrite = TWriteFailure::FromException(error);
     }
     return false;
+}
+
+bool TDModule::IsKioskOperator() const
+{
+    return CurrentUser.Id > 0 && CurrentUser.Role == TRole::Kiosk;
+}
+
+QString TDModule::KioskRefusalText()
+{
+    return QStringLiteral("Киоску разрешены только вход и выход клиентов.");
+}
+
+void TDModule::RefuseToKiosk() const
+{
+    if (IsKioskOperator())
+        throw TDbError(KioskRefusalText());
 }
 
 bool TDModule::RefuseWrite(TWriteFailure::TReason AReason, const QString &AText)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "TActionLog.h"
-#include "TArchiveRotation.h"
 #include "TClientInside.h"
 #include "TClientListRow.h"
+#include "TCorrections.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
-#include "TSqlRunner.h"
 #include "TWriteFailure.h"
 
 #include <QDateTime>
@@ -15,11 +14,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
+#include <memory>
 
-class QThread;
+class TDailyBackup;
 class TMessageService;
+class TSqlRunner;
 struct TDatabaseLocation;
 struct TOverview;
 struct TServiceUseFilter;
@@ -39,7 +39,7 @@ public:
 
     // Start-up: data folder, connection with retries, schema version, operators, and then the
     // day's backup, which goes on in the background (see ArxivData).
-    void DataModuleCreate(QObject *Sender = nullptr);
+    void DataModuleCreate();
     // Asks a start-up still waiting for the database to give up, and a backup under way to stop
     // (it leaves no archive); for the end of the program.
     void RequestStop();
@@ -61,19 +61,13 @@ public:
     }
     // Called on the archive's thread before it copies the database (tests hold it there to
     // write meanwhile).
-    void SetBeforeArchiveCopy(std::function<void()> AHook)
-    {
-        FBeforeArchiveCopy = std::move(AHook);
-    }
+    void SetBeforeArchiveCopy(std::function<void()> AHook);
     // Called inside UpdateUser and DeleteUser once their checks have passed, before they write
     // (tests hold one desk there while another saves).
     void SetUserWriteChecked(std::function<void()> AHook) { FUserWriteChecked = std::move(AHook); }
     // Told at the start of each attempt of a write's transaction (tests commit a change from
     // another connection there, to make the write conflict).
-    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
-    {
-        FSql.SetAttemptStarted(std::move(AHook));
-    }
+    void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook);
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
@@ -101,19 +95,21 @@ public:
     // The day's backup: at the first start of a day, a ZIP archive of the database file in the
     // folder "backup" beside the program (beside the database when the program's folder cannot
     // be written). The copy is taken under the engine's backup lock on a thread of its own, so
-    // the database stays in use meanwhile; old archives are removed only once today's is there.
+    // the database stays in use meanwhile; old archives are removed only once today's is there
+    // (TDailyBackup; this module takes and lifts the lock).
+    // The name's spelling is kept on purpose for stored data and callers.
     void ArxivData();
     // Whether the day's archive is still being written.
-    bool IsBackupRunning() const { return FBackupThread != nullptr; }
+    bool IsBackupRunning() const;
     // Waits until the archive under way is complete (or failed), and finishes it.
     void WaitForBackup();
     // The folder of the archives chosen by the last backup; empty when there was none.
-    QString BackupFolder() const { return FBackupFolder; }
+    QString BackupFolder() const;
     // Writes a row of the journal of actions as the logged-in operator (TActionLog has the
     // codes); throws on failure. Called inside the transaction of the action it records, so a
     // failed action leaves no row.
-    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2,
-                    TMoney AParamMoney, const QString &AText = QString());
+    void AddToDBLog(PClient AClient, int AActionType, int AParam1, int AParam2, TMoney AParamMoney,
+                    const QString &AText = QString());
     // The journal of actions, newest first; AFilter is made by TActionLogFilter. An
     // administrator's reading only (throws TDbError otherwise).
     TActionLogList GetActionLog(const TSqlFilter &AFilter = {});
@@ -144,6 +140,11 @@ public:
     TUser GetUserById(int AUserId);
     TUserList GetUserList(bool AActiveOnly, const TSqlFilter &AFilter = {});
     QString GetRoleName(int ARole);
+    // Whether the logged-in operator is the self check-in kiosk (TRole::Kiosk): it may only
+    // check clients in and out; every other write is refused with KioskRefusalText() and the
+    // administrator's reads throw.
+    bool IsKioskOperator() const;
+    static QString KioskRefusalText();
 
     // --- Clients -------------------------------------------------------------------------
 
@@ -156,6 +157,14 @@ public:
     // their unchanged texts instead of holding a copy of its own.
     TClientListRows GetClientListWithVisits(bool AActiveOnly, const TSqlFilter &AFilter = {},
                                             const TClientListRows &AHeld = {});
+
+    // The client's photo as stored (JPEG); empty when the client has none.
+    QByteArray GetClientPhoto(int AClientId);
+    // Stores AJpeg as the client's photo in place of any earlier one; false when nothing was
+    // stored (LastWriteError() says why).
+    bool SetClientPhoto(int AClientId, const QByteArray &AJpeg);
+    // Removes the client's photo; true also when there was none.
+    bool DeleteClientPhoto(int AClientId);
 
     // --- Rooms, services, packets, periods -----------------------------------------------
 
@@ -208,8 +217,8 @@ public:
     bool StartVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets);
     // Closes the client's most recent open visit at AOutTime (now when invalid); a moment after
     // now is refused.
-    bool StopVisit(PClient AClient, const TServiceList &AServices, const TPacketList &APackets,
-                   const QString &AComments, const QDateTime &AOutTime = QDateTime());
+    bool StopVisit(PClient AClient, const QString &AComments,
+                   const QDateTime &AOutTime = QDateTime());
     TVisitList GetClientCurrentVisits(int AClientId);
     TVisit GetClientLastVisit(int AClientId);
     TVisitList GetClientVisitList(int AClientId, const TSqlFilter &AFilter = {});
@@ -236,6 +245,48 @@ public:
     // The statement GetSaleList runs (the benchmark runs it alone, for comparison).
     static QStringList SaleListStatement(const TSqlFilter &AFilter = {});
 
+    // --- Freezes and corrections ------------------------------------------------------------
+
+    // The client's usable purchases with an end that a freeze from AFirstDay would move on:
+    // services and packets not returned, whose uses are not all taken, ending after AFirstDay
+    // begins and after now.
+    TFreezeEntitlementList GetFreezableEntitlements(int AClientId, const QDate &AFirstDay);
+    // The yearly limit of frozen days ("FREEZE_DAYS_PER_YEAR", 30 when not set; 0: none).
+    int GetFreezeDaysPerYear();
+    // The days the client's freezes cover within the 365 days that end on ALastDay.
+    int GetFrozenDaysInYear(int AClientId, const QDate &ALastDay);
+    // Freezes the client's memberships from AFirstDay (today or later) to ALastDay: moves the end
+    // of each entitlement of GetFreezableEntitlements on by the days frozen, writes the freeze
+    // and journals it, in one transaction; the new freeze's Id, 0 when refused
+    // (LastWriteError()). Beyond the yearly limit only an administrator may freeze, and only
+    // with AOverLimitConfirmed: otherwise LastFreezeOverLimit() is true.
+    int FreezeClient(int AClientId, const QDate &AFirstDay, const QDate &ALastDay,
+                     const QString &AReason, bool AOverLimitConfirmed = false);
+    bool LastFreezeOverLimit() const { return FLastFreezeOverLimit; }
+    // The freeze that covers ADay; Id 0 when none.
+    TFreeze GetClientFreeze(int AClientId, const QDate &ADay);
+    // The client's freezes not deleted, the latest first.
+    TFreezeList GetClientFreezes(int AClientId);
+    // Ends the freeze today: the ends it moved on are moved back by the days not used (today
+    // and after), in one transaction, journaled.
+    bool EndFreeze(int AFreezeId);
+
+    // An administrator's: writes a payment of the opposite amount linked to APaymentId, lowers
+    // the deposit and journals it, in one transaction; the reversal's Id, 0 when refused
+    // (a payment reversed already or itself a reversal, a deposit that would go below zero).
+    int ReversePayment(int APaymentId, const QString &AReason);
+    // What a return of the purchase row AClientLinkId starts from; ClientLinkId 0 when none.
+    TPurchaseReturnInfo GetPurchaseReturnInfo(int AClientLinkId);
+    // An administrator's: returns the service or packet purchase AClientLinkId (a packet with
+    // its services), crediting AAmount (0 up to the amount paid) to the deposit, journaled, in
+    // one transaction. Refused for a service of a bought packet, a purchase returned already and
+    // one in use in an open visit.
+    bool ReturnPurchase(int AClientLinkId, TMoney AAmount, const QString &AReason);
+
+    // Every client whose deposit is not the payments (reversals included) minus the purchases
+    // (packets and services bought alone) plus the returns; by client Id.
+    TBalanceMismatchList CheckBalances();
+
     // --- Service-use report ----------------------------------------------------------------
 
     // One record per service used at least once under AFilter, by service Id: Id, Name (empty
@@ -246,7 +297,8 @@ public:
     // Merges the rows of each day and service into one; the number of groups merged.
     int CompactServiceUseCounts();
 
-    // The statement runner of this module's connection (tests and tools use it directly).
+    // The statement runner of this module's connection (tests and tools use it directly,
+    // through TSqlRunner.h).
     const TSqlRunner &Sql() const { return FSql; }
 
 signals:
@@ -260,12 +312,12 @@ signals:
 
 private:
     void ShowError(const QString &AText, const QString &ADetails = QString());
-    void ShowBackupWarning(const QString &AArchive, const QString &AReason);
     bool ConnectWithRetries(const TDatabaseLocation &ALocation);
-    bool PrepareBackupFolder(QString *AFolder, QString *AReason) const;
-    TArchiveRotation PlanRotation(const QString &AFolder) const;
+    // Hands the daily archive this module's ways of taking and lifting the engine's backup
+    // lock, and passes on its warnings and signals.
+    void SetUpBackup();
+    void BeginBackupLock();
     void EndBackupLock();
-    void CompleteBackup();
     // A row of the journal of actions: AAmount is a TMoney or null (no amount); ATime is the
     // moment the operation took for itself, now when invalid.
     void WriteLog(int AUserId, int AClientId, int AActionType, int AParam1, int AParam2,
@@ -278,6 +330,11 @@ private:
     bool RunWrite(const std::function<void()> &ABody);
     // Runs a purchase through RunWrite and sets FLastSaleError.
     void RunSale(const std::function<void()> &ABody);
+    // Throws TDbError when the kiosk asks for an administrator's reading or maintenance.
+    void RefuseToKiosk() const;
+    // Checks, inside a kiosk's check-in, that none of the rooms of AServices is full; the rooms'
+    // rows are locked first, so that two kiosks cannot both let in the last one.
+    void RequireKioskRoomsFree(const TServiceList &AServices);
     // A write refused before it began: records why and returns false.
     bool RefuseWrite(TWriteFailure::TReason AReason, const QString &AText);
     // A catalogue row (room, service or packet) as the journal tells of it: its name and price.
@@ -298,27 +355,26 @@ private:
     void CountLoginFailure(int AUserId);
 
     QString FConnectionName;
-    TSqlRunner FSql;
+    // The runner is the module's own: the statements' machinery stays out of this header.
+    std::unique_ptr<TSqlRunner> FSqlRunner;
+    TSqlRunner &FSql;
     QString FFullDBFileName;
     TWriteFailure FLastWrite;
     QString FLastOpenError;
     TSaleError FLastSaleError = TSaleError::None;
+    bool FLastFreezeOverLimit = false;
     bool FIsServer = false;
     TMessageService *FMessages = nullptr;
     std::function<void(int)> FPause;
     std::function<void(int)> FConnectProgress;
     std::function<QDateTime()> FClock;
     std::function<void(int)> FLoginDelay;
-    std::function<void()> FBeforeArchiveCopy;
     std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
+    // Set while a check-in or check-out runs: the only writes allowed to the kiosk.
+    bool FKioskWrite = false;
     bool FStopRequested = false;
-    QString FBackupFolder;
-    TArchiveRotation FRotation;
-    QThread *FBackupThread = nullptr;
-    QString FBackupError;
-    std::atomic<bool> FBackupCancel{false};
-    std::atomic<int> FBackupProgress{-1};
+    TDailyBackup *FBackup = nullptr;
 };
 
 // "30 дн.", "1 год", or "-" for periods without a count shown.

@@ -3,6 +3,7 @@
 #include "TActionLog.h"
 #include "TDbError.h"
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 // The journal of actions: its rows are written by the operations themselves, inside their own
 // transactions, and read by the journal window.

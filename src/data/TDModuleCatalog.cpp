@@ -2,6 +2,7 @@
 
 #include "TActionLog.h"
 #include "TCatalogRows.h"
+#include "TSqlRunner.h"
 
 #include "TDbError.h"
 
@@ -223,8 +224,7 @@ TRoomList TDModule::GetRoomListWithVolumeNow(bool AActiveOnly)
     // services of that room the visit holds.
     QStringList lines{"SELECT R.*, (SELECT COUNT(DISTINCT P.ID_CLIENT)",
                       "               FROM ROOM_PRESENCE P",
-                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW",
-                      " FROM ROOMS R",
+                      "              WHERE P.ID_ROOM = R.ID) AS VOLUME_NOW", " FROM ROOMS R",
                       " WHERE ((R.IS_DELETED = 0)OR(R.IS_DELETED IS NULL)) "};
     if (AActiveOnly)
         lines << "   AND (R.IS_ACTIVE > 0)";
@@ -309,8 +309,7 @@ TService TDModule::GetServiceById(int AServiceId)
     result.Id = 0;
     FSql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
                  " WHERE ID=" + IdText(AServiceId)},
-                {},
-                [&](const TSqlRow &ARow) {
+                {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadService(ARow);
                 });
@@ -398,8 +397,7 @@ TPacket TDModule::GetPacketById(int APacketId)
     result.Id = 0;
     FSql.Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
                  " WHERE ID=" + IdText(APacketId)},
-                {},
-                [&](const TSqlRow &ARow) {
+                {}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadPacket(ARow);
                 });
@@ -436,19 +434,19 @@ TPacketList TDModule::GetPacketList(bool AActiveOnly)
 QString TDModule::GetPeriodTypeStr(int APeriodType)
 {
     switch (APeriodType) {
-    case 0:
+    case TPeriodType::Once:
         return QStringLiteral("Разово");
-    case 1:
+    case TPeriodType::Minutes:
         return QStringLiteral("Минуты");
-    case 2:
+    case TPeriodType::Hours:
         return QStringLiteral("Час");
-    case 3:
+    case TPeriodType::Days:
         return QStringLiteral("Дней");
-    case 4:
+    case TPeriodType::Weeks:
         return QStringLiteral("Недели");
-    case 5:
+    case TPeriodType::Months:
         return QStringLiteral("Месяц");
-    case 6:
+    case TPeriodType::Years:
         return QStringLiteral("Год");
     default:
         return QString(QLatin1String(""));
@@ -459,16 +457,16 @@ QString GetPeriodStr(int APeriod, int APeriodType)
 {
     QString suffix;
     switch (APeriodType) {
-    case 3:
+    case TPeriodType::Days:
         suffix = QStringLiteral(" дн.");
         break;
-    case 4:
+    case TPeriodType::Weeks:
         suffix = QStringLiteral(" нед.");
         break;
-    case 5:
+    case TPeriodType::Months:
         suffix = QStringLiteral(" мес.");
         break;
-    case 6:
+    case TPeriodType::Years:
         suffix = QStringLiteral(" год");
         break;
     default:

@@ -1,5 +1,6 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 
@@ -34,6 +35,13 @@ TSqlFilter TClientVisitFilter::Make(int AChoice, const QDateTime &ANow)
         return {QStringLiteral(" AND (OPEN_VISITS > 0) "), {}};
     case NeverVisited:
         return {QStringLiteral(" AND (LAST_VISIT_CREATED IS NULL) "), {}};
+    case Frozen: {
+        const QDate today = (ANow.isValid() ? ANow : QDateTime::currentDateTime()).date();
+        return {QStringLiteral(" AND EXISTS (SELECT 1 FROM CLIENT_FREEZES F"
+                               " WHERE F.ID_CLIENT = CLIENTS.ID AND COALESCE(F.IS_DELETED, 0) = 0"
+                               " AND F.FIRST_DAY <= :frozenOn_ AND F.LAST_DAY >= :frozenOn_) "),
+                {{QStringLiteral("frozenOn_"), today}}};
+    }
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TDbError.h"
+#include "TSqlRunner.h"
 
 #include <exception>
 

@@ -2,8 +2,31 @@
 
 #include "TCatalogRows.h"
 #include "TPacketEntitlements.h"
+#include "TSqlRunner.h"
 
 // What a client has bought and may still use: service rows and packet purchases.
+
+namespace {
+
+// The last day of the latest freeze that moved the end of the entitlement on.
+const QString FrozenUntil = QStringLiteral(
+    "(SELECT MAX(F.LAST_DAY) FROM CLIENT_FREEZES F"
+    "   JOIN CLIENT_FREEZE_SERVICE L ON L.ID_FREEZE = F.ID"
+    "  WHERE L.ID_CLIENT_SERVICE = CLIENT_SERVICE.ID AND COALESCE(F.IS_DELETED, 0) = 0)");
+
+// The purchase's own amount, its return and its freeze.
+template<typename TItem> void ReadPurchaseState(const TSqlRow &ARow, TItem &AItem)
+{
+    AItem.ReturnTime = ARow.DateTime("RETURN_TIME");
+    AItem.ReturnReason = ARow.Str("RETURN_REASON");
+    if (!ARow.IsNull("RETURN_SUMMA_EXACT"))
+        AItem.ReturnSumma = ARow.Money("RETURN_SUMMA");
+    if (!ARow.IsNull("SUMMA_EXACT"))
+        AItem.ClientSumma = ARow.Money("SUMMA");
+    AItem.FrozenUntil = ARow.Date("FROZEN_UNTIL");
+}
+
+} // namespace
 
 TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 {
@@ -13,7 +36,11 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
         " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED, ",
         " CLIENT_SERVICE.START_TIME AS USER_START_TIME, ",
-        " CLIENT_SERVICE.STOP_TIME AS USER_STOP_TIME ",
+        " CLIENT_SERVICE.STOP_TIME AS USER_STOP_TIME, ",
+        " CLIENT_SERVICE.RETURN_TIME, CLIENT_SERVICE.RETURN_REASON, ",
+        " " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.RETURN_SUMMA") + ", ",
+        " " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.SUMMA") + ", ",
+        " " + FrozenUntil + " AS FROZEN_UNTIL ",
         " FROM SERVICES, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_SERVICE = SERVICES.ID) ",
         "   AND (CLIENT_SERVICE.ID_CLIENT = :clientId_) ",
@@ -21,6 +48,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
     };
     if (AActiveOnly) {
         lines << "   AND (SERVICES.IS_ACTIVE > 0)"
+              << "   AND (CLIENT_SERVICE.RETURN_TIME IS NULL)"
               << "   AND ((CLIENT_SERVICE.STOP_TIME > 'NOW')"
               << "     OR (CLIENT_SERVICE.STOP_TIME IS NULL))"
               << "   AND ((CLIENT_SERVICE.COUNT_INIT = 0)"
@@ -41,6 +69,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
             service.ClientLinkId = row.Int("ID_LINK");
             service.ClientStartTime = row.DateTime("USER_START_TIME");
             service.ClientStopTime = row.DateTime("USER_STOP_TIME");
+            ReadPurchaseState(row, service);
             result << service;
         });
     });
@@ -52,6 +81,11 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
     QStringList lines = {
         "SELECT PACKETS.*, CLIENT_SERVICE.ID AS ID_LINK, ",
         " CLIENT_SERVICE.START_TIME AS USER_START_TIME, ",
+        " CLIENT_SERVICE.STOP_TIME AS USER_STOP_TIME, ",
+        " CLIENT_SERVICE.RETURN_TIME, CLIENT_SERVICE.RETURN_REASON, ",
+        " " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.RETURN_SUMMA") + ", ",
+        " " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.SUMMA") + ", ",
+        " " + FrozenUntil + " AS FROZEN_UNTIL, ",
         " " + TSqlRunner::MoneyColumn("PACKETS.PRICE"),
         " FROM PACKETS, CLIENT_SERVICE",
         " WHERE (CLIENT_SERVICE.ID_PACKET = PACKETS.ID) ",
@@ -60,6 +94,7 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
     };
     if (AActiveOnly) {
         lines << "   AND (PACKETS.IS_ACTIVE > 0)"
+              << "   AND (CLIENT_SERVICE.RETURN_TIME IS NULL)"
               << "   AND ((CLIENT_SERVICE.STOP_TIME > 'NOW')"
               << "     OR (CLIENT_SERVICE.STOP_TIME IS NULL))";
     }
@@ -74,6 +109,8 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
             TPacket packet = ReadPacket(row);
             packet.ClientLinkId = row.Int("ID_LINK");
             packet.ClientStartTime = row.DateTime("USER_START_TIME");
+            packet.ClientStopTime = row.DateTime("USER_STOP_TIME");
+            ReadPurchaseState(row, packet);
             result << packet;
         });
 

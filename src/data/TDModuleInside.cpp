@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include "TSqlRunner.h"
+
 #include <QHash>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
 #include "TOverview.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 #include <algorithm>
 
@@ -22,12 +23,15 @@ TPayment ReadPayment(const TSqlRow &ARow)
     payment.PayTime = ARow.DateTime("CREATED_TIME");
     payment.ManagerId = ARow.Int("CREATED_BY");
     payment.Comments = ARow.Str("COMMENTS");
+    payment.ReversedId = ARow.Int("ID_REVERSED");
+    payment.ReversalId = ARow.Int("REVERSAL_ID");
     return payment;
 }
 
 const QStringList SelectPayments = {
     "SELECT PAYMENTS.*, CLIENTS.FIRST_NAME, " + TSqlRunner::MoneyColumn("PAYMENTS.SUMMA") + ", ",
-    "  CLIENTS.LAST_NAME, CLIENTS.MIDDLE_NAME ",
+    "  CLIENTS.LAST_NAME, CLIENTS.MIDDLE_NAME, ",
+    "  (SELECT R.ID FROM PAYMENTS R WHERE R.ID_REVERSED = PAYMENTS.ID) AS REVERSAL_ID ",
     " FROM PAYMENTS, CLIENTS",
 };
 

@@ -2,6 +2,7 @@
 
 #include "TDbError.h"
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 // Purchases of services and packets. Each writes the entitlement rows and charges the deposit in
 // one transaction, so a failure leaves both exactly as they were.

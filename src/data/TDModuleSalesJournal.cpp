@@ -1,5 +1,7 @@
 #include "TDModule.h"
 
+#include "TSqlRunner.h"
+
 #include <algorithm>
 
 // The sales journal: what was sold, to whom and for how much.
@@ -19,6 +21,12 @@ TSale ReadSale(const TSqlRow &ARow)
     sale.ItemName = ARow.Str("ITEM_NAME");
     sale.Price = ARow.Money("SUMMA");
     sale.Comments = ARow.Str("COMMENTS");
+    if (ARow.Has("RETURN_TIME")) {
+        sale.ReturnTime = ARow.DateTime("RETURN_TIME");
+        sale.ReturnReason = ARow.Str("RETURN_REASON");
+        if (!ARow.IsNull("RETURN_SUMMA_EXACT"))
+            sale.ReturnSumma = ARow.Money("RETURN_SUMMA");
+    }
     return sale;
 }
 
@@ -32,6 +40,8 @@ QStringList TDModule::SaleListStatement(const TSqlFilter &AFilter)
         "SELECT CLIENT_SERVICE.ID, CLIENT_SERVICE.CREATED_TIME, CLIENT_SERVICE.ID_CLIENT, ",
         "  CLIENT_SERVICE.ID_SERVICE, CLIENT_SERVICE.ID_PACKET, CLIENT_SERVICE.SUMMA, ",
         "  " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.SUMMA") + ", ",
+        "  CLIENT_SERVICE.RETURN_TIME, CLIENT_SERVICE.RETURN_REASON, ",
+        "  " + TSqlRunner::MoneyColumn("CLIENT_SERVICE.RETURN_SUMMA") + ", ",
         "  CLIENT_SERVICE.COMMENTS, CLIENTS.LAST_NAME, CLIENTS.FIRST_NAME, CLIENTS.MIDDLE_NAME, ",
         "  COALESCE(PACKETS.NAME, SERVICES.NAME, '') AS ITEM_NAME",
         " FROM CLIENT_SERVICE",

@@ -2,6 +2,7 @@
 
 #include "TServiceUseCounts.h"
 #include "TServiceUseFilter.h"
+#include "TSqlRunner.h"
 
 // The service-use report. A use is one service recorded at a check-in: a CLIENT_ACTION_SERVICE
 // row of a CLIENT_ACTION of type 1. Without a client in the filter the per-day counts that the
@@ -90,11 +91,13 @@ bool TServiceUseCounts::AddUp(const TSqlRunner &ASql)
 
 void TDModule::RebuildServiceUseCounts()
 {
+    RefuseToKiosk();
     TServiceUseCounts::Rebuild(FSql);
 }
 
 int TDModule::CompactServiceUseCounts()
 {
+    RefuseToKiosk();
     struct TGroup
     {
         QVariant Date;

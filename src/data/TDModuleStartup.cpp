@@ -1,26 +1,18 @@
 #include "TDModule.h"
 
-#include "TArchiveRotation.h"
+#include "TDailyBackup.h"
 #include "TDatabaseFile.h"
 #include "TDatabaseLocation.h"
 #include "TDbError.h"
-#include "TFileErrors.h"
 #include "TMessageService.h"
 #include "TSchemaMigration.h"
-#include "TZipArchive.h"
+#include "TSqlRunner.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Start-up, options, schema version, backup and action log.
 
@@ -87,9 +79,8 @@ QString UnusableSettingsMessage(const QString &AName, const QString &AReason)
 
 } // namespace
 
-void TDModule::DataModuleCreate(QObject *Sender)
+void TDModule::DataModuleCreate()
 {
-    Q_UNUSED(Sender);
     DataFolder = UserDataFolder();
     CurrentUser = TUser();
     CurrentClient = TClient();
@@ -151,7 +142,7 @@ void TDModule::DataModuleCreate(QObject *Sender)
 void TDModule::RequestStop()
 {
     FStopRequested = true;
-    FBackupCancel = true;
+    FBackup->RequestStop();
 }
 
 bool TDModule::ConnectWithRetries(const TDatabaseLocation &ALocation)
@@ -272,112 +263,51 @@ int TDModule::UpdateDBStructure(int ADBVer)
     return TSchemaMigration::Migrate(FSql, ADBVer);
 }
 
-bool TDModule::PrepareBackupFolder(QString *AFolder, QString *AReason) const
+void TDModule::SetUpBackup()
 {
-    // The folder beside the program; when that one cannot be made, the one beside the database.
-    QStringList candidates;
-    if (!ConfigData.ProgramPath.isEmpty())
-        candidates << QDir::cleanPath(ConfigData.ProgramPath) + QStringLiteral("/backup");
-    candidates << QFileInfo(FFullDBFileName).absolutePath() + QStringLiteral("/backup");
-    int error = 0;
-    for (const QString &folder : std::as_const(candidates)) {
-        const QByteArray path = QFile::encodeName(folder);
-        if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-            error = errno;
-            continue;
+    // Taking and lifting the lock are statements of this module's connection, so they run on
+    // its thread; the archive's thread only copies the file.
+    const auto reason = [](const std::function<void()> &AStep) {
+        try {
+            AStep();
+        } catch (const std::exception &error) {
+            return ExceptionText(error);
         }
-        struct stat info
-        {
-        };
-        if (stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            error = ENOTDIR;
-            continue;
-        }
-        // The archives hold personal data and password hashes: the owner's eyes only.
-        if (info.st_uid == geteuid() && (info.st_mode & 077) != 0)
-            chmod(path.constData(), 0700);
-        *AFolder = folder;
-        return true;
-    }
-    *AReason = QStringLiteral("не удалось создать папку %1: %2")
-                   .arg(QDir::toNativeSeparators(candidates.constLast()), FileErrorText(error));
-    return false;
+        return QString();
+    };
+    FBackup->SetLock([this, reason] { return reason([this] { BeginBackupLock(); }); },
+                     [this, reason] { return reason([this] { EndBackupLock(); }); });
+    FBackup->SetWarning([this](const QString &AText) {
+        if (FMessages)
+            FMessages->Warning(AText);
+    });
+    connect(FBackup, &TDailyBackup::Progress, this, &TDModule::BackupProgress);
+    connect(FBackup, &TDailyBackup::Finished, this, &TDModule::BackupFinished);
 }
 
-TArchiveRotation TDModule::PlanRotation(const QString &AFolder) const
+void TDModule::SetBeforeArchiveCopy(std::function<void()> AHook)
 {
-    return PlanArchiveRotation(AFolder, Now().date());
+    FBackup->SetBeforeCopy(std::move(AHook));
 }
 
 void TDModule::ArxivData()
 {
-    FBackupFolder.clear();
-    try {
-        EndBackupLock();
-    } catch (const std::exception &) {
-        // Tried again before the next archive, where a failure is reported.
-    }
-    QString folder;
-    QString reason;
-    if (!PrepareBackupFolder(&folder, &reason)) {
-        ShowBackupWarning(QString(), reason);
-        return;
-    }
-    FBackupFolder = folder;
-    FRotation = PlanRotation(folder);
-    if (QFileInfo::exists(FRotation.Archive)) {
-        for (const QString &name : std::as_const(FRotation.Obsolete))
-            QFile::remove(name);
-        return;
-    }
-    // Whether the archive can be written is known before the database is locked and read.
-    const QByteArray partial = QFile::encodeName(FRotation.Partial);
-    const int probe = open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (probe < 0) {
-        ShowBackupWarning(FRotation.Archive, FileErrorText(errno));
-        return;
-    }
-    close(probe);
-    unlink(partial.constData());
+    FBackup->Start(FFullDBFileName, ConfigData.ProgramPath, Now().date());
+}
 
-    // The engine writes nothing into the file while its backup lock is held (changes wait
-    // beside it), so the copy is consistent while the program works on.
-    try {
-        EndBackupLock();
-        FSql.Exec({QStringLiteral("ALTER DATABASE BEGIN BACKUP")}, {});
-    } catch (const std::exception &error) {
-        ShowBackupWarning(FRotation.Archive, ExceptionText(error));
-        return;
-    }
-    FBackupCancel = FStopRequested;
-    FBackupProgress = -1;
-    FBackupError.clear();
-    // The thread only reads the database file and writes the archive; it never uses the
-    // connection, which stays on this thread.
-    const QString source = FFullDBFileName;
-    const QString target = FRotation.Partial;
-    const QString entryName = QFileInfo(FFullDBFileName).fileName();
-    FBackupThread = QThread::create([this, source, target, entryName] {
-        if (FBeforeArchiveCopy)
-            FBeforeArchiveCopy();
-        TZipArchive::TOptions options;
-        options.Cancel = &FBackupCancel;
-        options.Filter = TDatabaseFile::ClearBackupLock;
-        options.Progress = [this](qint64 ADone, qint64 ATotal) {
-            const int percent = ATotal > 0 ? int(ADone * 100 / ATotal) : 100;
-            if (FBackupProgress.exchange(percent) != percent)
-                QMetaObject::invokeMethod(
-                    this, [this, percent] { emit BackupProgress(percent); }, Qt::QueuedConnection);
-        };
-        try {
-            TZipArchive::WriteSingleFile(target, source, entryName, options);
-        } catch (const std::exception &error) {
-            FBackupError = ExceptionText(error);
-        }
-    });
-    connect(FBackupThread, &QThread::finished, this, &TDModule::CompleteBackup,
-            Qt::QueuedConnection);
-    FBackupThread->start();
+bool TDModule::IsBackupRunning() const
+{
+    return FBackup->IsRunning();
+}
+
+QString TDModule::BackupFolder() const
+{
+    return FBackup->Folder();
+}
+
+void TDModule::BeginBackupLock()
+{
+    FSql.Exec({QStringLiteral("ALTER DATABASE BEGIN BACKUP")}, {});
 }
 
 void TDModule::EndBackupLock()
@@ -393,49 +323,5 @@ void TDModule::EndBackupLock()
 
 void TDModule::WaitForBackup()
 {
-    if (FBackupThread) {
-        FBackupThread->wait();
-        CompleteBackup();
-    }
-}
-
-void TDModule::CompleteBackup()
-{
-    if (!FBackupThread)
-        return;
-    FBackupThread->wait();
-    delete FBackupThread;
-    FBackupThread = nullptr;
-
-    QString reason = FBackupError;
-    try {
-        EndBackupLock();
-    } catch (const std::exception &error) {
-        if (reason.isEmpty())
-            reason = ExceptionText(error);
-    }
-    if (reason.isEmpty() && !QFile::rename(FRotation.Partial, FRotation.Archive))
-        reason
-            = QFileInfo::exists(FRotation.Archive) ? FileErrorText(EEXIST) : FileErrorText(EACCES);
-    if (!reason.isEmpty()) {
-        QFile::remove(FRotation.Partial);
-        if (!FBackupCancel)
-            ShowBackupWarning(FRotation.Archive, reason);
-        emit BackupFinished(false);
-        return;
-    }
-    for (const QString &name : std::as_const(FRotation.Obsolete))
-        QFile::remove(name);
-    emit BackupFinished(true);
-}
-
-void TDModule::ShowBackupWarning(const QString &AArchive, const QString &AReason)
-{
-    if (!FMessages)
-        return;
-    const QString what = AArchive.isEmpty() ? QStringLiteral("Не удалось создать архив БД:")
-                                            : QStringLiteral("Не удалось создать архив БД %1:")
-                                                  .arg(QDir::toNativeSeparators(AArchive));
-    FMessages->Warning(what + QChar('\n') + AReason
-                       + QStringLiteral("\nРабота продолжается без нового архива."));
+    FBackup->Wait();
 }

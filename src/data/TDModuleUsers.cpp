@@ -3,6 +3,7 @@
 #include "TColumnLengths.h"
 #include "TDbError.h"
 #include "TPasswordHash.h"
+#include "TSqlRunner.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -45,7 +46,7 @@ void WaitWithEvents(int AMilliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-constexpr int AdministratorRole = 1;
+constexpr int AdministratorRole = TRole::Administrator;
 
 const char *const NotAdministratorText = "Управлять пользователями может только администратор.";
 const char *const NoPasswordText = "Задайте пароль нового пользователя.";
@@ -74,7 +75,7 @@ struct TStoredUser
     int Role = 0;
     bool IsActive = false;
 
-    bool IsActiveAdministrator() const { return Found && IsActive && Role == AdministratorRole; }
+    bool IsActiveAdministrator() const { return Found && IsActive && Role == TRole::Administrator; }
 };
 
 TStoredUser ReadStoredUser(const TSqlRunner &ASql, int AUserId)
@@ -106,7 +107,7 @@ void RequireAnotherAdministrator(const TSqlRunner &ASql, int AUserId)
     ASql.Select({QStringLiteral("SELECT ID FROM USERS"),
                  QStringLiteral(" WHERE (ROLE = :role_) AND (IS_ACTIVE > 0) AND (IS_DELETED = 0)"),
                  QStringLiteral(" WITH LOCK")},
-                {{QStringLiteral("role_"), AdministratorRole}}, [&](const TSqlRow &ARow) {
+                {{QStringLiteral("role_"), TRole::Administrator}}, [&](const TSqlRow &ARow) {
                     if (ARow.Int("ID") != AUserId)
                         ++others;
                 });
@@ -279,11 +280,11 @@ void TDModule::CheckUserTable()
     const QList<TDefaultUser> defaults{
         {QStringLiteral("admin"),
          TPasswordHash::Hash(EnvironmentOr("TARVELION_ADMIN_PASSWORD", QStringLiteral("Quorv947"))),
-         1, QStringLiteral("Администратор")},
+         TRole::Administrator, QStringLiteral("Администратор")},
         {QStringLiteral("manager"),
          TPasswordHash::Hash(
              EnvironmentOr("TARVELION_MANAGER_PASSWORD", QStringLiteral("GlimPostern"))),
-         0, QStringLiteral("Менеджер")},
+         TRole::Manager, QStringLiteral("Менеджер")},
     };
     for (const TDefaultUser &user : defaults) {
         if (user.Hash.isEmpty())
@@ -387,7 +388,7 @@ bool TDModule::UpdateUser(PUser AUser)
         if (!AUser->Password.isEmpty() && hash.isEmpty())
             Refuse(Text(HashFailedText));
         RequireFreeLogin(FSql, AUser->Login, AUser->Id);
-        const bool staysAdministrator = AUser->IsActive && AUser->Role == AdministratorRole;
+        const bool staysAdministrator = AUser->IsActive && AUser->Role == TRole::Administrator;
         if (!staysAdministrator && ReadStoredUser(FSql, AUser->Id).IsActiveAdministrator())
             RequireAnotherAdministrator(FSql, AUser->Id);
         if (FUserWriteChecked)
@@ -435,6 +436,7 @@ bool TDModule::CurrentUserIsAdministrator()
 
 TUser TDModule::GetUserById(int AUserId)
 {
+    RefuseToKiosk();
     TUser result;
     FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                  QStringLiteral(" WHERE IS_DELETED=0 "),
@@ -448,6 +450,7 @@ TUser TDModule::GetUserById(int AUserId)
 
 TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 {
+    RefuseToKiosk();
     QStringList lines{QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
                       QStringLiteral(" WHERE (IS_DELETED = 0) ")};
     if (AActiveOnly)
@@ -461,10 +464,12 @@ TUserList TDModule::GetUserList(bool AActiveOnly, const TSqlFilter &AFilter)
 QString TDModule::GetRoleName(int ARole)
 {
     switch (ARole) {
-    case 0:
+    case TRole::Manager:
         return QStringLiteral("Менеджер");
-    case 1:
+    case TRole::Administrator:
         return QStringLiteral("Администратор");
+    case TRole::Kiosk:
+        return QStringLiteral("Киоск");
     default:
         return {};
     }

@@ -2,8 +2,10 @@
 
 #include "TDbError.h"
 #include "TSalesHelpers.h"
+#include "TSqlRunner.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 // Visits: check-in with the services used, check-out, and the reads of a client's visits.
 
@@ -49,10 +51,18 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
         return RefuseWrite(TWriteFailure::TReason::Constraint,
                            QStringLiteral("Не выбраны услуги."));
 
+    const QScopedValueRollback<bool> kioskWrite(FKioskWrite, true);
     return RunWrite([&] {
         RequireRow(FSql, "CLIENTS", AClient->Id, TWriteFailure::TRecord::Client);
+        // Nobody may use a frozen membership, whichever desk or card scan asks.
+        const TFreeze freeze = GetClientFreeze(AClient->Id, now.date());
+        if (freeze.Id > 0)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint, FrozenUntilText(freeze.LastDay));
         for (const TService &service : AServices)
             RequireRow(FSql, "SERVICES", service.Id, TWriteFailure::TRecord::Service);
+        // Nobody at the kiosk can see the room, so a full one is not entered from there.
+        if (IsKioskOperator())
+            RequireKioskRoomsFree(AServices);
         // The new ID comes from the insert itself: two check-ins in one instant stay apart.
         const int id = FSql.InsertReturningId(
             {"INSERT INTO CLIENT_ACTION ", "(ID_CLIENT, IN_TIME, ACTION_TYPE, ",
@@ -82,7 +92,8 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
                     {"UPDATE CLIENT_SERVICE SET ", " COUNT_USED = COUNT_USED + 1 ",
                      " WHERE (ID = :id_) ", "   AND (ID_CLIENT = :clientId_) ",
                      "   AND (ID_SERVICE = :serviceId_) ",
-                     "   AND (COALESCE(COUNT_INIT, 0) = 0 OR COALESCE(COUNT_USED, 0) < COUNT_INIT)"},
+                     "   AND (COALESCE(COUNT_INIT, 0) = 0 OR COALESCE(COUNT_USED, 0) < COUNT_INIT)",
+                     "   AND (RETURN_TIME IS NULL)"},
                     {{"id_", service.ClientLinkId},
                      {"clientId_", AClient->Id},
                      {"serviceId_", service.Id}});
@@ -102,8 +113,7 @@ bool TDModule::StartVisit(PClient AClient, const TServiceList &AServices,
     });
 }
 
-bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketList &,
-                         const QString &AComments, const QDateTime &AOutTime)
+bool TDModule::StopVisit(PClient AClient, const QString &AComments, const QDateTime &AOutTime)
 {
     if (!AClient)
         return RefuseWrite(TWriteFailure::TReason::RecordGone,
@@ -126,6 +136,7 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
     if (outTime > now)
         return RefuseWrite(TWriteFailure::TReason::Constraint,
                            QStringLiteral("Время выхода ещё не наступило."));
+    const QScopedValueRollback<bool> kioskWrite(FKioskWrite, true);
     return RunWrite([&] {
         // Closed only while still open: another desk may have checked the client out meanwhile.
         const int changed
@@ -138,6 +149,35 @@ bool TDModule::StopVisit(PClient AClient, const TServiceList &, const TPacketLis
         WriteLog(CurrentUser.Id, AClient->Id, TActionLog::CheckOut, visitId, 0, QVariant(),
                  AComments, now);
     });
+}
+
+void TDModule::RequireKioskRoomsFree(const TServiceList &AServices)
+{
+    QList<int> roomIds;
+    for (const TService &service : AServices) {
+        if (service.RoomId > 0 && !roomIds.contains(service.RoomId))
+            roomIds << service.RoomId;
+    }
+    for (const int roomId : std::as_const(roomIds)) {
+        QString name;
+        int volume = 0;
+        // The row lock makes a second kiosk wait for this check-in and then count it.
+        FSql.Select({"SELECT NAME, VOLUME FROM ROOMS WHERE ID = :roomId_ WITH LOCK"},
+                    {{"roomId_", roomId}}, [&](const TSqlRow &ARow) {
+                        name = ARow.Str("NAME");
+                        volume = ARow.Int("VOLUME");
+                    });
+        // A capacity of 0 is no limit.
+        if (volume <= 0)
+            continue;
+        int inside = 0;
+        FSql.Select({"SELECT COUNT(DISTINCT ID_CLIENT) AS N FROM ROOM_PRESENCE",
+                     " WHERE ID_ROOM = :roomId_"},
+                    {{"roomId_", roomId}}, [&](const TSqlRow &ARow) { inside = ARow.Int("N"); });
+        if (inside >= volume)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                QStringLiteral("Зал «%1» заполнен.").arg(name));
+    }
 }
 
 TVisitList TDModule::GetClientCurrentVisits(int AClientId)
@@ -200,21 +240,21 @@ TVisitList TDModule::GetClientVisitListWithServices(int AClientId)
         for (qsizetype i = 0; i < result.size(); ++i)
             byId.insert(result.at(i).Id, i);
         // One read for the services of all the visits, not one per visit.
-        FSql.Select({"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
-                     "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
-                     " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
-                     " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
-                     "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",
-                     "   AND (CLIENT_ACTION.ACTION_TYPE = :actionType_)",
-                     "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)",
-                     " ORDER BY CLIENT_ACTION_SERVICE.ID"},
-                    {{"clientId_", AClientId}, {"actionType_", VisitActionType}},
-                    [&](const TSqlRow &row) {
-                        const auto it = byId.constFind(row.Int("ID_ACTION"));
-                        if (it == byId.constEnd())
-                            return;
-                        result[*it].Services << ReadVisitService(row);
-                    });
+        FSql.Select(
+            {"SELECT CLIENT_ACTION_SERVICE.ID, CLIENT_ACTION_SERVICE.ID_ACTION, ",
+             "  SERVICES.NAME, SERVICES.PRICE, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
+             " FROM CLIENT_ACTION_SERVICE, CLIENT_ACTION, SERVICES",
+             " WHERE (CLIENT_ACTION_SERVICE.ID_ACTION = CLIENT_ACTION.ID) ",
+             "   AND (CLIENT_ACTION.ID_CLIENT = :clientId_) ",
+             "   AND (CLIENT_ACTION.ACTION_TYPE = :actionType_)",
+             "   AND (CLIENT_ACTION_SERVICE.ID_SERVICE = SERVICES.ID)",
+             " ORDER BY CLIENT_ACTION_SERVICE.ID"},
+            {{"clientId_", AClientId}, {"actionType_", VisitActionType}}, [&](const TSqlRow &row) {
+                const auto it = byId.constFind(row.Int("ID_ACTION"));
+                if (it == byId.constEnd())
+                    return;
+                result[*it].Services << ReadVisitService(row);
+            });
     });
     return result;
 }

@@ -66,11 +66,11 @@ TSqlFilter ClientName(const QString &ATable, const QString &AText, const QString
 TSqlFilter TPaymentFilter::Sql() const
 {
     using namespace TListConditions;
-    TSqlFilter filter = Period(QStringLiteral("PAYMENTS.CREATED_TIME"), From, To,
-                               QStringLiteral("payTime"));
+    TSqlFilter filter
+        = Period(QStringLiteral("PAYMENTS.CREATED_TIME"), From, To, QStringLiteral("payTime"));
     if (HasSumma)
-        filter = filter.And(Amount(QStringLiteral("PAYMENTS.SUMMA"), Summa,
-                                   QStringLiteral("summaKopecks_")));
+        filter = filter.And(
+            Amount(QStringLiteral("PAYMENTS.SUMMA"), Summa, QStringLiteral("summaKopecks_")));
     return filter
         .And(Id(QStringLiteral("PAYMENTS.ID_CLIENT"), ClientId, QStringLiteral("clientId_")))
         .And(TListConditions::ClientName(QStringLiteral("CLIENTS"), ClientName,

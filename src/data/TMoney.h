@@ -55,7 +55,9 @@ public:
     constexpr auto operator<=>(const TMoney &) const = default;
 
 private:
-    constexpr explicit TMoney(qint64 AKopecks) : FKopecks(AKopecks) {}
+    constexpr explicit TMoney(qint64 AKopecks)
+        : FKopecks(AKopecks)
+    {}
 
     qint64 FKopecks = 0;
 };

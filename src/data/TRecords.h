@@ -16,6 +16,34 @@ struct TPacket;
 using TServiceList = QList<TService>;
 using TPacketList = QList<TPacket>;
 
+// Gender codes (TClient::Gender, TUser::Gender), as stored in GENDER.
+namespace TGender {
+constexpr int NotSet = 0;
+constexpr int Male = 1;
+constexpr int Female = 2;
+} // namespace TGender
+
+// Period type codes (TService::PeriodType, TPacket::PeriodType), as stored in PERIOD_TYPE: the
+// unit in which Period counts. Their order is the order of the units in the editors' lists.
+namespace TPeriodType {
+constexpr int Once = 0;
+constexpr int Minutes = 1;
+constexpr int Hours = 2;
+constexpr int Days = 3;
+constexpr int Weeks = 4;
+constexpr int Months = 5;
+constexpr int Years = 6;
+} // namespace TPeriodType
+
+// Role codes (TUser::Role), as stored in ROLE; they equal the positions of the roles' names in
+// the user editor's role list.
+namespace TRole {
+constexpr int Manager = 0;
+constexpr int Administrator = 1;
+// The self check-in screen by the entrance: it checks clients in and out and does nothing else.
+constexpr int Kiosk = 2;
+} // namespace TRole
+
 struct TClient
 {
     int Id = 0;
@@ -24,8 +52,8 @@ struct TClient
     QString MiddleName;
     QString Phone;
     QString Email;
-    QDate Bithday;
-    int Gender = 0; // 1 male, 2 female, 0 not set
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     QString Address;
     QString PassportNumber;
     QDate PassportDate;
@@ -57,7 +85,7 @@ struct TService
     int CountUsed = 0;
     TMoney Price;
     int Period = 0;
-    int PeriodType = 0;
+    int PeriodType = TPeriodType::Once;
     int RoomId = 0;
     int Volume = 0;
     QDate StartDate;
@@ -71,6 +99,11 @@ struct TService
     int ClientLinkId = 0;      // the client's entitlement row (CLIENT_SERVICE.ID)
     QDateTime ClientStartTime; // the start of that entitlement, as chosen at the purchase
     QDateTime ClientStopTime;  // the end of that entitlement; invalid when it has none
+    TMoney ClientSumma;        // the amount that entitlement's purchase recorded
+    QDateTime ReturnTime;      // when that entitlement was returned; invalid while it stands
+    TMoney ReturnSumma;        // the amount its return credited
+    QString ReturnReason;
+    QDate FrozenUntil; // the last day of the latest freeze that moved its end on
 };
 
 struct TPacket
@@ -80,7 +113,7 @@ struct TPacket
     QString Comments;
     TMoney Price;
     int Period = 0;
-    int PeriodType = 0;
+    int PeriodType = TPeriodType::Once;
     QDate StartDate;
     QTime StartTime;
     QDate StopDate;
@@ -91,6 +124,12 @@ struct TPacket
     TServiceList Services;
     int ClientLinkId = 0;      // the client's purchase row of the packet (CLIENT_SERVICE.ID)
     QDateTime ClientStartTime; // the start of that purchase
+    QDateTime ClientStopTime;  // the end of that purchase; invalid when it has none
+    TMoney ClientSumma;        // the amount the purchase charged
+    QDateTime ReturnTime;      // when the purchase was returned; invalid while it stands
+    TMoney ReturnSumma;        // the amount its return credited
+    QString ReturnReason;
+    QDate FrozenUntil; // the last day of the latest freeze that moved its end on
 };
 
 struct TVisit
@@ -120,6 +159,8 @@ struct TPayment
     QDateTime PayTime;
     int ManagerId = 0;
     QString Comments;
+    int ReversedId = 0; // on a reversal (сторно): the payment it reverses
+    int ReversalId = 0; // the reversal of this payment; 0 while it stands
 };
 
 // One sale of the sales journal: a service sold alone, or a packet with the services it gave.
@@ -134,6 +175,9 @@ struct TSale
     QString ItemName;
     TMoney Price;
     QString Comments;
+    QDateTime ReturnTime; // when the sale was returned; invalid while it stands
+    TMoney ReturnSumma;   // the amount its return credited
+    QString ReturnReason;
 };
 
 struct TUser
@@ -146,15 +190,15 @@ struct TUser
     QString Email;
     QString Login;
     QString Password;
-    QDate Bithday;
-    int Gender = 0;
+    QDate Bithday; // spelling kept on purpose for stored data and callers
+    int Gender = TGender::NotSet;
     QString Address;
     QDateTime CreatedTime;
     bool IsActive = false;
     bool IsDeleted = false;
     QDateTime DeletedTime;
     QString Comments;
-    int Role = 0; // 0 manager, 1 administrator
+    int Role = TRole::Manager;
     int AccessRights = 0;
     QDateTime LastLogin; // the last successful login; invalid when never
 };

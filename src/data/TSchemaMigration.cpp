@@ -93,16 +93,16 @@ TStep Column(int AVersion, const QString &ATable, const QString &AColumn)
                       {{"table_", Upper(ATable)}, {"column_", Upper(AColumn)}});
     };
     step.Apply = [=](const TSqlRunner &ASql) {
-        ASql.ExecUnprepared(QStringLiteral("ALTER TABLE %1 ADD %2")
-                                .arg(ATable, ColumnDefinition(ATable, AColumn)));
+        ASql.ExecUnprepared(
+            QStringLiteral("ALTER TABLE %1 ADD %2").arg(ATable, ColumnDefinition(ATable, AColumn)));
     };
     return step;
 }
 
 // A structure step that creates the schema's object AName of AKind unless ACatalogue (a query
 // on the system tables taking :name_) finds it.
-TStep SchemaObject(int AVersion, const QString &ALabel, const QString &AKind, const char *ACatalogue,
-                   const QString &AName)
+TStep SchemaObject(int AVersion, const QString &ALabel, const QString &AKind,
+                   const char *ACatalogue, const QString &AName)
 {
     TStep step;
     step.Version = AVersion;
@@ -179,8 +179,12 @@ TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
     step.Version = AVersion;
     step.Stage = TStage::Data;
     step.Name = AName;
-    step.IsDone = [=](const TSqlRunner &ASql) { return !Exists(ASql, ARows, {}); };
-    step.Apply = [=](const TSqlRunner &ASql) { ASql.Exec(AUpdate, {}); };
+    step.IsDone = [=](const TSqlRunner &ASql) {
+        return !Exists(ASql, ARows, {});
+    };
+    step.Apply = [=](const TSqlRunner &ASql) {
+        ASql.Exec(AUpdate, {});
+    };
     return step;
 }
 
@@ -190,17 +194,15 @@ TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
 const QString LastVisitTime = QStringLiteral(
     "(SELECT FIRST 1 A.IN_TIME FROM CLIENT_ACTION A"
     " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1 ORDER BY A.CREATED_TIME DESC)");
-const QString LastVisitCreated = QStringLiteral(
-    "(SELECT MAX(A.CREATED_TIME) FROM CLIENT_ACTION A"
-    " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1)");
-const QString OpenVisits = QStringLiteral(
-    "(SELECT COUNT(*) FROM CLIENT_ACTION A"
-    " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1 AND A.OUT_TIME IS NULL)");
-const QString VisitFiguresDiffer
-    = QStringLiteral(" WHERE C.OPEN_VISITS IS DISTINCT FROM %1"
-                     "    OR C.LAST_VISIT_CREATED IS DISTINCT FROM %2"
-                     "    OR C.LAST_VISIT_TIME IS DISTINCT FROM %3")
-          .arg(OpenVisits, LastVisitCreated, LastVisitTime);
+const QString LastVisitCreated = QStringLiteral("(SELECT MAX(A.CREATED_TIME) FROM CLIENT_ACTION A"
+                                                " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1)");
+const QString OpenVisits
+    = QStringLiteral("(SELECT COUNT(*) FROM CLIENT_ACTION A"
+                     " WHERE A.ID_CLIENT = C.ID AND A.ACTION_TYPE = 1 AND A.OUT_TIME IS NULL)");
+const QString VisitFiguresDiffer = QStringLiteral(" WHERE C.OPEN_VISITS IS DISTINCT FROM %1"
+                                                  "    OR C.LAST_VISIT_CREATED IS DISTINCT FROM %2"
+                                                  "    OR C.LAST_VISIT_TIME IS DISTINCT FROM %3")
+                                       .arg(OpenVisits, LastVisitCreated, LastVisitTime);
 
 // The packet purchase that a service row S was written with: the client's latest packet row
 // before it, with the same start, operator and note, written within a minute before it, for a
@@ -235,10 +237,10 @@ const QString PacketEnd = QStringLiteral(
     "(SELECT P.STOP_TIME FROM CLIENT_SERVICE P WHERE P.ID = S.ID_PACKET_PURCHASE)");
 const QString CatalogueUses = QStringLiteral(
     "(SELECT COALESCE(V.COUNT_INIT, 0) FROM SERVICES V WHERE V.ID = S.ID_SERVICE)");
-const QString PacketTermsDiffer = QStringLiteral(
-    " WHERE S.ID_PACKET_PURCHASE > 0"
-    "   AND (S.STOP_TIME IS DISTINCT FROM %1 OR COALESCE(S.COUNT_INIT, 0) <> %2)")
-        .arg(PacketEnd, CatalogueUses);
+const QString PacketTermsDiffer
+    = QStringLiteral(" WHERE S.ID_PACKET_PURCHASE > 0"
+                     "   AND (S.STOP_TIME IS DISTINCT FROM %1 OR COALESCE(S.COUNT_INIT, 0) <> %2)")
+          .arg(PacketEnd, CatalogueUses);
 
 // --- Version 3 -----------------------------------------------------------------------------
 
@@ -361,6 +363,20 @@ QList<TStep> MakeSteps()
                   " C.MIDDLE_NAME, C.SUMMA", MissingClubPresence}),
         // Version 6: the failed logins in a row, kept across starts.
         Table(6, "LOGIN_FAILURES"),
+        // Version 7: freezes of memberships, reversals of payments and returns of purchases.
+        Column(7, "CLIENT_SERVICE", "RETURN_TIME"),
+        Column(7, "CLIENT_SERVICE", "RETURN_BY"),
+        Column(7, "CLIENT_SERVICE", "RETURN_SUMMA"),
+        Column(7, "CLIENT_SERVICE", "RETURN_REASON"),
+        Column(7, "PAYMENTS", "ID_REVERSED"),
+        Index(7, "IDX_PAYMENTS_REVERSED"),
+        Table(7, "CLIENT_FREEZES"),
+        Index(7, "IDX_CLIENT_FREEZES_CLIENT"),
+        Table(7, "CLIENT_FREEZE_SERVICE"),
+        Index(7, "IDX_CLIENT_FREEZE_SERVICE"),
+        Index(7, "IDX_CLIENT_FREEZE_SERVICE_ROW"),
+        // Version 8: the clients' photos.
+        Table(8, "CLIENT_PHOTOS"),
     };
 }
 
@@ -396,7 +412,9 @@ int Migrate(const TSqlRunner &ASql, int AFromVersion, int ALastTransaction)
     if (AFromVersion < 1 || AFromVersion >= CurrentVersion)
         return AFromVersion;
     int committed = 0;
-    auto limitReached = [&] { return ALastTransaction >= 0 && committed >= ALastTransaction; };
+    auto limitReached = [&] {
+        return ALastTransaction >= 0 && committed >= ALastTransaction;
+    };
     for (const TStage stage : {TStage::Structure, TStage::Data}) {
         if (limitReached())
             return AFromVersion;

@@ -3,6 +3,7 @@
 #include "ui_TFormClientIn.h"
 
 #include "TCheckTreeList.h"
+#include "TClientPhoto.h"
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDbError.h"
@@ -45,12 +46,30 @@ bool TFormClientIn::Execute(PClient AClient)
     if (!AClient || AClient->Id == 0)
         return false;
     FClient = *AClient;
+    if (!Unfrozen(AClient->Id))
+        return false;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    // The operator compares the face with the person holding the card.
+    ui->viewPhoto->ShowPhoto(FDModule.GetClientPhoto(AClient->Id));
     FServiceList = FDModule.GetClientServiceList(AClient->Id, true);
     FPacketList = FDModule.GetClientPacketList(AClient->Id, true);
     FillTree();
     ui->treeServices->setFocus();
     return exec() == QDialog::Accepted;
+}
+
+bool TFormClientIn::Unfrozen(int AClientId)
+{
+    const TFreeze freeze = FDModule.GetClientFreeze(AClientId, FDModule.Now().date());
+    if (freeze.Id == 0)
+        return true;
+    if (!FMessages.Confirm(FrozenUntilText(freeze.LastDay) + QChar('\n')
+                           + tr("Разморозить сейчас?")))
+        return false;
+    if (FDModule.EndFreeze(freeze.Id))
+        return true;
+    FMessages.WriteFailed(tr("Заморозка не снята."), FDModule.LastWriteFailure());
+    return false;
 }
 
 void TFormClientIn::FillTree()

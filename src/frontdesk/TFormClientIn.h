@@ -39,6 +39,9 @@ public:
     static constexpr int NoticeDays = 7;
 
 private:
+    // True unless a freeze covers today and the operator chose not to end it now (or ending it
+    // failed, which is told).
+    bool Unfrozen(int AClientId);
     void FillTree();
     // "Сохранить": records the visit of the ticked services and closes, unless a ticked
     // service's room is full and the operator chose not to let the client in, or the database

@@ -4,6 +4,7 @@
 
 #include "TCellText.h"
 #include "TCheckTreeList.h"
+#include "TClientPhoto.h"
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
@@ -60,7 +61,6 @@ TFormClientOut::~TFormClientOut() = default;
 bool TFormClientOut::Execute(PClient AClient)
 {
     FNewServiceList.clear();
-    FNewPacketList.clear();
     if (!AClient || AClient->Id == 0)
         return false;
     FClient = *AClient;
@@ -72,6 +72,8 @@ bool TFormClientOut::Execute(PClient AClient)
         return false;
     }
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    // The operator compares the face with the person holding the card.
+    ui->viewPhoto->ShowPhoto(FDModule.GetClientPhoto(AClient->Id));
     {
         const QSignalBlocker dateBlocker(ui->dateExit);
         const QSignalBlocker timeBlocker(ui->timeExit);
@@ -119,8 +121,7 @@ void TFormClientOut::Save()
     if (inTime.isValid() && outTime < inTime)
         outTime = inTime;
 
-    if (!FDModule.StopVisit(&FClient, FNewServiceList, FNewPacketList,
-                            ui->memoComment->toPlainText(), outTime)) {
+    if (!FDModule.StopVisit(&FClient, ui->memoComment->toPlainText(), outTime)) {
         // The window stays open with the ticks, the exit and the comment as they were.
         FMessages.Warning(tr("При регистрирации выхода клиента произошла ошибка!") + QChar('\n')
                           + tr("Повторите операцию") + QChar('\n') + FDModule.LastWriteError());

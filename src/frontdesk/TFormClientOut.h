@@ -43,7 +43,6 @@ private:
     TClient FClient;
     TVisitList FVisits;
     TServiceList FNewServiceList;
-    TPacketList FNewPacketList;
     // The operator changed the exit date or time since the window opened.
     bool FExitEdited = false;
 };

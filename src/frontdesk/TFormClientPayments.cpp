@@ -5,9 +5,11 @@
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TFormPaymentReversal.h"
 #include "TFrontDesk.h"
 #include "TGridExport.h"
 #include "TListFilters.h"
+#include "TMessageService.h"
 
 #include <QTreeWidget>
 
@@ -23,6 +25,7 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AM
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientPayments>())
     , FDModule(ADModule)
+    , FMessages(&AMessages)
 {
     ui->setupUi(this);
     FExport = new TGridExport(this, ui->treeList, AMessages);
@@ -32,7 +35,9 @@ TFormClientPayments::TFormClientPayments(TDModule &ADModule, TMessageService &AM
                           ColumnWidths);
     ui->treeList->setRootIsDecorated(false);
     TDisplayFormat::NameFieldsByLabels(this);
+    ui->buttonReverse->hide();
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonReverse, &QPushButton::clicked, this, &TFormClientPayments::ReverseSelected);
 }
 
 TFormClientPayments::~TFormClientPayments() = default;
@@ -44,10 +49,31 @@ bool TFormClientPayments::Execute(PClient AClient)
         return false;
     FClientId = AClient->Id;
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
+    FChanged = false;
+    // Reversals are an administrator's; the data module checks the stored role again.
+    ui->buttonReverse->setVisible(FMessages && CurrentUser.Role == TRole::Administrator);
     FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     RefreshTree();
     exec();
-    return false;
+    return FChanged;
+}
+
+void TFormClientPayments::ReverseSelected()
+{
+    if (!FMessages)
+        return;
+    const QTreeWidgetItem *item = ui->treeList->currentItem();
+    if (!item) {
+        FMessages->Warning(tr("Выберите платёж."));
+        return;
+    }
+    FMessages->Guard([&] {
+        TFormPaymentReversal form(FDModule, *FMessages, this);
+        if (form.Execute(item->text(0).toInt())) {
+            FChanged = true;
+            RefreshTree();
+        }
+    });
 }
 
 void TFormClientPayments::RefreshTree()
@@ -61,7 +87,7 @@ void TFormClientPayments::RefreshTree()
     for (const TPayment &payment : std::as_const(FPaymentList)) {
         auto *item = new QTreeWidgetItem(
             tree, {QString::number(payment.Id), TDisplayFormat::Date(payment.PayTime.date()),
-                   TDisplayFormat::Money(payment.Summa), payment.Comments});
+                   TDisplayFormat::Money(payment.Summa), PaymentNote(payment)});
         // What a workbook takes of the row: the number, the day and the amount as such.
         item->setData(0, TGridExport::CellValueRole, payment.Id);
         item->setData(1, TGridExport::CellValueRole, payment.PayTime.date());

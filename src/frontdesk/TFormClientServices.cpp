@@ -5,8 +5,10 @@
 #include "TColumnFit.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TFormPurchaseReturn.h"
 #include "TFrontDesk.h"
 #include "TGridExport.h"
+#include "TMessageService.h"
 
 #include <QTreeWidget>
 
@@ -15,6 +17,13 @@ namespace {
 // The widths the window's columns have at least.
 const QList<int> ColumnWidths = {66, 170};
 
+// The hidden columns and the state's, which comes after them.
+constexpr int IdColumn = 8;
+constexpr int KindColumn = 9;
+constexpr int StateColumn = 10;
+// The purchase row (CLIENT_SERVICE.ID) of a row, kept on its first cell.
+constexpr int LinkRole = Qt::UserRole + 1;
+
 } // namespace
 
 TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AMessages,
@@ -22,6 +31,7 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AM
     : QDialog(AParent)
     , ui(std::make_unique<Ui::TFormClientServices>())
     , FDModule(ADModule)
+    , FMessages(&AMessages)
 {
     ui->setupUi(this);
     FExport = new TGridExport(this, ui->treeList, AMessages);
@@ -29,16 +39,37 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AM
     TFrontDesk::SetUpTree(ui->treeList,
                           {QString(), tr("Название"), tr("Стоимость"), tr("Колич."), tr("Использ."),
                            tr("Период"), tr("Начало"), tr("Окончание"), QStringLiteral("ID"),
-                           QString()},
+                           QString(), tr("Состояние")},
                           ColumnWidths);
-    ui->treeList->setColumnHidden(8, true);
-    ui->treeList->setColumnHidden(9, true);
+    ui->treeList->setColumnHidden(IdColumn, true);
+    ui->treeList->setColumnHidden(KindColumn, true);
+    ui->buttonReturn->hide();
+    ui->buttonUnfreeze->hide();
     TDisplayFormat::NameFieldsByLabels(this);
     connect(ui->checkActiveOnly, &QCheckBox::clicked, this, [this] { RefreshTree(); });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonReturn, &QPushButton::clicked, this, &TFormClientServices::ReturnSelected);
+    connect(ui->buttonUnfreeze, &QPushButton::clicked, this, &TFormClientServices::EndFreeze);
 }
 
 TFormClientServices::~TFormClientServices() = default;
+
+QString TFormClientServices::StateText(const QDateTime &AReturnTime, TMoney AReturnSumma,
+                                       const QString &AReason, const QDate &AFrozenUntil,
+                                       const QDate &ADay)
+{
+    if (AReturnTime.isValid()) {
+        QString text
+            = tr("Возврат %1: %2")
+                  .arg(TDisplayFormat::Date(AReturnTime.date()), AReturnSumma.ToDisplayString());
+        if (!AReason.isEmpty())
+            text += QStringLiteral(" (") + AReason + QChar(')');
+        return text;
+    }
+    if (AFrozenUntil.isValid() && AFrozenUntil >= ADay)
+        return tr("Заморожено до %1").arg(AFrozenUntil.toString(QStringLiteral("dd.MM.yyyy")));
+    return QString();
+}
 
 bool TFormClientServices::Execute(PClient AClient)
 {
@@ -50,9 +81,12 @@ bool TFormClientServices::Execute(PClient AClient)
     ui->editClient->setText(PersonName(AClient->LastName, AClient->FirstName, AClient->MiddleName));
     FExport->SetTitle(windowTitle() + QStringLiteral(" - ") + ui->editClient->text());
     ui->checkActiveOnly->setChecked(true);
+    FChanged = false;
+    // Returns are an administrator's; the data module checks the stored role again.
+    ui->buttonReturn->setVisible(FMessages && CurrentUser.Role == TRole::Administrator);
     RefreshTree();
     exec();
-    return false;
+    return FChanged;
 }
 
 void TFormClientServices::RefreshTree()
@@ -63,10 +97,11 @@ void TFormClientServices::RefreshTree()
 
     QTreeWidget *tree = ui->treeList;
     tree->clear();
+    const QDate today = FDModule.Now().date();
     // "Начало" is the day the client's purchase started; the counts are the client's own, also
     // under a packet. A service under a packet for which the purchase wrote no entitlement (the
     // packet changed since) shows no counts.
-    const auto row = [](const TService &AService, int AKind, const QDateTime &AStart) {
+    const auto row = [today](const TService &AService, int AKind, const QDateTime &AStart) {
         const bool counted = AKind == ItemService || AService.ClientLinkId > 0;
         return QStringList{QString(),
                            AService.Name,
@@ -77,7 +112,11 @@ void TFormClientServices::RefreshTree()
                            TDisplayFormat::Date(AStart.date()),
                            TDisplayFormat::Date(AService.StopDate),
                            QString::number(AService.ClientLinkId),
-                           QString::number(AKind)};
+                           QString::number(AKind),
+                           AService.ClientLinkId > 0
+                               ? StateText(AService.ReturnTime, AService.ReturnSumma,
+                                           AService.ReturnReason, AService.FrozenUntil, today)
+                               : QString()};
     };
     // What a workbook takes of a row: the amount, the counts and the days as such.
     const auto values = [](QTreeWidgetItem *AItem, TMoney APrice, const QDate &AStart,
@@ -90,16 +129,21 @@ void TFormClientServices::RefreshTree()
         AItem->setData(6, TGridExport::CellValueRole, AStart);
         AItem->setData(7, TGridExport::CellValueRole, AStop);
     };
-    for (const TService &service : std::as_const(FServiceList))
-        values(new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime)),
-               service.Price, service.ClientStartTime.date(), service.StopDate);
+    for (const TService &service : std::as_const(FServiceList)) {
+        auto *item = new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
+        item->setData(0, LinkRole, service.ClientLinkId);
+        values(item, service.Price, service.ClientStartTime.date(), service.StopDate);
+    }
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
             tree, {QString(), packet.Name, TDisplayFormat::Money(packet.Price), QString(),
                    QString(), GetPeriodStr(packet.Period, packet.PeriodType),
                    TDisplayFormat::Date(packet.ClientStartTime.date()),
                    TDisplayFormat::Date(packet.StopDate), QString::number(packet.Id),
-                   QString::number(int(ItemPacket))});
+                   QString::number(int(ItemPacket)),
+                   StateText(packet.ReturnTime, packet.ReturnSumma, packet.ReturnReason,
+                             packet.FrozenUntil, today)});
+        parent->setData(0, LinkRole, packet.ClientLinkId);
         values(parent, packet.Price, packet.ClientStartTime.date(), packet.StopDate);
         for (const TService &service : packet.Services) {
             const QDateTime start
@@ -110,4 +154,59 @@ void TFormClientServices::RefreshTree()
     }
     tree->expandAll();
     FitColumns(tree, ColumnWidths);
+    // A freeze under way or still to come can be ended from here.
+    bool frozen = false;
+    if (FMessages) {
+        for (const TFreeze &freeze : FDModule.GetClientFreezes(FClientId))
+            frozen = frozen || freeze.LastDay >= today;
+    }
+    ui->buttonUnfreeze->setVisible(frozen);
+}
+
+void TFormClientServices::ReturnSelected()
+{
+    QTreeWidgetItem *item = ui->treeList->currentItem();
+    if (!FMessages)
+        return;
+    if (!item) {
+        FMessages->Warning(tr("Выберите покупку для возврата."));
+        return;
+    }
+    if (item->text(KindColumn).toInt() == ItemIncluded) {
+        FMessages->Warning(
+            tr("Услуга входит в купленный пакет: вернуть можно только пакет целиком."));
+        return;
+    }
+    FMessages->Guard([&] {
+        TFormPurchaseReturn form(FDModule, *FMessages, this);
+        if (form.Execute(item->data(0, LinkRole).toInt())) {
+            FChanged = true;
+            RefreshTree();
+        }
+    });
+}
+
+void TFormClientServices::EndFreeze()
+{
+    if (!FMessages)
+        return;
+    FMessages->Guard([&] {
+        const QDate today = FDModule.Now().date();
+        TFreeze current;
+        for (const TFreeze &freeze : FDModule.GetClientFreezes(FClientId)) {
+            if (freeze.LastDay >= today)
+                current = freeze;
+        }
+        if (current.Id == 0)
+            return;
+        if (!FMessages->Confirm(FrozenUntilText(current.LastDay) + QChar('\n')
+                                + tr("Разморозить сейчас?")))
+            return;
+        if (!FDModule.EndFreeze(current.Id)) {
+            FMessages->WriteFailed(tr("Заморозка не снята."), FDModule.LastWriteFailure());
+            return;
+        }
+        FChanged = true;
+        RefreshTree();
+    });
 }

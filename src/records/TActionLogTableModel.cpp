@@ -1,6 +1,6 @@
 #include "TActionLogTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 #include "TGridExport.h"
 
 TActionLogTableModel::TActionLogTableModel(QObject *AParent)
@@ -37,7 +37,7 @@ QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColu
     const bool sort = ARole == SortRole;
     switch (AColumn) {
     case ColTime:
-        return sort ? QVariant(AEntry.Time) : QVariant(TCellText::DateTime(AEntry.Time));
+        return sort ? QVariant(AEntry.Time) : QVariant(TDisplayFormat::DateTime(AEntry.Time));
     case ColUser:
         return AEntry.UserName;
     case ColClientId:
@@ -49,7 +49,8 @@ QVariant TActionLogTableModel::CellData(const TActionLogEntry &AEntry, int AColu
     case ColAmount:
         if (!AEntry.HasAmount)
             return {};
-        return sort ? QVariant(AEntry.Amount.Kopecks()) : QVariant(TCellText::Money(AEntry.Amount));
+        return sort ? QVariant(AEntry.Amount.Kopecks())
+                    : QVariant(TDisplayFormat::Money(AEntry.Amount));
     case ColDetails:
         return AEntry.Details;
     default:

@@ -143,9 +143,9 @@ int TClientsTableModel::Age(const QDate &ABirthday, const QDate &AToday)
 QString TClientsTableModel::GenderText(int AGender)
 {
     switch (AGender) {
-    case 1:
+    case TGender::Male:
         return QStringLiteral("М");
-    case 2:
+    case TGender::Female:
         return QStringLiteral("Ж");
     default:
         return {};

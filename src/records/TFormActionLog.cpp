@@ -1,10 +1,10 @@
 #include "TFormActionLog.h"
 
+#include "TDisplayFormat.h"
 #include "ui_TFormActionLog.h"
 
 #include "TActionLog.h"
 #include "TActionLogTableModel.h"
-#include "TCellText.h"
 #include "TDModule.h"
 #include "TMessageService.h"
 
@@ -78,7 +78,8 @@ int TFormActionLog::RowCount() const
 
 TMoney TFormActionLog::Total() const
 {
-    return FModel->Total(TActionLog::Payment);
+    // Net: reversals carry the opposite amount.
+    return FModel->Total(TActionLog::Payment) + FModel->Total(TActionLog::PaymentReversed);
 }
 
 QString TFormActionLog::TotalsText() const
@@ -86,5 +87,7 @@ QString TFormActionLog::TotalsText() const
     // Money paid in and money spent are told apart: one sum of both would mean nothing.
     return tr("Записей: %1   Оплаты: %2   Покупки: %3")
         .arg(RowCount())
-        .arg(TCellText::Money(Total()), TCellText::Money(FModel->Total(TActionLog::Purchase)));
+        .arg(TDisplayFormat::Money(Total()),
+             TDisplayFormat::Money(FModel->Total(TActionLog::Purchase)
+                                   - FModel->Total(TActionLog::PurchaseReturned)));
 }

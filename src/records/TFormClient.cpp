@@ -2,7 +2,9 @@
 
 #include "ui_TFormClient.h"
 
+#include "TCameraCapture.h"
 #include "TCellText.h"
+#include "TClientPhoto.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
@@ -10,6 +12,7 @@
 #include "TMessageService.h"
 
 #include <QButtonGroup>
+#include <QFileDialog>
 
 TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
@@ -21,8 +24,8 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     TDisplayFormat::NameFieldsByLabels(this);
     setFixedSize(size());
     FGenderGroup = new QButtonGroup(this);
-    FGenderGroup->addButton(ui->radioMale, 1);
-    FGenderGroup->addButton(ui->radioFemale, 2);
+    FGenderGroup->addButton(ui->radioMale, TGender::Male);
+    FGenderGroup->addButton(ui->radioFemale, TGender::Female);
 
     ui->editLastName->setMaxLength(TColumnLength::Name);
     ui->editFirstName->setMaxLength(TColumnLength::Name);
@@ -33,6 +36,16 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     ui->editPassportNumber->setMaxLength(TColumnLength::Passport);
     ui->editPassportIssue->setMaxLength(TColumnLength::Text);
     TCellText::LimitText(ui->memoComments, TColumnLength::Text);
+
+    FChoosePhotoFile = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Фото клиента"), QString(),
+                                            tr("Изображения (*.jpg *.jpeg *.png)"));
+    };
+    // Shown only where a camera is there to take the picture.
+    ui->buttonPhotoCamera->setVisible(TCameraCapture::HasCamera());
+    connect(ui->buttonPhotoLoad, &QPushButton::clicked, this, &TFormClient::LoadPhoto);
+    connect(ui->buttonPhotoCamera, &QPushButton::clicked, this, &TFormClient::TakePhoto);
+    connect(ui->buttonPhotoDelete, &QPushButton::clicked, this, &TFormClient::DeletePhoto);
 
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Клиент не сохранён."),
@@ -58,6 +71,9 @@ bool TFormClient::Execute(int AClientId)
             return false;
         }
     }
+    FPhoto = FClient.Id > 0 ? FDModule.GetClientPhoto(FClient.Id) : QByteArray();
+    FPhotoChanged = false;
+    ShowPhoto();
     FillFields();
     ui->editLastName->setFocus();
     return exec() == QDialog::Accepted;
@@ -70,9 +86,61 @@ bool TFormClient::Save()
     ReadFields();
     const bool stored = FClient.Id != 0 ? FDModule.UpdateClient(&FClient)
                                         : (FClient.Id = FDModule.AddClient(&FClient)) > 0;
-    if (!stored)
+    if (!stored) {
         FClient = before;
-    return stored;
+        return false;
+    }
+    // The client is stored by now and keeps its new Id: saving again after a refused photo
+    // changes that client instead of adding another.
+    if (FPhotoChanged) {
+        const bool photoStored = FPhoto.isEmpty() ? FDModule.DeleteClientPhoto(FClient.Id)
+                                                  : FDModule.SetClientPhoto(FClient.Id, FPhoto);
+        if (!photoStored)
+            return false;
+        FPhotoChanged = false;
+    }
+    return true;
+}
+
+void TFormClient::LoadPhoto()
+{
+    const QString fileName = FChoosePhotoFile ? FChoosePhotoFile() : QString();
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    const QByteArray photo = TClientPhoto::FromFile(fileName, &error);
+    if (photo.isEmpty()) {
+        FMessages.Warning(error);
+        return;
+    }
+    FPhoto = photo;
+    FPhotoChanged = true;
+    ShowPhoto();
+}
+
+void TFormClient::TakePhoto()
+{
+    const QByteArray photo = TClientPhoto::FromImage(TCameraCapture::TakePicture());
+    if (photo.isEmpty()) {
+        FMessages.Warning(tr("Камера не дала снимка: фото не изменено."));
+        return;
+    }
+    FPhoto = photo;
+    FPhotoChanged = true;
+    ShowPhoto();
+}
+
+void TFormClient::DeletePhoto()
+{
+    FPhoto.clear();
+    FPhotoChanged = true;
+    ShowPhoto();
+}
+
+void TFormClient::ShowPhoto()
+{
+    ui->viewPhoto->ShowPhoto(FPhoto);
+    ui->buttonPhotoDelete->setEnabled(!FPhoto.isEmpty());
 }
 
 void TFormClient::FillFields()
@@ -92,8 +160,8 @@ void TFormClient::FillFields()
     ui->checkActive->setChecked(FClient.IsActive);
     // Neither button is chosen while the gender was never set.
     FGenderGroup->setExclusive(false);
-    ui->radioMale->setChecked(FClient.Gender == 1);
-    ui->radioFemale->setChecked(FClient.Gender == 2);
+    ui->radioMale->setChecked(FClient.Gender == TGender::Male);
+    ui->radioFemale->setChecked(FClient.Gender == TGender::Female);
     FGenderGroup->setExclusive(true);
 }
 
@@ -112,7 +180,7 @@ void TFormClient::ReadFields()
     FClient.PassportDate = ui->datePassport->date();
     FClient.IsActive = ui->checkActive->isChecked();
     if (ui->radioMale->isChecked())
-        FClient.Gender = 1;
+        FClient.Gender = TGender::Male;
     else if (ui->radioFemale->isChecked())
-        FClient.Gender = 2;
+        FClient.Gender = TGender::Female;
 }

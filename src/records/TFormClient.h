@@ -2,8 +2,10 @@
 
 #include "TRecords.h"
 
+#include <QByteArray>
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -27,16 +29,30 @@ public:
     // saved and the data module stored the client.
     bool Execute(int AClientId);
     const TClient &Client() const { return FClient; }
+    // Asks for the picture file of "Загрузить…"; empty when the operator gave none. Tests
+    // answer without a dialog.
+    void SetPhotoFileChooser(std::function<QString()> AChooser)
+    {
+        FChoosePhotoFile = std::move(AChooser);
+    }
 
 private:
     // Stores the fields; false when the database refused them (FClient unchanged).
     bool Save();
     void FillFields();
     void ReadFields();
+    void LoadPhoto();
+    void TakePhoto();
+    void DeletePhoto();
+    void ShowPhoto();
 
     std::unique_ptr<Ui::TFormClient> ui;
     TDModule &FDModule;
     TMessageService &FMessages;
     QButtonGroup *FGenderGroup = nullptr;
     TClient FClient;
+    // The photo as it will be stored at the next save; empty: none.
+    QByteArray FPhoto;
+    bool FPhotoChanged = false;
+    std::function<QString()> FChoosePhotoFile;
 };

@@ -1,5 +1,6 @@
 #include "TFormPacket.h"
 
+#include "TDisplayFormat.h"
 #include "ui_TFormPacket.h"
 
 #include "TCellText.h"
@@ -77,7 +78,7 @@ void TFormPacket::FillServices()
     list->clear();
     for (const TService &service : std::as_const(FServiceList)) {
         list->AddRow(nullptr,
-                     {service.Name, TCellText::Money(service.Price),
+                     {service.Name, TDisplayFormat::Money(service.Price),
                       GetPeriodStr(service.Period, service.PeriodType),
                       rooms.value(service.RoomId)},
                      service.Id, 0);

@@ -5,9 +5,8 @@
 #include "TGridView.h"
 #include "TPacketTreeModel.h"
 
-
-TFormPackets::TFormPackets(TDModule &ADModule, TMessageService &AMessages,
-                           TFormPacket &AFormPacket, QWidget *AParent)
+TFormPackets::TFormPackets(TDModule &ADModule, TMessageService &AMessages, TFormPacket &AFormPacket,
+                           QWidget *AParent)
     : TListWindow(AMessages, AParent)
     , FDModule(ADModule)
     , FFormPacket(AFormPacket)

@@ -3,7 +3,11 @@
 #include "ui_TFormPayments.h"
 
 #include "TDModule.h"
+#include "TFormPaymentReversal.h"
+#include "TGridView.h"
+#include "TGroupedGrid.h"
 #include "TListFilters.h"
+#include "TMessageService.h"
 #include "TPaymentsTableModel.h"
 
 TFormPayments::TFormPayments(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
@@ -13,6 +17,28 @@ TFormPayments::TFormPayments(TDModule &ADModule, TMessageService &AMessages, QWi
 {
     ui->setupUi(this);
     SetUpJournal(ui->gridPayments, FModel, ui->labelTotals, ui->buttonFilter, ui->buttonAll);
+    // Reversals are an administrator's; the data module checks the stored role again.
+    ui->buttonReverse->setVisible(CurrentUser.Role == TRole::Administrator);
+    connect(ui->buttonReverse, &QPushButton::clicked, this, [this] { ReverseCurrent(); });
+}
+
+bool TFormPayments::ReverseCurrent()
+{
+    const QModelIndex source = ui->gridPayments->ToSource(ui->gridPayments->View()->currentIndex());
+    if (!source.isValid() || source.row() >= FModel->rowCount()) {
+        Messages().Warning(tr("Выберите платёж."));
+        return false;
+    }
+    bool reversed = false;
+    Messages().Guard([&] {
+        TFormPaymentReversal form(FDModule, Messages(), this);
+        reversed = form.Execute(FModel->Row(source.row()).Id);
+    });
+    if (reversed) {
+        RefreshTable();
+        emit PaymentReversed();
+    }
+    return reversed;
 }
 
 TFormPayments::~TFormPayments() = default;

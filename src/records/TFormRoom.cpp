@@ -2,9 +2,9 @@
 
 #include "ui_TFormRoom.h"
 
+#include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
-#include "TCellText.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 

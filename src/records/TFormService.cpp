@@ -2,9 +2,9 @@
 
 #include "ui_TFormService.h"
 
+#include "TCellText.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
-#include "TCellText.h"
 #include "TEditorFields.h"
 #include "TMessageService.h"
 #include "TPeriodFields.h"
@@ -66,9 +66,8 @@ bool TFormService::Save()
 void TFormService::FillRooms(int AStoredRoomId)
 {
     FRooms = FDModule.GetRoomList(true);
-    const bool offered = std::any_of(FRooms.cbegin(), FRooms.cend(), [&](const TRoom &ARoom) {
-        return ARoom.Id == AStoredRoomId;
-    });
+    const bool offered = std::any_of(FRooms.cbegin(), FRooms.cend(),
+                                     [&](const TRoom &ARoom) { return ARoom.Id == AStoredRoomId; });
     if (AStoredRoomId > 0 && !offered) {
         // Made inactive (or deleted) since: shown, so that saving unchanged keeps it.
         const TRoom stored = FDModule.GetRoomById(AStoredRoomId);

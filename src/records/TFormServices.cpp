@@ -1,6 +1,5 @@
 #include "TFormServices.h"
 
-#include "TCellText.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
 #include "TFormService.h"
@@ -49,7 +48,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
           }},
          {{tr("Дата начала"), TListColumn::Text, 90},
           [](const TRow &R) {
-              return QVariant(TCellText::Date(R.Service.StartDate));
+              return QVariant(TDisplayFormat::Date(R.Service.StartDate));
           }},
          {{tr("Время начала"), TListColumn::Text, 90},
           [](const TRow &R) {
@@ -65,7 +64,7 @@ TFormServices::TFormServices(TDModule &ADModule, TMessageService &AMessages,
           }},
          {{tr("Дата окончания"), TListColumn::Text, 100},
           [](const TRow &R) {
-              return QVariant(TCellText::Date(R.Service.StopDate));
+              return QVariant(TDisplayFormat::Date(R.Service.StopDate));
           }},
          {{tr("Время окончания"), TListColumn::Text, 100},
           [](const TRow &R) {

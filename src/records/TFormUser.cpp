@@ -64,9 +64,8 @@ void TFormUser::FillFields()
     ui->editEmail->setText(FUser.Email);
     ui->checkActive->setChecked(FUser.IsActive);
     // A role code without an item leaves the box without a choice.
-    ui->comboRole->setCurrentIndex(FUser.Role >= 0 && FUser.Role < ui->comboRole->count()
-                                       ? FUser.Role
-                                       : -1);
+    ui->comboRole->setCurrentIndex(
+        FUser.Role >= 0 && FUser.Role < ui->comboRole->count() ? FUser.Role : -1);
     ui->memoComments->setPlainText(FUser.Comments);
 }
 

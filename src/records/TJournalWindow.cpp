@@ -1,8 +1,8 @@
 #include "TJournalWindow.h"
 
-#include "TCellText.h"
 #include "TDModule.h"
 #include "TDateBox.h"
+#include "TDisplayFormat.h"
 #include "TEnterApplies.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
@@ -73,5 +73,5 @@ void TJournalWindow::RefreshTable()
 
 QString TJournalWindow::TotalsText() const
 {
-    return tr("Записей: %1   Сумма: %2").arg(RowCount()).arg(TCellText::Money(Total()));
+    return tr("Записей: %1   Сумма: %2").arg(RowCount()).arg(TDisplayFormat::Money(Total()));
 }

@@ -1,7 +1,7 @@
 #include "TPacketTreeModel.h"
 
-#include "TCellText.h"
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TGridExport.h"
 #include "TListModel.h"
 
@@ -15,14 +15,13 @@ QString DateText(const QDate &ADate)
     return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-template<class TItem>
-QVariant Cell(const TItem &AItem, int AColumn)
+template<class TItem> QVariant Cell(const TItem &AItem, int AColumn)
 {
     switch (AColumn) {
     case TPacketTreeModel::ColName:
         return AItem.Name;
     case TPacketTreeModel::ColPrice:
-        return TCellText::Money(AItem.Price);
+        return TDisplayFormat::Money(AItem.Price);
     case TPacketTreeModel::ColPeriod:
         return GetPeriodStr(AItem.Period, AItem.PeriodType);
     case TPacketTreeModel::ColStartDate:
@@ -55,8 +54,7 @@ template<class TItem> QVariant CellValue(const TItem &AItem, int AColumn)
 
 TPacketTreeModel::TPacketTreeModel(QObject *AParent)
     : QAbstractItemModel(AParent)
-{
-}
+{}
 
 void TPacketTreeModel::SetRows(TPacketList APackets)
 {

@@ -12,8 +12,16 @@ class TPacketTreeModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    enum TColumn { ColCheck, ColName, ColPrice, ColPeriod, ColStartDate, ColStopDate, ColId,
-                   ColumnCount };
+    enum TColumn {
+        ColCheck,
+        ColName,
+        ColPrice,
+        ColPeriod,
+        ColStartDate,
+        ColStopDate,
+        ColId,
+        ColumnCount
+    };
 
     explicit TPacketTreeModel(QObject *AParent = nullptr);
 

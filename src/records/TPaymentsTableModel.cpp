@@ -1,6 +1,7 @@
 #include "TPaymentsTableModel.h"
 
-#include "TCellText.h"
+#include "TCorrections.h"
+#include "TDisplayFormat.h"
 #include "TGridExport.h"
 
 TPaymentsTableModel::TPaymentsTableModel(QObject *AParent)
@@ -34,16 +35,17 @@ QVariant TPaymentsTableModel::CellData(const TPayment &APayment, int AColumn, in
     case ColId:
         return APayment.Id;
     case ColPaymentTime:
-        return sort ? QVariant(APayment.PayTime) : QVariant(TCellText::DateTime(APayment.PayTime));
+        return sort ? QVariant(APayment.PayTime)
+                    : QVariant(TDisplayFormat::DateTime(APayment.PayTime));
     case ColClientId:
         return APayment.ClientId;
     case ColName:
         return APayment.ClientName.left(NameLength);
     case ColSumma:
         return sort ? QVariant(APayment.Summa.Kopecks())
-                    : QVariant(TCellText::Money(APayment.Summa));
+                    : QVariant(TDisplayFormat::Money(APayment.Summa));
     case ColComments:
-        return APayment.Comments.left(CommentsLength);
+        return PaymentNote(APayment).left(CommentsLength);
     default:
         return {};
     }

@@ -7,7 +7,15 @@
 class TPaymentsTableModel : public TRecordTableModel<TPayment>
 {
 public:
-    enum TColumn { ColId, ColPaymentTime, ColClientId, ColName, ColSumma, ColComments, ColumnCount };
+    enum TColumn {
+        ColId,
+        ColPaymentTime,
+        ColClientId,
+        ColName,
+        ColSumma,
+        ColComments,
+        ColumnCount
+    };
     static constexpr int NameLength = 50;
     static constexpr int CommentsLength = 250;
 

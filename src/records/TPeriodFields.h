@@ -27,8 +27,7 @@ struct TPeriodFields
     }
 
     // A new record: valid from 1 January 2010 to 1 January 2030, times 00:00, no unit chosen.
-    template<class TRecord>
-    static void SetNewDefaults(TRecord &ARecord)
+    template<class TRecord> static void SetNewDefaults(TRecord &ARecord)
     {
         ARecord.StartDate = QDate(2010, 1, 1);
         ARecord.StopDate = QDate(2030, 1, 1);
@@ -37,8 +36,7 @@ struct TPeriodFields
         ARecord.PeriodType = -1;
     }
 
-    template<class TRecord>
-    void Fill(const TRecord &ARecord) const
+    template<class TRecord> void Fill(const TRecord &ARecord) const
     {
         Period->setValue(ARecord.Period);
         const bool known = ARecord.PeriodType >= 0 && ARecord.PeriodType < PeriodType->count();
@@ -52,8 +50,7 @@ struct TPeriodFields
     }
 
     // PeriodType is the chosen unit's position, -1 when none is chosen.
-    template<class TRecord>
-    void Read(TRecord &ARecord) const
+    template<class TRecord> void Read(TRecord &ARecord) const
     {
         ARecord.Period = Period->value();
         ARecord.PeriodType = PeriodType->currentIndex();

@@ -1,6 +1,7 @@
 #include "TSalesTableModel.h"
 
-#include "TCellText.h"
+#include "TCorrections.h"
+#include "TDisplayFormat.h"
 #include "TGridExport.h"
 
 TSalesTableModel::TSalesTableModel(QObject *AParent)
@@ -23,7 +24,7 @@ TMoney TSalesTableModel::Total() const
 {
     TMoney total;
     for (const TSale &sale : FRows)
-        total += sale.Price;
+        total += sale.Price - sale.ReturnSumma; // net of what returns gave back
     return total;
 }
 
@@ -37,7 +38,7 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
     const bool sort = ARole == SortRole;
     switch (AColumn) {
     case ColSaleTime:
-        return sort ? QVariant(ASale.SaleTime) : QVariant(TCellText::DateTime(ASale.SaleTime));
+        return sort ? QVariant(ASale.SaleTime) : QVariant(TDisplayFormat::DateTime(ASale.SaleTime));
     case ColClientId:
         return ASale.ClientId;
     case ColName:
@@ -47,9 +48,10 @@ QVariant TSalesTableModel::CellData(const TSale &ASale, int AColumn, int ARole) 
     case ColKind:
         return KindText(ASale.IsPacket);
     case ColPrice:
-        return sort ? QVariant(ASale.Price.Kopecks()) : QVariant(TCellText::Money(ASale.Price));
+        return sort ? QVariant(ASale.Price.Kopecks())
+                    : QVariant(TDisplayFormat::Money(ASale.Price));
     case ColComments:
-        return ASale.Comments.left(CommentsLength);
+        return SaleNote(ASale).left(CommentsLength);
     default:
         return {};
     }

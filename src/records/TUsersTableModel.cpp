@@ -1,6 +1,6 @@
 #include "TUsersTableModel.h"
 
-#include "TCellText.h"
+#include "TDisplayFormat.h"
 
 #include <QBrush>
 #include <QColor>
@@ -16,15 +16,16 @@ QString ShownName(const TUser &AUser)
 } // namespace
 
 TUsersTableModel::TUsersTableModel(std::function<QString(int)> ARoleName, QObject *AParent)
-    : TRecordTableModel(QList<TListColumn>{{QStringLiteral("ID")},
-                                           {QStringLiteral("ФИО"), TListColumn::Text, 242},
-                                           {QStringLiteral("Активен"), TListColumn::Check, 62},
-                                           {QStringLiteral("Роль")},
-                                           {QStringLiteral("Логин")},
-                                           {QStringLiteral("Последний вход"), TListColumn::Text, 150},
-                                           {QStringLiteral("Роль")},
-                                           {QString(), TListColumn::Text, 115}},
-                        AParent)
+    : TRecordTableModel(
+        QList<TListColumn>{{QStringLiteral("ID")},
+                           {QStringLiteral("ФИО"), TListColumn::Text, 242},
+                           {QStringLiteral("Активен"), TListColumn::Check, 62},
+                           {QStringLiteral("Роль")},
+                           {QStringLiteral("Логин")},
+                           {QStringLiteral("Последний вход"), TListColumn::Text, 150},
+                           {QStringLiteral("Роль")},
+                           {QString(), TListColumn::Text, 115}},
+        AParent)
     , FRoleName(std::move(ARoleName))
 {}
 
@@ -84,7 +85,8 @@ QVariant TUsersTableModel::CellData(const TUser &AUser, int AColumn, int ARole) 
     case ColLogin:
         return AUser.Login;
     case ColLastLogin:
-        return sort ? QVariant(AUser.LastLogin) : QVariant(TCellText::DateTime(AUser.LastLogin));
+        return sort ? QVariant(AUser.LastLogin)
+                    : QVariant(TDisplayFormat::DateTime(AUser.LastLogin));
     case ColRole:
         return AUser.Role;
     case ColAction:

@@ -43,6 +43,7 @@ private:
     void BeforePrint();
 
     TCardReport FReport;
+    // The odd letter case of these four names is kept on purpose for stored data and callers.
     QString Ffio;
     QString Fdate;
     QString Ftitle;

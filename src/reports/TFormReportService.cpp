@@ -289,8 +289,12 @@ void TFormReportService::UpdateChart()
 {
     QChart *chart = FChartView->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // A removed axis is no longer the chart's: it is deleted here, or every refresh would leave
+    // its axes behind.
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     if (FModel->rowCount() == 0)
         return;
 

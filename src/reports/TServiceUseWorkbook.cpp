@@ -1,5 +1,7 @@
 #include "TServiceUseWorkbook.h"
 
+#include "TFilePlacement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -111,13 +112,9 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
             *AError = AText;
         return false;
     };
-    if (!AReplace && QFileInfo::exists(AFileName))
-        return fail(
-            QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
-    // Written under a passing name first and renamed when complete, so a failed export leaves
-    // no half-written workbook under the real name.
-    const QString partial = AFileName + QStringLiteral(".part");
-    QFile::remove(partial);
+    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
+    if (partial.isEmpty())
+        return false;
 
     const QFileInfo target(AFileName);
     const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
@@ -163,20 +160,7 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
         QFile::remove(partial);
         return fail(errors.Text());
     }
-    // Put in place in one step: an older file of the name is replaced by the rename itself, so
-    // either the old workbook or the new one is there at every moment. Without AReplace the
-    // rename refuses a file that appeared meanwhile.
-    bool renamed = false;
-    if (AReplace) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(partial).constData(),
-                                QFile::encodeName(AFileName).constData(), error);
-        renamed = !error;
-    } else {
-        renamed = QFile::rename(partial, AFileName);
-    }
-    if (!renamed) {
-        QFile::remove(partial);
+    if (!PutFileInPlace(partial, AFileName, AReplace)) {
         return fail(QStringLiteral("Файл книги не переименован: %1")
                         .arg(QDir::toNativeSeparators(AFileName)));
     }

@@ -1,26 +1,9 @@
 #include "TCellText.h"
 
-#include "TDisplayFormat.h"
-
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 namespace TCellText {
-
-QString Money(TMoney AValue)
-{
-    return TDisplayFormat::Money(AValue);
-}
-
-QString Date(const QDate &ADate)
-{
-    return TDisplayFormat::Date(ADate);
-}
-
-QString DateTime(const QDateTime &AMoment)
-{
-    return TDisplayFormat::DateTime(AMoment);
-}
 
 void LimitText(QPlainTextEdit *AEdit, int AMaxLength)
 {

@@ -1,5 +1,6 @@
 #include "TGridExport.h"
 
+#include "TFilePlacement.h"
 #include "TMessageService.h"
 #include "TMoney.h"
 
@@ -22,7 +23,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -199,13 +199,9 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
             *AError = AText;
         return false;
     };
-    if (!AReplace && QFileInfo::exists(AFileName))
-        return fail(
-            QStringLiteral("Файл уже существует: %1").arg(QDir::toNativeSeparators(AFileName)));
-    // Written under a passing name first and renamed when complete, so a failed export leaves
-    // no half-written workbook under the real name.
-    const QString partial = AFileName + QStringLiteral(".part");
-    QFile::remove(partial);
+    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
+    if (partial.isEmpty())
+        return false;
 
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
     lxw_workbook_options bookOptions{};
@@ -254,19 +250,7 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
         QFile::remove(partial);
         return fail(errors.Text());
     }
-    // Put in place in one step; without AReplace the rename refuses a file that appeared
-    // meanwhile.
-    bool renamed = false;
-    if (AReplace) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(partial).constData(),
-                                QFile::encodeName(AFileName).constData(), error);
-        renamed = !error;
-    } else {
-        renamed = QFile::rename(partial, AFileName);
-    }
-    if (!renamed) {
-        QFile::remove(partial);
+    if (!PutFileInPlace(partial, AFileName, AReplace)) {
         return fail(QStringLiteral("Файл книги не переименован: %1")
                         .arg(QDir::toNativeSeparators(AFileName)));
     }

@@ -11,12 +11,12 @@
 //
 //     auto *model = new TListModel<TRoom>(
 //         {{{"ID", TListColumn::Number, 60}, [](const TRoom &R) { return QVariant(R.Id); }},
-//          {{"Активен", TListColumn::Check, 62}, [](const TRoom &R) { return QVariant(R.IsActive); }}},
+//          {{"Активен", TListColumn::Check, 62}, [](const TRoom &R) { return QVariant(R.IsActive);
+//          }}},
 //         [](const TRoom &R) { return R.Id; }, this);
 //     model->SetRows(rooms);     // refresh: all rows at once
 //     model->UpdateRow(room);    // after an edit: rewrites only the row with room's Id
-template<class TRow>
-class TListModel : public TRecordTableModel<TRow>
+template<class TRow> class TListModel : public TRecordTableModel<TRow>
 {
 public:
     using TValue = std::function<QVariant(const TRow &)>;

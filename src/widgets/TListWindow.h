@@ -85,8 +85,7 @@ protected:
 
     // Reads the rows with ARead and, only when that worked, puts them into AModel and focuses;
     // false when the read failed (the rows shown stay).
-    template<class TModel, class TRead>
-    bool Reload(TModel *AModel, TRead ARead)
+    template<class TModel, class TRead> bool Reload(TModel *AModel, TRead ARead)
     {
         decltype(ARead()) rows;
         if (!FMessages.Guard([&] { rows = ARead(); }))

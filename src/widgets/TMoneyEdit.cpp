@@ -17,8 +17,8 @@ public:
         if (TMoney::TryParse(AInput, nullptr))
             return Acceptable;
         // Blanks are the thousands separator of the shown value.
-        static const QRegularExpression partial(
-            QStringLiteral("^\\s*[-+]?[ \\x{00A0}]*([0-9][ \\x{00A0}]*){0,16}([.,][0-9]{0,2})?\\s*$"));
+        static const QRegularExpression partial(QStringLiteral(
+            "^\\s*[-+]?[ \\x{00A0}]*([0-9][ \\x{00A0}]*){0,16}([.,][0-9]{0,2})?\\s*$"));
         return partial.match(AInput).hasMatch() ? Intermediate : Invalid;
     }
 };

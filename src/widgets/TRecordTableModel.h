@@ -63,8 +63,7 @@ private:
 // A list of records of type TRecord, kept as they were read and replaced in one pass; what a
 // cell shows is worked out only when the grid asks for it, so filling a large list costs no
 // more than moving it in. A record's Id is its field Id unless RecordId says otherwise.
-template<class TRecord>
-class TRecordTableModel : public TListModelBase
+template<class TRecord> class TRecordTableModel : public TListModelBase
 {
 public:
     using TRecords = QList<TRecord>;

@@ -1,10 +1,11 @@
-#include "../data/TStartFixture.h"
 #include "TDModule.h"
 #include "TFormAbout.h"
 #include "TFormMain.h"
+#include "TGuiInput.h"
 #include "TProgramPaths.h"
 #include "TReadOnlyFolder.h"
 #include "TSchemaMigration.h"
+#include "TStartFixture.h"
 #include "TTestMain.h"
 
 #include <QAction>
@@ -110,15 +111,13 @@ void TestFormAbout::menuItemShowsFacts()
 
     QStringList shown;
     QString title;
-    QTimer::singleShot(0, formMain.get(), [&] {
-        auto *about = qobject_cast<TFormAbout *>(QApplication::activeModalWidget());
-        if (!about)
-            return;
-        title = about->windowTitle();
-        shown = LabelTexts(*about);
-        about->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
-    });
-    formMain->findChild<QAction *>(QStringLiteral("ActionHelpAbout"))->trigger();
+    QVERIFY(TGuiInput::RunModal<TFormAbout>(
+        [&] { formMain->findChild<QAction *>(QStringLiteral("ActionHelpAbout"))->trigger(); },
+        [&](TFormAbout *AAbout) {
+            title = AAbout->windowTitle();
+            shown = LabelTexts(*AAbout);
+            AAbout->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+        }));
 
     QCOMPARE(title, QStringLiteral("О программе"));
     QCOMPARE(shown, FactTexts(expected));

@@ -1,7 +1,9 @@
 #include "TDModule.h"
 #include "TDbError.h"
+#include "TFormKiosk.h"
 #include "TFormLogin.h"
 #include "TFormMain.h"
+#include "TFrontDeskShell.h"
 #include "TLoginScript.h"
 #include "TMessageRecorder.h"
 #include "TNavigationPane.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,28 +37,17 @@
 
 namespace {
 
-// The main window over a fresh database, with its dialogs, as the program puts it together.
-struct TShell
+// The main window over a fresh database without rows, with its dialogs, as the program puts
+// it together; not shown yet, nobody logged in.
+struct TShell : TFrontDeskShell
 {
-    TMessageRecorder Messages;
-    QTemporaryDir ProgramDir;
-    TTestDatabase Database;
-    TDModule DModule;
-    std::unique_ptr<TFormMain> FormMain;
-
     explicit TShell(bool AConnect = true)
     {
         if (AConnect)
-            Database.Open(DModule);
-        FormMain = std::make_unique<TFormMain>(Messages, ProgramDir.path());
-        FormMain->SetDModule(&DModule);
-        FormMain->CreateDialogs();
+            F.Db.Open(F.Dm);
+        Build();
     }
 
-    QAction *Action(const char *AName) const
-    {
-        return FormMain->findChild<QAction *>(QLatin1String(AName));
-    }
     QString StatusUser() const
     {
         return FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"))->text();
@@ -70,7 +62,7 @@ struct TShell
         user.FirstName = QStringLiteral("Вера");
         user.MiddleName = QStringLiteral("Игоревна");
         user.IsActive = true;
-        return TUserRows::Insert(DModule, user);
+        return TUserRows::Insert(F.Dm, user);
     }
 };
 
@@ -129,6 +121,8 @@ private slots:
     void usersListForAdministratorOnly();
     void loginLoop();
     void loginCancelClosesWindow();
+    void kioskOperatorGetsTheKiosk_data();
+    void kioskOperatorGetsTheKiosk();
     void loginLookupFailureAsksAgain();
     void loginKeepsNoPassword();
     void loginFieldHoldsNoMoreThanALogin();
@@ -371,21 +365,21 @@ void TestFormMain::clientActions()
 void TestFormMain::refreshCurrentClient()
 {
     TShell shell;
-    QVERIFY(shell.DModule.IsConnected());
+    QVERIFY(shell.F.Dm.IsConnected());
     TClient client;
     client.LastName = QStringLiteral("Сидорова");
     client.FirstName = QStringLiteral("Анна");
     client.IsActive = true;
-    const int id = shell.DModule.AddClient(&client);
+    const int id = shell.F.Dm.AddClient(&client);
     QVERIFY(id > 0);
-    CurrentClient = shell.DModule.GetClientById(id);
+    CurrentClient = shell.F.Dm.GetClientById(id);
     shell.FormMain->SetNewCurrentClient(CurrentClient);
     QVERIFY(!shell.Action("ActionClientBuyService")->isEnabled());
 
     TPayment payment;
     payment.ClientId = id;
     payment.Summa = TMoney::FromKopecks(150000);
-    QVERIFY(shell.DModule.AddPayment(&payment) > 0);
+    QVERIFY(shell.F.Dm.AddPayment(&payment) > 0);
     shell.FormMain->RefreshCurrentClient();
 
     QCOMPARE(CurrentClient.Summa, TMoney::FromKopecks(150000));
@@ -414,7 +408,7 @@ void TestFormMain::birthdayInClientBox()
     QFETCH(QDate, birthday);
     QFETCH(bool, shown);
     TShell shell;
-    shell.DModule.SetClock([today] { return QDateTime(today, QTime(9, 0)); });
+    shell.F.Dm.SetClock([today] { return QDateTime(today, QTime(9, 0)); });
     shell.FormMain->show();
     CurrentClient = TClient();
     CurrentClient.Id = 5;
@@ -438,8 +432,8 @@ void TestFormMain::printCardWithoutClient()
 {
     TShell shell;
     shell.Action("ActionClientPrintCard")->trigger();
-    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
-    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(shell.F.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
 }
 
 void TestFormMain::actionList()
@@ -512,12 +506,11 @@ void TestFormMain::menus()
              (QStringList{"Копировать", "Вырезать", "Вставить", "Удалить", "-", "Отменить"}));
     QCOMPARE(items.at(2),
              (QStringList{"Вход клиента", "Выход клиента", "-", "Новый клиент", "Список клиентов",
-                          "Сейчас в клубе", "-", "Печать пропуска"}));
+                          "Сейчас в клубе", "-", "Печать пропуска", "Заморозить абонементы…"}));
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
     QCOMPARE(items.at(5), (QStringList{"Отчет о пользовании услугами", "Обзор"}));
-    QCOMPARE(items.at(6),
-             (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
+    QCOMPARE(items.at(6), (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
                                        "Свернуть все", "Закрыть окно"}));
     QCOMPARE(items.at(8), QStringList{"О программе"});
@@ -561,18 +554,37 @@ void TestFormMain::toolBarsAndNavigation()
         for (QAction *action : toolBar->actions()) {
             names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
             if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
-                QCOMPARE(button->size(), QSize(32, 32));
+                // The whole icon shows, and nothing but the icon.
+                QVERIFY(button->width() >= button->iconSize().width());
+                QVERIFY(button->height() >= button->iconSize().height());
                 QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
             }
         }
         QCOMPARE(names, expected.at(i));
     }
-    const auto *box = shell.FormMain->findChild<QWidget *>(QStringLiteral("PanelClientSelected"));
-    QCOMPARE(box->width(), 300);
     const auto *label = shell.FormMain->findChild<QLabel *>(QStringLiteral("LabelClientSelected"));
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(label->text(), QStringLiteral("Клиент не выбран"));
     QVERIFY(!label->isEnabled());
+    // A usual full name is read whole in the current-client box.
+    const auto fits = [](const QLabel *ALabel) {
+        // Laid out as showing the window would.
+        if (QLayout *layout = ALabel->parentWidget()->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        return ALabel->fontMetrics().horizontalAdvance(ALabel->text())
+               <= ALabel->contentsRect().width();
+    };
+    QVERIFY(fits(label));
+    TClient longName; // 32 characters
+    longName.Id = 1;
+    longName.LastName = QStringLiteral("Кузнецова");
+    longName.FirstName = QStringLiteral("Екатерина");
+    longName.MiddleName = QStringLiteral("Владимировна");
+    shell.FormMain->SetNewCurrentClient(longName);
+    QVERIFY2(fits(label), qPrintable(label->text()));
+    shell.FormMain->SetNewCurrentClient(TClient());
     // After the current-client box: the pass card field.
     const auto *card = shell.FormMain->findChild<QLineEdit *>(QStringLiteral("editCard"));
     QVERIFY(card);
@@ -580,7 +592,6 @@ void TestFormMain::toolBarsAndNavigation()
              QStringLiteral("Пропуск:"));
 
     TNavigationPane *pane = shell.FormMain->NavigationPane();
-    QCOMPARE(pane->width(), 150);
     QCOMPARE(pane->OpenGroup(), 0);
     QStringList groups;
     QStringList links;
@@ -593,20 +604,26 @@ void TestFormMain::toolBarsAndNavigation()
     QCOMPARE(links,
              (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
                           "ActionClientsList", "ActionClientsInside", "-", "ActionClientPrintCard",
-                          "ActionServicesList", "ActionPacketsList", "ActionOrdersList",
-                          "ActionPaymentsList", "ActionReportService", "ActionOverview"}));
+                          "ActionClientFreeze", "ActionServicesList", "ActionPacketsList",
+                          "ActionOrdersList", "ActionPaymentsList", "ActionReportService",
+                          "ActionOverview"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
-    QCOMPARE(status->width(), 300);
     QVERIFY(status->text().isEmpty());
-    QCOMPARE(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond"))->width(), 50);
+    QVERIFY(shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelSecond")));
     // A third panel tells who is inside, once an operator works.
     const auto *inside = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelInside"));
     QVERIFY(inside->text().isEmpty());
     TUser user;
     user.Id = 1;
+    user.LastName = QStringLiteral("Кузнецова");
+    user.FirstName = QStringLiteral("Екатерина");
+    user.MiddleName = QStringLiteral("Владимировна");
     shell.FormMain->SetNewCurrentUser(user);
     QCOMPARE(inside->text(), QStringLiteral("В клубе: 0"));
+    // The operator's usual full name and the count are read whole.
+    QVERIFY2(fits(status), qPrintable(status->text()));
+    QVERIFY(fits(inside));
 }
 
 void TestFormMain::usersListForAdministratorOnly_data()
@@ -666,8 +683,8 @@ void TestFormMain::loginLoop()
 
     shell.Action("ActionUserLogin")->trigger();
 
-    QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Пользователь не найден")});
-    QCOMPARE(shell.Messages.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(shell.F.Messages.Texts(), QStringList{QStringLiteral("Пользователь не найден")});
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("warning")), 1);
     // The second time round the login is kept and the password emptied.
     QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
     QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
@@ -688,7 +705,49 @@ void TestFormMain::loginCancelClosesWindow()
     QCOMPARE(script.SeenLogins.size(), 1);
     QVERIFY(!shell.FormMain->isVisible());
     QCOMPARE(CurrentUser.Id, 0);
-    QVERIFY(shell.Messages.Messages().isEmpty());
+    QVERIFY(shell.F.Messages.Messages().isEmpty());
+}
+
+void TestFormMain::kioskOperatorGetsTheKiosk_data()
+{
+    QTest::addColumn<bool>("kioskStart");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the kiosk's operator at the main window's login") << false << QStringList();
+    // Started as the kiosk, the manager's login is not let in.
+    QTest::newRow("--kiosk") << true
+                             << QStringList{
+                                    QStringLiteral("Войдите под пользователем с ролью «Киоск».")};
+}
+
+void TestFormMain::kioskOperatorGetsTheKiosk()
+{
+    QFETCH(bool, kioskStart);
+    QFETCH(QStringList, messages);
+    TShell shell;
+    QVERIFY(shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), TRole::Manager) > 0);
+    QVERIFY(shell.AddUser(QStringLiteral("door"), QStringLiteral("Secret 2"), TRole::Kiosk) > 0);
+    QList<TLoginScript::TAnswer> answers{{QStringLiteral("door"), QStringLiteral("Secret 2")}};
+    if (kioskStart)
+        answers.prepend({QStringLiteral("vera"), QStringLiteral("Secret 1")});
+    TLoginScript script(shell.FormMain->FormLogin(), answers);
+
+    if (kioskStart) {
+        shell.FormMain->StartKioskLogin();
+        QCoreApplication::sendPostedEvents(shell.FormMain.get());
+    } else {
+        shell.FormMain->show();
+        shell.Action("ActionUserLogin")->trigger();
+    }
+
+    QCOMPARE(shell.F.Messages.Texts(), messages);
+    QCOMPARE(CurrentUser.Role, TRole::Kiosk);
+    TFormKiosk *kiosk = shell.FormMain->FormKiosk();
+    QVERIFY(kiosk);
+    QVERIFY(kiosk->isVisible());
+    QVERIFY(kiosk->isFullScreen());
+    QVERIFY(kiosk->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!shell.FormMain->isVisible());
+    QCOMPARE(kiosk->Screen(), TFormKiosk::TScreen::Waiting);
 }
 
 void TestFormMain::loginLookupFailureAsksAgain()
@@ -700,7 +759,7 @@ void TestFormMain::loginLookupFailureAsksAgain()
 
     shell.Action("ActionUserLogin")->trigger();
 
-    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("error")), 1);
     QCOMPARE(script.SeenLogins, (QStringList{"", "vera"}));
     QCOMPARE(script.SeenPasswords, (QStringList{"", ""}));
     QVERIFY(!shell.FormMain->isVisible());
@@ -793,8 +852,8 @@ void TestFormMain::actionErrorShownAndProgramGoesOn()
 
     rooms->trigger();
 
-    QCOMPARE(shell.Messages.Count(QStringLiteral("error")), 1);
-    QCOMPARE(shell.Messages.Texts(),
+    QCOMPARE(shell.F.Messages.Count(QStringLiteral("error")), 1);
+    QCOMPARE(shell.F.Messages.Texts(),
              QStringList{QStringLiteral("Соединение с базой данных потеряно")});
     QVERIFY(!shell.FormMain->ListWindow(rooms));
 }

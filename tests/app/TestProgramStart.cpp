@@ -145,12 +145,12 @@ void TestProgramStart::creationOrder()
 
     start.Create();
 
-    QCOMPARE(start.CreationOrder(),
-             (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormRoom", "TFormService",
-                          "TFormPacket", "TFormPayment",
-                          "TFormServiceSelect", "TFormClientServices", "TFormClientVisits",
-                          "TFormClientPayments", "TFormClientIn", "TFormPrint", "TFormClientOut",
-                          "TFormLogin", "TFormUser"}));
+    QCOMPARE(
+        start.CreationOrder(),
+        (QStringList{"TFormMain", "TDModule", "TFormClient", "TFormRoom", "TFormService",
+                     "TFormPacket", "TFormPayment", "TFormServiceSelect", "TFormClientServices",
+                     "TFormClientVisits", "TFormClientPayments", "TFormClientIn", "TFormPrint",
+                     "TFormClientOut", "TFormLogin", "TFormUser"}));
     QCOMPARE(seen.size(), pauses);
     for (const TPauseSeen &pause : seen) {
         QCOMPARE(pause.Milliseconds, 5000);

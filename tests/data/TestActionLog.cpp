@@ -60,8 +60,8 @@ private:
         TWorld world;
         world.Client = AFixture.AddClient(QStringLiteral("Петрова"), TMoney::FromKopecks(100000),
                                           QStringLiteral("Нина"));
-        world.Service = AFixture.AddService(QStringLiteral("Бассейн"), TMoney::FromKopecks(35050),
-                                            8);
+        world.Service
+            = AFixture.AddService(QStringLiteral("Бассейн"), TMoney::FromKopecks(35050), 8);
         world.Packet = AFixture.AddPacket(QStringLiteral("Лето"), TMoney::FromKopecks(50000),
                                           {world.Service});
         TUser manager;
@@ -94,52 +94,67 @@ private slots:
             TPacket packet = AF.Packet(AW.Packet);
             return ADm.BuyPacket(&packet, ADm.Now(), QString()) == 1;
         }) << "4 u%A c%C p* p%P 500.00 Пакет: Лето";
-        QTest::newRow("check-in") << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &AW) {
-            TClient client = ADm.GetClientById(AW.Client);
-            return ADm.StartVisit(&client, {AF.Service(AW.Service)}, {});
-        }) << "1 u%A c%C p* p0 - Бассейн";
-        QTest::newRow("check-out") << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &AW) {
-            TClient client = ADm.GetClientById(AW.Client);
-            ADm.Sql().Exec({"INSERT INTO CLIENT_ACTION (ID_CLIENT, IN_TIME, ACTION_TYPE, "
-                            "CREATED_TIME) VALUES (:c_, :t_, 1, :t_)"},
-                           {{"c_", AW.Client}, {"t_", ADm.Now().addSecs(-600)}});
-            Q_UNUSED(AF);
-            return ADm.StopVisit(&client, {}, {}, QStringLiteral("ушла"));
-        }) << "2 u%A c%C p* p0 - ушла";
-        QTest::newRow("client created") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
-            TClient client;
-            client.LastName = QStringLiteral("Новикова");
-            client.FirstName = QStringLiteral("Ольга");
-            return ADm.AddClient(&client) > 0;
-        }) << "5 u%A c* p* p0 - Новикова Ольга";
-        QTest::newRow("client changed") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-            TClient client = ADm.GetClientById(AW.Client);
-            client.MiddleName = QStringLiteral("Ивановна");
-            return ADm.UpdateClient(&client);
-        }) << "6 u%A c%C p%C p0 - Петрова Нина Ивановна";
-        QTest::newRow("operator created") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
-            TUser user;
-            user.Login = QStringLiteral("olga");
-            user.Password = QStringLiteral("Secret 2");
-            user.IsActive = true;
-            return ADm.AddUser(&user) > 0;
-        }) << "7 u%A c0 p* p0 - olga";
-        QTest::newRow("operator changed") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-            TUser user = ADm.GetUserById(AW.Operator);
-            user.Password.clear();
-            user.Comments = QStringLiteral("смена");
-            return ADm.UpdateUser(&user);
-        }) << "8 u%A c0 p%O p0 - vera";
-        QTest::newRow("operator deleted") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-            TUser user = ADm.GetUserById(AW.Operator);
-            return ADm.DeleteUser(&user);
-        }) << "9 u%A c0 p%O p0 - vera";
+        QTest::newRow("check-in") << TAction(
+            [](TDModule &ADm, TSalesFixture &AF, const TWorld &AW) {
+                TClient client = ADm.GetClientById(AW.Client);
+                return ADm.StartVisit(&client, {AF.Service(AW.Service)}, {});
+            }) << "1 u%A c%C p* p0 - Бассейн";
+        QTest::newRow("check-out")
+            << TAction([](TDModule &ADm, TSalesFixture &AF, const TWorld &AW) {
+                   TClient client = ADm.GetClientById(AW.Client);
+                   ADm.Sql().Exec({"INSERT INTO CLIENT_ACTION (ID_CLIENT, IN_TIME, ACTION_TYPE, "
+                                   "CREATED_TIME) VALUES (:c_, :t_, 1, :t_)"},
+                                  {{"c_", AW.Client}, {"t_", ADm.Now().addSecs(-600)}});
+                   Q_UNUSED(AF);
+                   return ADm.StopVisit(&client, QStringLiteral("ушла"));
+               })
+            << "2 u%A c%C p* p0 - ушла";
+        QTest::newRow("client created")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   TClient client;
+                   client.LastName = QStringLiteral("Новикова");
+                   client.FirstName = QStringLiteral("Ольга");
+                   return ADm.AddClient(&client) > 0;
+               })
+            << "5 u%A c* p* p0 - Новикова Ольга";
+        QTest::newRow("client changed")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TClient client = ADm.GetClientById(AW.Client);
+                   client.MiddleName = QStringLiteral("Ивановна");
+                   return ADm.UpdateClient(&client);
+               })
+            << "6 u%A c%C p%C p0 - Петрова Нина Ивановна";
+        QTest::newRow("operator created")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   TUser user;
+                   user.Login = QStringLiteral("olga");
+                   user.Password = QStringLiteral("Secret 2");
+                   user.IsActive = true;
+                   return ADm.AddUser(&user) > 0;
+               })
+            << "7 u%A c0 p* p0 - olga";
+        QTest::newRow("operator changed")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TUser user = ADm.GetUserById(AW.Operator);
+                   user.Password.clear();
+                   user.Comments = QStringLiteral("смена");
+                   return ADm.UpdateUser(&user);
+               })
+            << "8 u%A c0 p%O p0 - vera";
+        QTest::newRow("operator deleted")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   TUser user = ADm.GetUserById(AW.Operator);
+                   return ADm.DeleteUser(&user);
+               })
+            << "9 u%A c0 p%O p0 - vera";
         QTest::newRow("login") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
             return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("Secret 1")).Id > 0;
         }) << "10 u%O c0 p%O p0 - vera";
-        QTest::newRow("refused login") << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
-            return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("wrong")).Id == 0;
-        }) << "11 u%O c0 p%O p0 - vera";
+        QTest::newRow("refused login")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("wrong")).Id == 0;
+               })
+            << "11 u%O c0 p%O p0 - vera";
         // A login that names nobody may be a password typed into the wrong field: only its
         // length is kept.
         QTest::newRow("refused unknown login")
@@ -289,7 +304,7 @@ private slots:
         QTest::newRow("check-out without a visit")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
                    TClient client = ADm.GetClientById(AW.Client);
-                   return ADm.StopVisit(&client, {}, {}, QString());
+                   return ADm.StopVisit(&client, QString());
                });
         QTest::newRow("operator created by a manager")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
@@ -320,9 +335,8 @@ private slots:
         // the action.
         QTest::newRow("journal refuses the row")
             << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
-                   ADm.Sql().ExecUnprepared(
-                       "ALTER TABLE ACTION_LOG ADD CONSTRAINT CHK_NO_PAYMENTS "
-                       "CHECK (ACTION_TYPE <> 3)");
+                   ADm.Sql().ExecUnprepared("ALTER TABLE ACTION_LOG ADD CONSTRAINT CHK_NO_PAYMENTS "
+                                            "CHECK (ACTION_TYPE <> 3)");
                    TPayment payment;
                    payment.ClientId = AW.Client;
                    payment.Summa = TMoney::FromKopecks(100);
@@ -450,5 +464,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestActionLog)
+TARVELION_TEST_GUILESS_MAIN(TestActionLog)
 #include "TestActionLog.moc"

@@ -512,5 +512,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestBackup)
+TARVELION_TEST_GUILESS_MAIN(TestBackup)
 #include "TestBackup.moc"

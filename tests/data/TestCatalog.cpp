@@ -474,5 +474,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestCatalog)
+TARVELION_TEST_GUILESS_MAIN(TestCatalog)
 #include "TestCatalog.moc"

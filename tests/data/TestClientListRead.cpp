@@ -209,5 +209,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestClientListRead)
+TARVELION_TEST_GUILESS_MAIN(TestClientListRead)
 #include "TestClientListRead.moc"

@@ -343,5 +343,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestClients)
+TARVELION_TEST_GUILESS_MAIN(TestClients)
 #include "TestClients.moc"

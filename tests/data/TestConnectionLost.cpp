@@ -110,5 +110,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestConnectionLost)
+TARVELION_TEST_GUILESS_MAIN(TestConnectionLost)
 #include "TestConnectionLost.moc"

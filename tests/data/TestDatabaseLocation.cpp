@@ -52,11 +52,16 @@ private slots:
             << "192.168.1.5/3051:/srv/db.fdb";
         QTest::newRow("alias") << "server:tarvelion" << true << "server" << 0 << "tarvelion"
                                << "server:tarvelion";
-        QTest::newRow("empty") << "  " << false << "" << 0 << "" << "";
-        QTest::newRow("no path") << "server/3050:" << false << "" << 0 << "" << "";
-        QTest::newRow("port 0") << "server/0:/db.fdb" << false << "" << 0 << "" << "";
-        QTest::newRow("port too big") << "server/70000:/db.fdb" << false << "" << 0 << "" << "";
-        QTest::newRow("bad host") << "my server:/db.fdb" << false << "" << 0 << "" << "";
+        QTest::newRow("empty") << "  " << false << "" << 0 << ""
+                               << "";
+        QTest::newRow("no path") << "server/3050:" << false << "" << 0 << ""
+                                 << "";
+        QTest::newRow("port 0") << "server/0:/db.fdb" << false << "" << 0 << ""
+                                << "";
+        QTest::newRow("port too big") << "server/70000:/db.fdb" << false << "" << 0 << ""
+                                      << "";
+        QTest::newRow("bad host") << "my server:/db.fdb" << false << "" << 0 << ""
+                                  << "";
     }
     void parse()
     {
@@ -80,11 +85,16 @@ private slots:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("default") << QString() << "" << "/home/a/database.fdb";
-        QTest::newRow("config.xml") << QString() << " db:/srv/t.fdb " << "db:/srv/t.fdb";
-        QTest::newRow("environment") << "db/3051:/srv/t.fdb" << "db:/srv/x.fdb"
+        QTest::newRow("default") << QString() << ""
+                                 << "/home/a/database.fdb";
+        QTest::newRow("config.xml") << QString() << " db:/srv/t.fdb "
+                                    << "db:/srv/t.fdb";
+        QTest::newRow("environment") << "db/3051:/srv/t.fdb"
+                                     << "db:/srv/x.fdb"
                                      << "db/3051:/srv/t.fdb";
-        QTest::newRow("empty environment") << "" << "/srv/y.fdb" << "/srv/y.fdb";
+        QTest::newRow("empty environment") << ""
+                                           << "/srv/y.fdb"
+                                           << "/srv/y.fdb";
     }
     void environmentOverridesConfig()
     {
@@ -104,15 +114,15 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("variable") << "fromenv" << "named" << 0600 << true << "fromenv";
+        QTest::newRow("variable") << "fromenv"
+                                  << "named" << 0600 << true << "fromenv";
         QTest::newRow("named file") << QString() << "named" << 0600 << true << "s3cret";
-        QTest::newRow("file in data folder") << QString() << "default" << 0400 << true
-                                             << "s3cret";
+        QTest::newRow("file in data folder") << QString() << "default" << 0400 << true << "s3cret";
         QTest::newRow("file readable by group") << QString() << "named" << 0640 << true << "";
         QTest::newRow("file readable by all") << QString() << "default" << 0644 << false << "";
         QTest::newRow("server without password") << QString() << "" << 0 << true << "";
-        QTest::newRow("local file without password") << QString() << "" << 0 << false
-                                                     << "plumbrick";
+        QTest::newRow("local file without password")
+            << QString() << "" << 0 << false << "plumbrick";
     }
     void password()
     {
@@ -130,7 +140,7 @@ private slots:
             QVERIFY(WriteFile(file, "s3cret\nsecond line\n", mode));
         const TScopedEnvironment password("TARVELION_DB_PASSWORD", variable);
         const TScopedEnvironment named("TARVELION_DB_PASSWORD_FILE",
-                                 fileKind == QLatin1String("named") ? file : QString());
+                                       fileKind == QLatin1String("named") ? file : QString());
         const TDatabaseLocation location = TDatabaseLocation::Parse(
             server ? QStringLiteral("db:/srv/t.fdb") : QStringLiteral("/srv/t.fdb"));
         QString error;
@@ -169,7 +179,7 @@ private slots:
         QVERIFY(QFile::rename(start.DatabasePath(), elsewhere));
         ConfigData.DataFilePath = fromEnvironment ? start.DatabasePath() : elsewhere;
         const TScopedEnvironment variable("TARVELION_DATABASE",
-                                    fromEnvironment ? elsewhere : QString());
+                                          fromEnvironment ? elsewhere : QString());
         TDModule dm;
         start.Prepare(dm);
         dm.DataModuleCreate();
@@ -201,5 +211,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestDatabaseLocation)
+TARVELION_TEST_GUILESS_MAIN(TestDatabaseLocation)
 #include "TestDatabaseLocation.moc"

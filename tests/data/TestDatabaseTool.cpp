@@ -1,6 +1,7 @@
 // ctest-label: slow
 #include "TDModule.h"
 #include "TDatabaseFile.h"
+#include "TSchemaMigration.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
@@ -206,7 +207,107 @@ private slots:
         QVERIFY2(TDatabaseFile::Validate(db.Path(), &error), qPrintable(error));
         QCOMPARE(ClientCount(db.Path()), 0);
     }
+
+    // check proves every deposit of the sample data, and names the client whose deposit was
+    // changed behind the program's back, with both figures.
+    void checkProvesTheBalances_data()
+    {
+        QTest::addColumn<bool>("tamper");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("sample") << false << 0;
+        QTest::newRow("tampered balance") << true << 1;
+    }
+    void checkProvesTheBalances()
+    {
+        QFETCH(bool, tamper);
+        QFETCH(int, exitCode);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        TToolProcess demo;
+        demo.Start({"demo", db.Path(), "--clients", "40"}, profile.path());
+        QVERIFY(demo.Process.waitForFinished(120000));
+        QCOMPARE(demo.Process.exitCode(), 0);
+        QString name;
+        if (tamper) {
+            TDModule dm;
+            QVERIFY(dm.OpenDatabase(db.Path()));
+            dm.Sql().Select({"SELECT FIRST 1 SKIP 7 ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME",
+                             " FROM CLIENTS ORDER BY ID"},
+                            {}, [&](const TSqlRow &ARow) {
+                                name = QString::number(ARow.Int("ID")) + ' '
+                                       + PersonName(ARow.Str("LAST_NAME"), ARow.Str("FIRST_NAME"),
+                                                    ARow.Str("MIDDLE_NAME"));
+                            });
+            dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = SUMMA + 0.01 WHERE ID = :id_"},
+                          {{"id_", name.section(' ', 0, 0).toInt()}});
+            dm.CloseDatabase();
+        }
+
+        TToolProcess tool;
+        tool.Start({"check", db.Path()}, profile.path());
+        QVERIFY(tool.Process.waitForFinished(120000));
+        const QString out = QString::fromUtf8(tool.Process.readAllStandardOutput());
+        QCOMPARE(tool.Process.exitCode(), exitCode);
+        if (tamper) {
+            QCOMPARE(out.count(QStringLiteral("Клиент ")), 1);
+            QVERIFY2(out.contains(QStringLiteral("Клиент ") + name + QStringLiteral(": депозит ")),
+                     qPrintable(out));
+        } else {
+            QVERIFY2(out.contains(QStringLiteral("сходятся")), qPrintable(out));
+        }
+    }
+
+    // option prints a value (the limit of freezes has one where none is stored) and sets one;
+    // bad arguments exit with 2, a database that does not open with 3.
+    void optionReadsAndWrites_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // after DATABASE; "-" as DATABASE: none
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("default limit") << QStringList{"FREEZE_DAYS_PER_YEAR"} << 0 << "30\n"
+                                       << "";
+        QTest::newRow("set limit")
+            << QStringList{"FREEZE_DAYS_PER_YEAR", "45"} << 0 << "FREEZE_DAYS_PER_YEAR=45\n"
+            << "45";
+        QTest::newRow("limit of 0")
+            << QStringList{"FREEZE_DAYS_PER_YEAR", "0"} << 0 << "FREEZE_DAYS_PER_YEAR=0\n"
+            << "0";
+        QTest::newRow("negative limit") << QStringList{"FREEZE_DAYS_PER_YEAR", "-1"} << 2 << ""
+                                        << "";
+        QTest::newRow("schema version") << QStringList{"DB_VERSION", "1"} << 2 << ""
+                                        << "";
+        QTest::newRow("no name") << QStringList{} << 2 << ""
+                                 << "";
+        QTest::newRow("no database") << QStringList{"-", "FREEZE_DAYS_PER_YEAR"} << 3 << ""
+                                     << "";
+    }
+    void optionReadsAndWrites()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, stored);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        QString database = db.Path();
+        if (!arguments.isEmpty() && arguments.first() == QLatin1String("-")) {
+            database = profile.filePath(QStringLiteral("missing.fdb"));
+            arguments.removeFirst();
+        }
+        TToolProcess tool;
+        tool.Start(QStringList{"option", database} + arguments, profile.path());
+        QVERIFY(tool.Process.waitForFinished(120000));
+        QCOMPARE(tool.Process.exitCode(), exitCode);
+        QCOMPARE(QString::fromUtf8(tool.Process.readAllStandardOutput()), out);
+        TDModule dm;
+        QVERIFY(dm.OpenDatabase(db.Path()));
+        QCOMPARE(dm.GetOption(QStringLiteral("FREEZE_DAYS_PER_YEAR")), stored);
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+    }
 };
 
-TARVELION_TEST_MAIN(TestDatabaseTool)
+TARVELION_TEST_GUILESS_MAIN(TestDatabaseTool)
 #include "TestDatabaseTool.moc"

@@ -160,14 +160,14 @@ private slots:
         // catalogue's uses and the packet's end.
         const int packetServices = Scalar(
             {"SELECT COUNT(*) AS N FROM CLIENT_SERVICE WHERE ID_PACKET_PURCHASE IS NOT NULL"});
-        QCOMPARE(packetServices,
-                 Scalar({"SELECT COUNT(*) AS N FROM CLIENT_SERVICE S",
-                         " JOIN CLIENT_SERVICE P ON P.ID = S.ID_PACKET_PURCHASE",
-                         " JOIN PACKET_SERVICES PS ON PS.ID_PACKET = P.ID_PACKET",
-                         "  AND PS.ID_SERVICE = S.ID_SERVICE",
-                         " JOIN SERVICES V ON V.ID = S.ID_SERVICE",
-                         " WHERE P.ID_CLIENT = S.ID_CLIENT AND P.ID_SERVICE = 0",
-                         "  AND S.COUNT_INIT = V.COUNT_INIT AND S.STOP_TIME = P.STOP_TIME"}));
+        QCOMPARE(
+            packetServices,
+            Scalar({"SELECT COUNT(*) AS N FROM CLIENT_SERVICE S",
+                    " JOIN CLIENT_SERVICE P ON P.ID = S.ID_PACKET_PURCHASE",
+                    " JOIN PACKET_SERVICES PS ON PS.ID_PACKET = P.ID_PACKET",
+                    "  AND PS.ID_SERVICE = S.ID_SERVICE", " JOIN SERVICES V ON V.ID = S.ID_SERVICE",
+                    " WHERE P.ID_CLIENT = S.ID_CLIENT AND P.ID_SERVICE = 0",
+                    "  AND S.COUNT_INIT = V.COUNT_INIT AND S.STOP_TIME = P.STOP_TIME"}));
         QVERIFY(packetServices > 0);
         QVERIFY(Scalar({"SELECT COUNT(*) AS N FROM CLIENT_SERVICE",
                         " WHERE ID_PACKET_PURCHASE IS NOT NULL AND COUNT_INIT > 0"})
@@ -325,5 +325,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestDemoData)
+TARVELION_TEST_GUILESS_MAIN(TestDemoData)
 #include "TestDemoData.moc"

@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestEngineEnvironment)
+TARVELION_TEST_GUILESS_MAIN(TestEngineEnvironment)
 #include "TestEngineEnvironment.moc"

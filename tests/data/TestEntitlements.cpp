@@ -269,5 +269,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestEntitlements)
+TARVELION_TEST_GUILESS_MAIN(TestEntitlements)
 #include "TestEntitlements.moc"

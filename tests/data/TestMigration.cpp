@@ -24,14 +24,14 @@ class TestMigration : public QObject
         QTemporaryDir Dir;
         QString Path;
         QString Error;
-        int Visitor = 0;      // one closed and one open visit
-        int Newcomer = 0;     // no visits
-        int SaunaRow = 0;     // 60 minutes, ended after an hour by the old trigger
-        int MonthRow = 0;     // a month, bought alone
-        int PacketRow = 0;    // a one-month packet
-        int PoolRow = 0;      // the packet's one-use pool, written with unlimited uses and no end
-        int GymRow = 0;       // the packet's month of gym, written with its own end
-        int LaterGymRow = 0;  // the gym bought alone an hour later
+        int Visitor = 0;     // one closed and one open visit
+        int Newcomer = 0;    // no visits
+        int SaunaRow = 0;    // 60 minutes, ended after an hour by the old trigger
+        int MonthRow = 0;    // a month, bought alone
+        int PacketRow = 0;   // a one-month packet
+        int PoolRow = 0;     // the packet's one-use pool, written with unlimited uses and no end
+        int GymRow = 0;      // the packet's month of gym, written with its own end
+        int LaterGymRow = 0; // the gym bought alone an hour later
         int MonthService = 0;
         QDateTime Start = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
         QDateTime PacketEnd = QDateTime(QDate(2026, 4, 2), QTime(9, 0));
@@ -68,14 +68,14 @@ class TestMigration : public QObject
                              {"in_", OpenIn},
                              {"out_", QVariant(QMetaType::fromType<QDateTime>())}});
 
-            const int sauna = fx.AddService("Сауна, 60 минут", TMoney::FromKopecks(80000), 1,
-                                            true, 60, 1);
-            const int month = MonthService = fx.AddService("Тренажёрный зал, месяц",
-                                            TMoney::FromKopecks(350000), 0, true, 1, 5);
-            const int pool = fx.AddService("Разовое посещение бассейна",
-                                           TMoney::FromKopecks(60000), 1, true, 1, 0);
-            const int packet = fx.AddPacket("Стартовый", TMoney::FromKopecks(420000),
-                                            {pool, month}, true, 1, 5);
+            const int sauna
+                = fx.AddService("Сауна, 60 минут", TMoney::FromKopecks(80000), 1, true, 60, 1);
+            const int month = MonthService = fx.AddService(
+                "Тренажёрный зал, месяц", TMoney::FromKopecks(350000), 0, true, 1, 5);
+            const int pool = fx.AddService("Разовое посещение бассейна", TMoney::FromKopecks(60000),
+                                           1, true, 1, 0);
+            const int packet
+                = fx.AddPacket("Стартовый", TMoney::FromKopecks(420000), {pool, month}, true, 1, 5);
             const QStringList purchase{
                 "INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, ID_MANAGER,",
                 " START_TIME, COMMENTS, CREATED_TIME, COUNT_INIT, COUNT_USED, STOP_TIME)",
@@ -84,17 +84,17 @@ class TestMigration : public QObject
             auto buy = [&](int AService, int APacket, int ACount, int AUsed,
                            const QDateTime &ACreated, const QDateTime &AStop) {
                 return sql.InsertReturningId(
-                    purchase, {{"c_", Visitor},
-                               {"s_", AService},
-                               {"p_", APacket},
-                               {"start_", Start},
-                               {"comments_", QStringLiteral("касса")},
-                               {"created_", ACreated},
-                               {"count_", ACount},
-                               {"used_", AUsed},
-                               {"stop_", AStop.isValid()
-                                             ? QVariant(AStop)
-                                             : QVariant(QMetaType::fromType<QDateTime>())}});
+                    purchase,
+                    {{"c_", Visitor},
+                     {"s_", AService},
+                     {"p_", APacket},
+                     {"start_", Start},
+                     {"comments_", QStringLiteral("касса")},
+                     {"created_", ACreated},
+                     {"count_", ACount},
+                     {"used_", AUsed},
+                     {"stop_", AStop.isValid() ? QVariant(AStop)
+                                               : QVariant(QMetaType::fromType<QDateTime>())}});
             };
             const QDateTime sold(QDate(2026, 3, 2), QTime(8, 55, 10, 500));
             SaunaRow = buy(sauna, 0, 1, 0, sold, Start.addSecs(3600));
@@ -319,8 +319,8 @@ private slots:
         // A client inside the pool, checked in by the program of version 2.
         TSalesFixture fx(dm);
         const int room = fx.AddRoom("Бассейн");
-        TService swim = fx.Service(fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true,
-                                                 0, 0, room));
+        TService swim = fx.Service(
+            fx.AddService("Плавание", TMoney::FromKopecks(50000), 0, true, 0, 0, room));
         TClient client;
         client.Id = fx.AddClient("Пловцов", TMoney::FromKopecks(50000));
         fx.ChooseClient(client.Id);
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
         QCOMPARE(Structure(dm.Sql()), current);
         QCOMPARE(InsideRoom(dm, room), 1);
-        QVERIFY(dm.StopVisit(&client, {swim}, {}, QString()));
+        QVERIFY(dm.StopVisit(&client, QString()));
         QCOMPARE(InsideRoom(dm, room), 0);
     }
 
@@ -397,7 +397,7 @@ private slots:
         // The triggers keep both from now on.
         dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 250 WHERE ID = :id_"}, {{"id_", walker}});
         QCOMPARE(dm.GetClientsInside().at(0).Summa, TMoney::FromKopecks(25000));
-        QVERIFY(dm.StopVisit(&swimmer, {swim}, {}, QString()));
+        QVERIFY(dm.StopVisit(&swimmer, QString()));
         QCOMPARE(InsideRoom(dm, room), 0);
         QCOMPARE(dm.GetClientsInsideCount(), 1);
         QCOMPARE(dm.GetClientsInside().at(0).ClientId, walker);
@@ -460,6 +460,65 @@ private slots:
         QCOMPARE(failures, 1);
     }
 
+    // A version-6 database gains the freezes, the link of a reversal and the return of a
+    // purchase; its payments and purchases stay as they were and the balances still agree.
+    void version6GainsTheCorrections()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        TSalesFixture fx(dm);
+        TService gym = fx.Service(fx.AddService("Тренажёрный зал", TMoney::FromKopecks(40000)));
+        TPayment payment;
+        payment.ClientId = fx.AddClient("Старова");
+        payment.Summa = TMoney::FromKopecks(100000);
+        fx.ChooseClient(payment.ClientId);
+        QVERIFY(dm.AddPayment(&payment) > 0);
+        QVERIFY(dm.BuyService(&gym, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}) > 0);
+        for (const char *statement :
+             {"DROP TABLE CLIENT_FREEZE_SERVICE", "DROP TABLE CLIENT_FREEZES",
+              "DROP INDEX IDX_PAYMENTS_REVERSED", "ALTER TABLE PAYMENTS DROP ID_REVERSED",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_TIME",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_BY",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_SUMMA",
+              "ALTER TABLE CLIENT_SERVICE DROP RETURN_REASON"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        QVERIFY(dm.SetOption("DB_VERSION", "6"));
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(6), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QCOMPARE(dm.GetPaymentList().size(), 1);
+        QCOMPARE(dm.GetPaymentList().at(0).ReversalId, 0);
+        const TServiceList bought = dm.GetClientServiceList(payment.ClientId, true);
+        QCOMPARE(bought.size(), 1);
+        QVERIFY(!bought.at(0).ReturnTime.isValid());
+        QVERIFY(dm.CheckBalances().isEmpty());
+        QCOMPARE(dm.GetClientFreezes(payment.ClientId).size(), 0);
+    }
+
+    // A version-7 database gains the table of client photos; its clients stay.
+    void version7GainsTheClientPhotos()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        dm.Sql().ExecUnprepared(QStringLiteral("DROP TABLE CLIENT_PHOTOS"));
+        QVERIFY(dm.SetOption("DB_VERSION", "7"));
+        dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Старова', 12.5)"}, {});
+        QVERIFY(Structure(dm.Sql()) != current);
+
+        QCOMPARE(dm.UpdateDBStructure(7), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QCOMPARE(dm.GetClientList(false).size(), 1);
+    }
+
     // A database of the current version is left alone.
     void currentDatabaseIsLeftAlone()
     {
@@ -477,5 +536,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestMigration)
+TARVELION_TEST_GUILESS_MAIN(TestMigration)
 #include "TestMigration.moc"

@@ -15,7 +15,8 @@ private slots:
         for (int i = 0; i < 10; ++i)
             total += TMoney::FromDouble(0.10);
         QCOMPARE(total, TMoney::FromKopecks(100));
-        QCOMPARE(TMoney::FromDouble(500.05) + TMoney::FromDouble(500.05), TMoney::FromDouble(1000.10));
+        QCOMPARE(TMoney::FromDouble(500.05) + TMoney::FromDouble(500.05),
+                 TMoney::FromDouble(1000.10));
         QCOMPARE(TMoney::FromDouble(1.15).ToString(), QStringLiteral("1.15"));
     }
 
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestMoney)
+TARVELION_TEST_GUILESS_MAIN(TestMoney)
 #include "TestMoney.moc"

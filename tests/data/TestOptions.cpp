@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestOptions)
+TARVELION_TEST_GUILESS_MAIN(TestOptions)
 #include "TestOptions.moc"

@@ -323,5 +323,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestPackets)
+TARVELION_TEST_GUILESS_MAIN(TestPackets)
 #include "TestPackets.moc"

@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestPayments)
+TARVELION_TEST_GUILESS_MAIN(TestPayments)
 #include "TestPayments.moc"

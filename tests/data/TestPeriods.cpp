@@ -58,5 +58,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestPeriods)
+TARVELION_TEST_GUILESS_MAIN(TestPeriods)
 #include "TestPeriods.moc"

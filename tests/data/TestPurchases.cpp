@@ -32,12 +32,17 @@ class TestPurchases : public QObject
         ADm.Sql().Select({"SELECT CLIENT_SERVICE.*, " + TSqlRunner::MoneyColumn("SUMMA"),
                           " FROM CLIENT_SERVICE WHERE ID_CLIENT = :c_ ORDER BY ID"},
                          {{"c_", AClientId}}, [&](const TSqlRow &row) {
-                             rows << TEntitlementRow{
-                                 row.Int("ID"),              row.Int("ID_SERVICE"),      row.Int("ID_PACKET"),
-                                 row.Money("SUMMA"),         row.Int("COUNT_INIT"),
-                                 row.Int("COUNT_USED"),      row.Int("ID_MANAGER"),
-                                 row.DateTime("START_TIME"), row.Str("COMMENTS"),
-                                 row.Int("ID_PACKET_PURCHASE"), row.DateTime("STOP_TIME")};
+                             rows << TEntitlementRow{row.Int("ID"),
+                                                     row.Int("ID_SERVICE"),
+                                                     row.Int("ID_PACKET"),
+                                                     row.Money("SUMMA"),
+                                                     row.Int("COUNT_INIT"),
+                                                     row.Int("COUNT_USED"),
+                                                     row.Int("ID_MANAGER"),
+                                                     row.DateTime("START_TIME"),
+                                                     row.Str("COMMENTS"),
+                                                     row.Int("ID_PACKET_PURCHASE"),
+                                                     row.DateTime("STOP_TIME")};
                          });
         return rows;
     }
@@ -338,5 +343,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestPurchases)
+TARVELION_TEST_GUILESS_MAIN(TestPurchases)
 #include "TestPurchases.moc"

@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestRestore)
+TARVELION_TEST_GUILESS_MAIN(TestRestore)
 #include "TestRestore.moc"

@@ -70,54 +70,80 @@ private slots:
     {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        QTest::addColumn<QString>("summa"); // empty: the box is empty
+        QTest::addColumn<QString>("summa");  // empty: the box is empty
         QTest::addColumn<QString>("client"); // a client of the data, or a number as text
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
         const QDate none;
         const QDate mar1(2026, 3, 1), mar15(2026, 3, 15), mar31(2026, 3, 31);
-        QTest::newRow("no box set") << none << none << "" << "" << ""
-                                    << QStringList{"p5", "p1", "p2", "p3", "p4"};
-        QTest::newRow("a month, both ends inclusive")
-            << mar1 << mar31 << "" << "" << "" << QStringList{"p1", "p2", "p3"};
-        QTest::newRow("start only") << mar15 << none << "" << "" << ""
-                                    << QStringList{"p2", "p3", "p4"};
-        QTest::newRow("end only") << none << mar1 << "" << "" << "" << QStringList{"p5", "p1"};
-        QTest::newRow("one day, to its last millisecond")
-            << mar31 << mar31 << "" << "" << "" << QStringList{"p3"};
-        QTest::newRow("start after end") << mar31 << mar1 << "" << "" << "" << QStringList{};
-        QTest::newRow("amount") << none << none << "1000" << "" << "" << QStringList{"p1", "p3"};
-        QTest::newRow("amount in kopecks") << none << none << "0.29" << "" << ""
-                                           << QStringList{"p4"};
-        QTest::newRow("negative amount") << none << none << "-100" << "" << ""
-                                         << QStringList{"p5"};
-        QTest::newRow("zero amount") << none << none << "0" << "" << "" << QStringList{};
-        QTest::newRow("client number") << none << none << "" << "ivanov" << ""
-                                       << QStringList{"p1", "p2"};
-        QTest::newRow("client number of nobody") << none << none << "" << "999999" << ""
-                                                 << QStringList{};
-        QTest::newRow("surname, other case") << none << none << "" << "" << "иВАНОВ"
-                                             << QStringList{"p1", "p2"};
-        QTest::newRow("first name with ё") << none << none << "" << "" << "ПЁТР"
-                                           << QStringList{"p1", "p2"};
-        QTest::newRow("patronymic part") << none << none << "" << "" << "льич"
-                                         << QStringList{"p1", "p2"};
-        QTest::newRow("name as shown") << none << none << "" << "" << "Иванов Пётр"
-                                       << QStringList{"p1", "p2"};
-        QTest::newRow("apostrophe") << none << none << "" << "" << "o'brien"
-                                    << QStringList{"p5", "p3"};
-        QTest::newRow("percent is a plain character")
-            << none << none << "" << "" << "%" << QStringList{"p4"};
-        QTest::newRow("underscore is a plain character")
-            << none << none << "" << "" << "_" << QStringList{};
-        QTest::newRow("quote that would end a pasted text")
-            << none << none << "" << "" << "' OR '1'='1" << QStringList{};
-        QTest::newRow("longer than any name") << none << none << "" << "" << QString(400, 'a')
-                                              << QStringList{};
-        QTest::newRow("all boxes together") << mar1 << mar31 << "1000" << "obrien" << "BRIEN"
-                                            << QStringList{"p3"};
-        QTest::newRow("boxes that exclude each other")
-            << mar1 << mar31 << "1000" << "ivanov" << "Анна" << QStringList{};
+        QTest::newRow("no box set") << none << none << ""
+                                    << ""
+                                    << "" << QStringList{"p5", "p1", "p2", "p3", "p4"};
+        QTest::newRow("a month, both ends inclusive") << mar1 << mar31 << ""
+                                                      << ""
+                                                      << "" << QStringList{"p1", "p2", "p3"};
+        QTest::newRow("start only") << mar15 << none << ""
+                                    << ""
+                                    << "" << QStringList{"p2", "p3", "p4"};
+        QTest::newRow("end only") << none << mar1 << ""
+                                  << ""
+                                  << "" << QStringList{"p5", "p1"};
+        QTest::newRow("one day, to its last millisecond") << mar31 << mar31 << ""
+                                                          << ""
+                                                          << "" << QStringList{"p3"};
+        QTest::newRow("start after end") << mar31 << mar1 << ""
+                                         << ""
+                                         << "" << QStringList{};
+        QTest::newRow("amount") << none << none << "1000"
+                                << ""
+                                << "" << QStringList{"p1", "p3"};
+        QTest::newRow("amount in kopecks") << none << none << "0.29"
+                                           << ""
+                                           << "" << QStringList{"p4"};
+        QTest::newRow("negative amount") << none << none << "-100"
+                                         << ""
+                                         << "" << QStringList{"p5"};
+        QTest::newRow("zero amount") << none << none << "0"
+                                     << ""
+                                     << "" << QStringList{};
+        QTest::newRow("client number") << none << none << ""
+                                       << "ivanov"
+                                       << "" << QStringList{"p1", "p2"};
+        QTest::newRow("client number of nobody") << none << none << ""
+                                                 << "999999"
+                                                 << "" << QStringList{};
+        QTest::newRow("surname, other case") << none << none << ""
+                                             << ""
+                                             << "иВАНОВ" << QStringList{"p1", "p2"};
+        QTest::newRow("first name with ё") << none << none << ""
+                                           << ""
+                                           << "ПЁТР" << QStringList{"p1", "p2"};
+        QTest::newRow("patronymic part") << none << none << ""
+                                         << ""
+                                         << "льич" << QStringList{"p1", "p2"};
+        QTest::newRow("name as shown") << none << none << ""
+                                       << ""
+                                       << "Иванов Пётр" << QStringList{"p1", "p2"};
+        QTest::newRow("apostrophe") << none << none << ""
+                                    << ""
+                                    << "o'brien" << QStringList{"p5", "p3"};
+        QTest::newRow("percent is a plain character") << none << none << ""
+                                                      << ""
+                                                      << "%" << QStringList{"p4"};
+        QTest::newRow("underscore is a plain character") << none << none << ""
+                                                         << ""
+                                                         << "_" << QStringList{};
+        QTest::newRow("quote that would end a pasted text") << none << none << ""
+                                                            << ""
+                                                            << "' OR '1'='1" << QStringList{};
+        QTest::newRow("longer than any name") << none << none << ""
+                                              << "" << QString(400, 'a') << QStringList{};
+        QTest::newRow("all boxes together") << mar1 << mar31 << "1000"
+                                            << "obrien"
+                                            << "BRIEN" << QStringList{"p3"};
+        QTest::newRow("boxes that exclude each other") << mar1 << mar31 << "1000"
+                                                       << "ivanov"
+                                                       << "Анна" << QStringList{};
     }
     void paymentFilter()
     {
@@ -221,5 +247,5 @@ private:
     std::unique_ptr<TPaymentData> FPayments;
 };
 
-TARVELION_TEST_MAIN(TestSalesLists)
+TARVELION_TEST_GUILESS_MAIN(TestSalesLists)
 #include "TestSalesLists.moc"

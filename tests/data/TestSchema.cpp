@@ -90,10 +90,10 @@ private slots:
             << QStringList{"ID_PACKET", "ID_SERVICE", "CREATED_TIME", "CREATED_BY"};
         QTest::newRow("CLIENT_SERVICE")
             << "CLIENT_SERVICE"
-            << QStringList{"ID",           "ID_CLIENT",  "ID_SERVICE", "ID_PACKET",
-                           "SUMMA",        "ID_MANAGER", "START_TIME", "COMMENTS",
-                           "CREATED_TIME", "COUNT_INIT", "COUNT_USED", "STOP_TIME",
-                           "ID_PACKET_PURCHASE"};
+            << QStringList{
+                   "ID",         "ID_CLIENT",  "ID_SERVICE",        "ID_PACKET",    "SUMMA",
+                   "ID_MANAGER", "START_TIME", "COMMENTS",          "CREATED_TIME", "COUNT_INIT",
+                   "COUNT_USED", "STOP_TIME",  "ID_PACKET_PURCHASE"};
         QTest::newRow("CLIENT_ACTION")
             << "CLIENT_ACTION"
             << QStringList{"ID",         "ID_CLIENT", "ACTION_TYPE",  "IN_TIME",    "OUT_TIME",
@@ -355,11 +355,11 @@ private slots:
             "INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, START_TIME,",
             " ID_PACKET_PURCHASE)",
             "VALUES (1, :serviceId_, :packetId_, :start_, :link_) RETURNING ID"};
-        const int packetRow = sql.InsertReturningId(
-            insert, {{"serviceId_", 0},
-                     {"packetId_", packetId},
-                     {"start_", start},
-                     {"link_", QVariant(QMetaType::fromType<int>())}});
+        const int packetRow
+            = sql.InsertReturningId(insert, {{"serviceId_", 0},
+                                             {"packetId_", packetId},
+                                             {"start_", start},
+                                             {"link_", QVariant(QMetaType::fromType<int>())}});
         const int serviceRow = sql.InsertReturningId(
             insert,
             {{"serviceId_", serviceId}, {"packetId_", 0}, {"start_", start}, {"link_", packetRow}});
@@ -585,5 +585,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestSchema)
+TARVELION_TEST_GUILESS_MAIN(TestSchema)
 #include "TestSchema.moc"

@@ -422,5 +422,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestServiceUse)
+TARVELION_TEST_GUILESS_MAIN(TestServiceUse)
 #include "TestServiceUse.moc"

@@ -103,5 +103,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestSqlRunner)
+TARVELION_TEST_GUILESS_MAIN(TestSqlRunner)
 #include "TestSqlRunner.moc"

@@ -218,5 +218,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestStartup)
+TARVELION_TEST_GUILESS_MAIN(TestStartup)
 #include "TestStartup.moc"

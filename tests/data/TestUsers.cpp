@@ -594,7 +594,8 @@ private slots:
         CurrentUser = TUser();
         CurrentUser.Id = actor == "nobody" ? 0 : actorId;
         CurrentUser.Role = 1;
-        const QString refused = QStringLiteral("Управлять пользователями может только администратор.");
+        const QString refused
+            = QStringLiteral("Управлять пользователями может только администратор.");
         const QString before = UsersTable(dm);
 
         TUser added = MakeUser("new", "n");
@@ -883,7 +884,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("manager") << 0 << QStringLiteral("Менеджер");
         QTest::newRow("administrator") << 1 << QStringLiteral("Администратор");
-        QTest::newRow("2") << 2 << QString();
+        QTest::newRow("kiosk") << 2 << QStringLiteral("Киоск");
+        QTest::newRow("3") << 3 << QString();
         QTest::newRow("-1") << -1 << QString();
     }
     void roleName()
@@ -902,5 +904,5 @@ private:
     std::unique_ptr<TDModule> FListDm;
 };
 
-TARVELION_TEST_MAIN(TestUsers)
+TARVELION_TEST_GUILESS_MAIN(TestUsers)
 #include "TestUsers.moc"

@@ -194,10 +194,10 @@ private slots:
         QVERIFY(s.Dm.StartVisit(&s.Client, {s.Usable(swim)}, {}));
         const QStringList before = s.Fx.Snapshot();
 
-        QVERIFY(!s.Dm.StopVisit(&s.Client, {}, {}, "завтра", s.Clock.addDays(1)));
+        QVERIFY(!s.Dm.StopVisit(&s.Client, "завтра", s.Clock.addDays(1)));
         QCOMPARE(s.Fx.Snapshot(), before);
         // The clock moves on a minute per reading: a moment it has already passed is fine.
-        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, "сейчас", s.Clock.addSecs(30)));
+        QVERIFY(s.Dm.StopVisit(&s.Client, "сейчас", s.Clock.addSecs(30)));
     }
 
     void failedCheckInLeavesNothing_data()
@@ -220,7 +220,7 @@ private slots:
         s.Fx.AddEntitlement(s.ClientId, swim, 5, 0);
         s.Fx.AddEntitlement(s.ClientId, gym, 5, 0);
         QVERIFY(s.Dm.StartVisit(&s.Client, {s.Usable(swim)}, {}));
-        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, "ушёл"));
+        QVERIFY(s.Dm.StopVisit(&s.Client, "ушёл"));
         const QStringList before = s.Fx.Snapshot();
 
         s.Fx.Refuse(table, event, QStringLiteral("NEW.ID_SERVICE = %1").arg(gym));
@@ -251,7 +251,7 @@ private slots:
         const QDateTime leftAt(QDate(2026, 5, 4), QTime(12, 15, 30, 500));
         // An exit is recorded once it has happened.
         s.Clock = QDateTime(QDate(2026, 5, 4), QTime(13, 0));
-        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, "забыл ключ", leftAt));
+        QVERIFY(s.Dm.StopVisit(&s.Client, "забыл ключ", leftAt));
         open = s.Dm.GetClientCurrentVisits(s.ClientId);
         QCOMPARE(open.size(), 1);
         QCOMPARE(open[0].Id, olderId);
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(last.Comments, QStringLiteral("забыл ключ"));
 
         // The newest visit is closed already: the older open one is closed now, at "now".
-        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, ""));
+        QVERIFY(s.Dm.StopVisit(&s.Client, ""));
         QVERIFY(s.Dm.GetClientCurrentVisits(s.ClientId).isEmpty());
         const TVisitList all = s.Dm.GetClientVisitList(s.ClientId);
         QCOMPARE(all.size(), 2);
@@ -272,8 +272,8 @@ private slots:
 
         // Nothing open: nothing changes.
         const QStringList before = s.Fx.Snapshot();
-        QVERIFY(!s.Dm.StopVisit(&s.Client, {}, {}, "ещё раз"));
-        QVERIFY(!s.Dm.StopVisit(nullptr, {}, {}, ""));
+        QVERIFY(!s.Dm.StopVisit(&s.Client, "ещё раз"));
+        QVERIFY(!s.Dm.StopVisit(nullptr, ""));
         QCOMPARE(s.Fx.Snapshot(), before);
     }
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(s.Dm.GetClientLastVisit(s.ClientId).Id, 0);
         QVERIFY(s.Dm.GetClientCurrentVisits(s.ClientId).isEmpty());
         QVERIFY(s.Dm.GetClientVisitList(s.ClientId).isEmpty());
-        QVERIFY(!s.Dm.StopVisit(&s.Client, {}, {}, ""));
+        QVERIFY(!s.Dm.StopVisit(&s.Client, ""));
     }
 
     void visitListNarrowedByFilter()
@@ -325,7 +325,7 @@ private slots:
         TService gymRow;
         gymRow.Id = gym;
         QVERIFY(s.Dm.StartVisit(&s.Client, {swimRow, gymRow}, {}));
-        QVERIFY(s.Dm.StopVisit(&s.Client, {}, {}, QString()));
+        QVERIFY(s.Dm.StopVisit(&s.Client, QString()));
         TPacket packet;
         packet.Id = 1;
         QVERIFY(s.Dm.StartVisit(&s.Client, {}, {packet}));
@@ -348,5 +348,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestVisits)
+TARVELION_TEST_GUILESS_MAIN(TestVisits)
 #include "TestVisits.moc"

@@ -196,7 +196,7 @@ private slots:
         TWorld w;
         QVERIFY2(w.Open(), qPrintable(w.Db.Error()));
         TCase c{"check-out", "CLIENT_ACTION", [](TWorld &AWorld) {
-                    return AWorld.Dm.StopVisit(&CurrentClient, {}, {}, QStringLiteral("ушла"));
+                    return AWorld.Dm.StopVisit(&CurrentClient, QStringLiteral("ушла"));
                 }};
         if (index >= 0)
             c = Cases().at(index);
@@ -326,7 +326,7 @@ private slots:
             break;
         }
         case 10:
-            stored = w.Dm.StopVisit(&CurrentClient, {}, {}, QString());
+            stored = w.Dm.StopVisit(&CurrentClient, QString());
             break;
         }
         QVERIFY(!stored);
@@ -421,5 +421,5 @@ private slots:
     }
 };
 
-TARVELION_TEST_MAIN(TestWriteFailures)
+TARVELION_TEST_GUILESS_MAIN(TestWriteFailures)
 #include "TestWriteFailures.moc"

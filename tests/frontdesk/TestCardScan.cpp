@@ -52,7 +52,7 @@ private:
                   QWidget *AWidget = nullptr)
         {
             QWidget *target = AWidget ? AWidget : CardField();
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 ADialog,
                 [&] {
                     QTest::keyClicks(target, ACode);
@@ -218,7 +218,7 @@ private slots:
 
         // While a modal dialog is open, a burst at the main window is left alone.
         CurrentClient = s.F.Dm.GetClientById(CardClientId);
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             s.FormMain->FormClientIn(),
             [&] { return s.FormMain->FormClientIn()->Execute(&CurrentClient); },
             [&] {

@@ -76,7 +76,7 @@ private slots:
         const int second = s.CheckedIn("Вторая", {s.Gym}, morning.addSecs(3600));
         const int gone = s.CheckedIn("Ушедшая", {s.Pool}, morning.addSecs(1800));
         QVERIFY(first > 0 && second > 0 && gone > 0);
-        QVERIFY(s.F.Dm.StopVisit(&CurrentClient, {}, {}, QString()));
+        QVERIFY(s.F.Dm.StopVisit(&CurrentClient, QString()));
         s.F.Clock = morning.addSecs(2 * 3600 + 5 * 60);
 
         s.Action("ActionClientsInside")->trigger();

@@ -56,7 +56,7 @@ private slots:
 
         TFormClientServices form(f.Dm, f.Messages);
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Оплаченные услуги"));
@@ -74,16 +74,16 @@ private slots:
                 // "Начало" is the day the purchase started, not the catalogue's date.
                 QCOMPARE(Row(tree->topLevelItem(1)),
                          (QStringList{"", "Бассейн", "400,00", "0", "7", "-", "15.02.2026", "",
-                                      QString::number(unlimited), "1"}));
+                                      QString::number(unlimited), "1", ""}));
                 QCOMPARE(Row(tree->topLevelItem(3)),
                          (QStringList{"", "Пакет", "500,00", "", "", "-", "02.03.2026", "",
-                                      QString::number(packet), "2"}));
+                                      QString::number(packet), "2", ""}));
                 QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
                 // Under a packet: the client's counts (the catalogue's 3 uses the packet gave,
                 // used once), not the catalogue's 3 and 4.
                 QCOMPARE(Row(tree->topLevelItem(3)->child(0)),
                          (QStringList{"", "Аэробика", "600,00", "3", "1", "-", "02.03.2026", "",
-                                      QString::number(packetAerobics.ClientLinkId), "0"}));
+                                      QString::number(packetAerobics.ClientLinkId), "0", ""}));
                 QCOMPARE(Row(tree->topLevelItem(0)).mid(3, 2), (QStringList{"3", "1"}));
                 QVERIFY2(TFrontDeskFixture::ColumnsFit(tree),
                          qPrintable(TFrontDeskFixture::ColumnWidths(tree)));
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!result);
 
         // The next opening ticks the box again.
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QVERIFY(form.findChild<QCheckBox *>("checkActiveOnly")->isChecked());
@@ -138,7 +138,7 @@ private slots:
         }
 
         TFormClientPayments form(f.Dm, f.Messages);
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Платежи клиента"));
@@ -165,8 +165,7 @@ private slots:
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(gym), f.Rows->Service(pool)}, {}));
         const QDateTime firstOut = firstIn.addSecs(5400);
         f.Clock = firstOut;
-        QVERIFY(
-            f.Dm.StopVisit(&CurrentClient, {}, {}, QStringLiteral("забыл полотенце"), firstOut));
+        QVERIFY(f.Dm.StopVisit(&CurrentClient, QStringLiteral("забыл полотенце"), firstOut));
         f.Clock = QDateTime(QDate(2026, 3, 4), QTime(18, 0, 5));
         QVERIFY(f.Dm.StartVisit(&CurrentClient, {f.Rows->Service(pool)}, {}));
         const TVisitList visits = f.Dm.GetClientVisitList(CurrentClient.Id);
@@ -174,7 +173,7 @@ private slots:
 
         TFormClientVisits form(f.Dm, f.Messages);
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Визиты посетителя"));
@@ -208,11 +207,11 @@ private slots:
         TFormClientServices services(f.Dm, f.Messages);
         TFormClientPayments payments(f.Dm, f.Messages);
         TFormClientVisits visits(f.Dm, f.Messages);
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &services, [&] { return services.Execute(&nobody); }, [] {}));
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &payments, [&] { return payments.Execute(nullptr); }, [] {}));
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &visits, [&] { return visits.Execute(&nobody); }, [] {}));
     }
 };

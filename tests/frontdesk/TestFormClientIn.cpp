@@ -46,7 +46,7 @@ private:
         TCheckTreeList *Tree() const { return Form->findChild<TCheckTreeList *>("treeServices"); }
         bool Run(const std::function<void()> &AWhileShown, bool *AResult)
         {
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 Form.get(), [this] { return Form->Execute(&CurrentClient); }, AWhileShown, AResult);
         }
         // Ticks the rows at the given top-level positions; -1 is the first row under the
@@ -207,11 +207,11 @@ private slots:
         TDesk d;
         QVERIFY(d.Open());
         bool result = true;
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             d.Form.get(), [&] { return d.Form->Execute(nullptr); }, [] {}, &result));
         QVERIFY(!result);
         TClient nobody;
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             d.Form.get(), [&] { return d.Form->Execute(&nobody); }, [] {}, &result));
         QVERIFY(!result);
         QVERIFY(d.F.Messages.Messages().isEmpty());
@@ -250,7 +250,7 @@ private slots:
             = endsInDays < 0 ? QDateTime() : f.Clock.addDays(endsInDays).addSecs(-60);
         f.Rows->AddEntitlement(client, service, countInit, countUsed, stop);
         TFormClientIn form(f.Dm, f.Messages);
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 auto *tree = form.findChild<TCheckTreeList *>("treeServices");
@@ -312,7 +312,7 @@ private slots:
         f.Messages.SetNextAnswer(answer);
         TFormClientIn form(f.Dm, f.Messages);
         bool result = false;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 auto *tree = form.findChild<TCheckTreeList *>("treeServices");

@@ -43,7 +43,7 @@ private:
         TCheckTreeList *Tree() const { return Form->findChild<TCheckTreeList *>("treeServices"); }
         bool Run(const std::function<void()> &AWhileShown, bool *AResult)
         {
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 Form.get(), [this] { return Form->Execute(&CurrentClient); }, AWhileShown, AResult);
         }
         void SetExit(const QDateTime &AMoment) const
@@ -127,9 +127,9 @@ private slots:
                                << QDateTime(in.date(), QTime(14, 6))
                                << QStringList{"Выход клиента зарегистрирован"};
         // The check-out window is used at 16:00:30.
-        QTest::newRow("the current minute") << QDateTime(in.date(), QTime(16, 0))
-                                            << QDateTime(in.date(), QTime(16, 0))
-                                            << QStringList{"Выход клиента зарегистрирован"};
+        QTest::newRow("the current minute")
+            << QDateTime(in.date(), QTime(16, 0)) << QDateTime(in.date(), QTime(16, 0))
+            << QStringList{"Выход клиента зарегистрирован"};
         QTest::newRow("a minute ahead") << QDateTime(in.date(), QTime(16, 1)) << QDateTime()
                                         << QStringList{"Время выхода позже текущего времени "
                                                        "(16:00 02.03.26)\nПовторите операцию"};
@@ -267,7 +267,7 @@ private slots:
         if (closedBefore) {
             d.CheckIn(d.F.Clock, {d.Pool});
             d.F.Clock = d.F.Clock.addSecs(60);
-            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, {}, {}, QString(), d.F.Clock));
+            QVERIFY(d.F.Dm.StopVisit(&CurrentClient, QString(), d.F.Clock));
         }
         bool result = true;
         QVERIFY(!d.Run([] {}, &result));
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(d.Open());
         TClient nobody;
         bool result = true;
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             d.Form.get(), [&] { return d.Form->Execute(&nobody); }, [] {}, &result));
         QVERIFY(!result);
         QVERIFY(d.F.Messages.Messages().isEmpty());

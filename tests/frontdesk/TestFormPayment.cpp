@@ -11,13 +11,6 @@ class TestFormPayment : public QObject
 {
     Q_OBJECT
 
-private:
-    static void Type(QWidget *AWidget, const QString &AText)
-    {
-        for (const QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
 private slots:
     void savesPaymentAndCreditsDeposit_data()
     {
@@ -41,7 +34,7 @@ private slots:
         const int client = f.Client("Платящая", TMoney::FromKopecks(20000));
         TFormPayment form(f.Dm, f.Messages);
         bool result = false;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(0); },
             [&] {
                 QCOMPARE(form.windowTitle(), QStringLiteral("Поступление платежа клиента"));
@@ -50,8 +43,8 @@ private slots:
                 auto *summa = form.findChild<TMoneyEdit *>("editSumma");
                 QCOMPARE(summa->Value(), TMoney());
                 summa->clear();
-                Type(summa, typed);
-                Type(form.findChild<QPlainTextEdit *>("memoComment"), "наличные");
+                TGuiInput::TypeText(summa, typed);
+                TGuiInput::TypeText(form.findChild<QPlainTextEdit *>("memoComment"), "наличные");
                 TFrontDeskFixture::Click(&form, "buttonSave");
             },
             &result));
@@ -72,15 +65,15 @@ private slots:
         QVERIFY(f.Open());
         const int client = f.Client("Передумавшая", TMoney());
         TFormPayment form(f.Dm, f.Messages);
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(0); },
             [&] {
                 form.findChild<TMoneyEdit *>("editSumma")->setText("700");
-                Type(form.findChild<QPlainTextEdit *>("memoComment"), "карта");
+                TGuiInput::TypeText(form.findChild<QPlainTextEdit *>("memoComment"), "карта");
                 TFrontDeskFixture::Click(&form, "buttonSave");
             }));
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(0); },
             [&] {
                 QCOMPARE(form.findChild<TMoneyEdit *>("editSumma")->Value(), TMoney());
@@ -112,12 +105,12 @@ private slots:
         TFormPayment form(f.Dm, f.Messages);
         bool stayedOpen = false;
         bool result = true;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(0); },
             [&] {
                 auto *summa = form.findChild<TMoneyEdit *>("editSumma");
                 summa->clear();
-                Type(summa, typed);
+                TGuiInput::TypeText(summa, typed);
                 QCOMPARE(summa->text(), typed);
                 TFrontDeskFixture::Click(&form, "buttonSave");
                 stayedOpen = form.isVisible();
@@ -138,13 +131,13 @@ private slots:
         TFormPayment form(f.Dm, f.Messages);
         CurrentClient = TClient();
         bool result = true;
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &form, [&] { return form.Execute(0); }, [] {}, &result));
         QVERIFY(!result);
         QVERIFY(f.Messages.Messages().isEmpty());
 
         f.Client("Кто-то", TMoney());
-        QVERIFY(!TFrontDeskFixture::Run(
+        QVERIFY(!TGuiInput::RunModal(
             &form, [&] { return form.Execute(999); }, [] {}, &result));
         QVERIFY(!result);
         QCOMPARE(f.Messages.Texts(),

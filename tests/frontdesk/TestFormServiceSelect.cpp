@@ -65,7 +65,7 @@ private:
         }
         bool Run(const std::function<void()> &AWhileShown, bool *AResult)
         {
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 Form.get(), [this] { return Form->Execute(); }, AWhileShown, AResult);
         }
         // The purchase rows written, oldest first: service or packet id, start, comment.

@@ -1,4 +1,5 @@
 #include "TClientsTableModel.h"
+#include "TFitChecks.h"
 #include "TFormClientIn.h"
 #include "TFormClientOut.h"
 #include "TFormClientPayments.h"
@@ -8,7 +9,7 @@
 #include "TFormMain.h"
 #include "TFormPayment.h"
 #include "TFormServiceSelect.h"
-#include "TFrontDeskFixture.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TMoneyEdit.h"
 #include "TTestMain.h"
@@ -26,50 +27,18 @@ class TestFrontDeskDay : public QObject
     Q_OBJECT
 
 private:
-    struct TShell
+    // The main window with the clients list the operator chose a client in.
+    struct TShell : TFrontDeskShell
     {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
         TFormClients *Clients = nullptr;
 
-        bool Open()
-        {
-            if (!F.Open())
-                return false;
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->show();
-            return true;
-        }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
-        }
-        // Triggers AAction, which opens ADialog modally, with AWhileShown acting on it.
-        bool Run(const char *AAction, QDialog *ADialog, const std::function<void()> &AWhileShown)
-        {
-            return TFrontDeskFixture::Run(
-                ADialog,
-                [&] {
-                    Action(AAction)->trigger();
-                    return true;
-                },
-                AWhileShown);
-        }
         // Opens the clients list and clicks the client's row, as the operator chooses a client.
         void ChooseInList(int AClientId)
         {
-            Action("ActionClientsList")->trigger();
-            Clients
-                = qobject_cast<TFormClients *>(FormMain->ListWindow(Action("ActionClientsList")));
+            Clients = ChooseFirstInList();
             QVERIFY(Clients);
-            auto *view = Clients->findChild<TGridView *>();
-            const QModelIndex index = view->model()->index(0, 0);
-            QCOMPARE(index.data().toInt(), AClientId);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                              view->visualRect(index).center());
+            QCOMPARE(Clients->findChild<TGridView *>()->model()->index(0, 0).data().toInt(),
+                     AClientId);
             QCOMPARE(CurrentClient.Id, AClientId);
         }
         QString ListStatus() const
@@ -86,7 +55,7 @@ private:
                     item = action;
             if (!item)
                 return false;
-            return TFrontDeskFixture::Run(
+            return TGuiInput::RunModal(
                 ADialog,
                 [&] {
                     item->trigger();
@@ -97,38 +66,47 @@ private:
     };
 
 private slots:
-    void dialogsCaptionsAndSizes_data()
+    void dialogsCaptionsAndFit_data()
     {
-        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("fixed");
-        // Positions among the dialogs created at start.
-        QTest::newRow("room") << 1 << "Спортзал или объект" << QSize(456, 303) << true;
-        QTest::newRow("service") << 2 << "Услуга" << QSize(540, 465) << true;
-        QTest::newRow("packet") << 3 << "Пакет услуг" << QSize(538, 580) << true;
-        QTest::newRow("payment") << 4 << "Поступление платежа клиента" << QSize(456, 240) << true;
-        QTest::newRow("purchase") << 5 << "Выбор услуг" << QSize(740, 499) << true;
-        QTest::newRow("services") << 6 << "Оплаченные услуги" << QSize(879, 488) << true;
-        QTest::newRow("visits") << 7 << "Визиты посетителя" << QSize(676, 488) << true;
-        QTest::newRow("payments") << 8 << "Платежи клиента" << QSize(676, 488) << true;
-        QTest::newRow("check-in") << 9 << "Вход клиента" << QSize(664, 476) << false;
-        QTest::newRow("check-out") << 11 << "Выход клиента" << QSize(646, 405) << false;
+        QTest::newRow("room") << "TFormRoom"
+                              << "Спортзал или объект" << true;
+        QTest::newRow("service") << "TFormService"
+                                 << "Услуга" << true;
+        QTest::newRow("packet") << "TFormPacket"
+                                << "Пакет услуг" << true;
+        QTest::newRow("payment") << "TFormPayment"
+                                 << "Поступление платежа клиента" << true;
+        QTest::newRow("purchase") << "TFormServiceSelect"
+                                  << "Выбор услуг" << true;
+        QTest::newRow("services") << "TFormClientServices"
+                                  << "Оплаченные услуги" << true;
+        QTest::newRow("visits") << "TFormClientVisits"
+                                << "Визиты посетителя" << true;
+        QTest::newRow("payments") << "TFormClientPayments"
+                                  << "Платежи клиента" << true;
+        QTest::newRow("check-in") << "TFormClientIn"
+                                  << "Вход клиента" << false;
+        QTest::newRow("check-out") << "TFormClientOut"
+                                   << "Выход клиента" << false;
     }
 
-    void dialogsCaptionsAndSizes()
+    // The dialogs are made hidden with the main window; each shows all of its contents.
+    void dialogsCaptionsAndFit()
     {
-        QFETCH(int, position);
+        QFETCH(QString, name);
         QFETCH(QString, title);
-        QFETCH(QSize, size);
         QFETCH(bool, fixed);
         TShell s;
         QVERIFY(s.Open());
-        QWidget *dialog = s.FormMain->Dialogs().at(position);
+        auto *dialog = s.FormMain->findChild<QDialog *>(name);
+        QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), title);
-        QCOMPARE(dialog->size(), size);
         QCOMPARE(dialog->minimumSize() == dialog->maximumSize(), fixed);
         QVERIFY(dialog->isHidden());
+        QCOMPARE(UnfitPart(dialog), QString());
     }
 
     void clientActionsNeedAClient()
@@ -142,10 +120,10 @@ private slots:
         s.F.Client("Ушедшая", TMoney::FromKopecks(1000));
         s.FormMain->SetNewCurrentClient(CurrentClient);
         CurrentClient = TClient();
-        QVERIFY(!s.Run("ActionPaymentNew", s.FormMain->FormPayment(), [] {}));
-        QVERIFY(!s.Run("ActionClientBuyService", s.FormMain->FormServiceSelect(), [] {}));
-        QVERIFY(!s.Run("ActionClientIn", s.FormMain->FormClientIn(), [] {}));
-        QVERIFY(!s.Run("ActionClientOut", s.FormMain->FormClientOut(), [] {}));
+        QVERIFY(!s.RunAction("ActionPaymentNew", s.FormMain->FormPayment(), [] {}));
+        QVERIFY(!s.RunAction("ActionClientBuyService", s.FormMain->FormServiceSelect(), [] {}));
+        QVERIFY(!s.RunAction("ActionClientIn", s.FormMain->FormClientIn(), [] {}));
+        QVERIFY(!s.RunAction("ActionClientOut", s.FormMain->FormClientOut(), [] {}));
         QCOMPARE(s.F.Messages.Texts(), QStringList{"Клиент не выбран!"});
         QCOMPARE(s.F.Rows->CountRows("PAYMENTS"), 0);
     }
@@ -165,7 +143,7 @@ private slots:
                 {"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"}, {});
         }
         TFormPayment *payment = s.FormMain->FormPayment();
-        QVERIFY(s.Run("ActionPaymentNew", payment, [&] {
+        QVERIFY(s.RunAction("ActionPaymentNew", payment, [&] {
             payment->findChild<TMoneyEdit *>("editSumma")->setText("1500");
             TFrontDeskFixture::Click(payment, "buttonSave");
         }));
@@ -194,7 +172,7 @@ private slots:
 
         // A payment raises the balance, and with it the purchase becomes possible.
         TFormPayment *payment = s.FormMain->FormPayment();
-        QVERIFY(s.Run("ActionPaymentNew", payment, [&] {
+        QVERIFY(s.RunAction("ActionPaymentNew", payment, [&] {
             payment->findChild<TMoneyEdit *>("editSumma")->setText("1500");
             TFrontDeskFixture::Click(payment, "buttonSave");
         }));
@@ -202,7 +180,7 @@ private slots:
         QVERIFY(s.Action("ActionClientBuyService")->isEnabled());
 
         TFormServiceSelect *select = s.FormMain->FormServiceSelect();
-        QVERIFY(s.Run("ActionClientBuyService", select, [&] {
+        QVERIFY(s.RunAction("ActionClientBuyService", select, [&] {
             QCOMPARE(select->findChild<TMoneyEdit *>("editSumma")->Value(),
                      TMoney::FromKopecks(150000));
             auto *tree = select->findChild<TCheckTreeList *>("treeServices");
@@ -216,7 +194,7 @@ private slots:
 
         TFormClientIn *in = s.FormMain->FormClientIn();
         s.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(11, 0, 20));
-        QVERIFY(s.Run("ActionClientIn", in, [&] {
+        QVERIFY(s.RunAction("ActionClientIn", in, [&] {
             auto *tree = in->findChild<TCheckTreeList *>("treeServices");
             QCOMPARE(TFrontDeskFixture::Column(tree, 1),
                      (QStringList{"Аэробика", "Бассейн", "Пакет"}));
@@ -228,7 +206,7 @@ private slots:
         TFormClientOut *out = s.FormMain->FormClientOut();
         // The exit is entered once it has happened.
         s.F.Clock = QDateTime(QDate(2026, 3, 2), QTime(12, 40));
-        QVERIFY(s.Run("ActionClientOut", out, [&] {
+        QVERIFY(s.RunAction("ActionClientOut", out, [&] {
             auto *tree = out->findChild<TCheckTreeList *>("treeServices");
             QCOMPARE(TFrontDeskFixture::Column(tree, 3), QStringList{"11:00 02.03.26"});
             TFrontDeskFixture::Toggle(tree, tree->topLevelItem(0));
@@ -243,7 +221,7 @@ private slots:
 
         // Out already: "Выход клиента" stays enabled and says so instead of opening the window.
         QVERIFY(s.Action("ActionClientOut")->isEnabled());
-        QVERIFY(!s.Run("ActionClientOut", out, [] {}));
+        QVERIFY(!s.RunAction("ActionClientOut", out, [] {}));
 
         QCOMPARE(s.F.Messages.Texts(),
                  (QStringList{"Выбранные услуги куплены клиентом", "Вход клиента зарегистрирован",

@@ -197,7 +197,7 @@ private slots:
         QDialog *dialog = c.Dialog(*s.FormMain);
         bool stayedOpen = false;
         bool kept = false;
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             dialog,
             [&] {
                 c.Open(s);

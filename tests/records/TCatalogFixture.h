@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../frontdesk/TFrontDeskFixture.h"
+#include "TFrontDeskFixture.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 
@@ -13,8 +13,7 @@
 
 // A fresh database with the rows of the front-desk tests, a catalogue editor and its list
 // window (made by Show), and the operator's steps on them.
-template<class TEditor, class TList>
-struct TCatalogFixture : TFrontDeskFixture
+template<class TEditor, class TList> struct TCatalogFixture : TFrontDeskFixture
 {
     std::unique_ptr<TEditor> Editor;
     std::unique_ptr<TList> Form;
@@ -39,7 +38,7 @@ struct TCatalogFixture : TFrontDeskFixture
     bool Edit(const std::function<bool()> &AOpen, const std::function<void()> &AWhileShown,
               bool *AStored = nullptr)
     {
-        return Run(Editor.get(), AOpen, AWhileShown, AStored);
+        return TGuiInput::RunModal(Editor.get(), AOpen, AWhileShown, AStored);
     }
     // Double clicks the list's row at AIndex; AWhileShown acts on the editor it opens.
     bool EditInList(const QModelIndex &AIndex, const std::function<void()> &AWhileShown,

@@ -1,4 +1,3 @@
-#include "../frontdesk/TFrontDeskFixture.h"
 #include "TFormClientIn.h"
 #include "TFormClientOut.h"
 #include "TFormMain.h"
@@ -8,6 +7,7 @@
 #include "TFormRooms.h"
 #include "TFormService.h"
 #include "TFormServices.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TListModel.h"
 #include "TTestMain.h"
@@ -19,51 +19,31 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+// Opens a catalogue editor of its own on the record AId.
+using TOpenEditor = bool (*)(TDModule &ADm, TMessageService &AMessages, int AId);
+
 // The catalogue through the main window: the six actions, the band buttons bound to them, the
-// refresh of an open list after a new record, and the rooms list following check-in and out.
+// refresh of an open list after a new record, and the rooms list following check-in and out;
+// and each catalogue editor asked for a record that is gone.
 class TestCatalogueActions : public QObject
 {
     Q_OBJECT
 
 private:
-    struct TShell
+    // The main window; the catalogue's "new" actions type a name into their editor.
+    struct TShell : TFrontDeskShell
     {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
-
-        bool Open()
+        TListWindow *OpenList(const QString &AListAction)
         {
-            if (!F.Open())
-                return false;
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->show();
-            return true;
-        }
-        QAction *Action(const QString &AName) const
-        {
-            return FormMain->findChild<QAction *>(AName);
-        }
-        TListWindow *Open(const QString &AListAction)
-        {
-            Action(AListAction)->trigger();
-            return qobject_cast<TListWindow *>(FormMain->ListWindow(Action(AListAction)));
+            return TFrontDeskShell::OpenList<TListWindow>(qPrintable(AListAction));
         }
         // Triggers the "new" action; its editor gets the name typed and is saved or closed.
         bool RunNew(const QString &AAction, QDialog *AEditor, const QString &AName, bool ASave)
         {
-            return TFrontDeskFixture::Run(
-                AEditor,
-                [&] {
-                    Action(AAction)->trigger();
-                    return true;
-                },
-                [&] {
-                    AEditor->findChild<QLineEdit *>("editName")->setText(AName);
-                    TFrontDeskFixture::Click(AEditor, ASave ? "buttonSave" : "buttonClose");
-                });
+            return RunAction(qPrintable(AAction), AEditor, [&] {
+                AEditor->findChild<QLineEdit *>("editName")->setText(AName);
+                TFrontDeskFixture::Click(AEditor, ASave ? "buttonSave" : "buttonClose");
+            });
         }
     };
 
@@ -83,12 +63,18 @@ private slots:
         QTest::addColumn<QString>("newAction");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("newCaption");
-        QTest::newRow("rooms") << "ActionRoomsList" << "ActionRoomNew"
-                               << "Спортивные залы и объекты" << "Новый зал";
-        QTest::newRow("services") << "ActionServicesList" << "ActionServiceNew" << "Список услуг"
+        QTest::newRow("rooms") << "ActionRoomsList"
+                               << "ActionRoomNew"
+                               << "Спортивные залы и объекты"
+                               << "Новый зал";
+        QTest::newRow("services") << "ActionServicesList"
+                                  << "ActionServiceNew"
+                                  << "Список услуг"
                                   << "Новая услуга";
-        QTest::newRow("packets") << "ActionPacketsList" << "ActionPacketNew"
-                                 << "Список пакетов услуг" << "Новый пакет услуг";
+        QTest::newRow("packets") << "ActionPacketsList"
+                                 << "ActionPacketNew"
+                                 << "Список пакетов услуг"
+                                 << "Новый пакет услуг";
     }
     void listActionsOpenTheirWindows()
     {
@@ -98,16 +84,16 @@ private slots:
         QFETCH(QString, newCaption);
         TShell s;
         QVERIFY(s.Open());
-        TListWindow *window = s.Open(listAction);
+        TListWindow *window = s.OpenList(listAction);
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), title);
         QVERIFY(window->parentWidget()->isMaximized());
         auto *button = window->findChild<QToolButton *>("buttonNew");
-        QCOMPARE(button->defaultAction(), s.Action(newAction));
+        QCOMPARE(button->defaultAction(), s.Action(qPrintable(newAction)));
         QCOMPARE(button->text(), newCaption);
         QVERIFY(window->Grid()->IsEmptyTextShown());
         // A second trigger brings the same window to the front.
-        QCOMPARE(s.Open(listAction), window);
+        QCOMPARE(s.OpenList(listAction), window);
         QCOMPARE(s.FormMain->MdiArea()->subWindowList().size(), 1);
     }
 
@@ -115,22 +101,29 @@ private slots:
     {
         QTest::addColumn<QString>("listAction");
         QTest::addColumn<QString>("newAction");
-        QTest::addColumn<int>("dialog"); // position among the dialogs made at start
-        QTest::newRow("room") << "ActionRoomsList" << "ActionRoomNew" << 1;
-        QTest::newRow("service") << "ActionServicesList" << "ActionServiceNew" << 2;
-        QTest::newRow("packet") << "ActionPacketsList" << "ActionPacketNew" << 3;
+        QTest::addColumn<QString>("editorName");
+        QTest::newRow("room") << "ActionRoomsList"
+                              << "ActionRoomNew"
+                              << "TFormRoom";
+        QTest::newRow("service") << "ActionServicesList"
+                                 << "ActionServiceNew"
+                                 << "TFormService";
+        QTest::newRow("packet") << "ActionPacketsList"
+                                << "ActionPacketNew"
+                                << "TFormPacket";
     }
     void newRecordRefreshesTheOpenList()
     {
         QFETCH(QString, listAction);
         QFETCH(QString, newAction);
-        QFETCH(int, dialog);
+        QFETCH(QString, editorName);
         TShell s;
         QVERIFY(s.Open());
-        auto *editor = qobject_cast<QDialog *>(s.FormMain->Dialogs().at(dialog));
+        auto *editor = s.FormMain->findChild<QDialog *>(editorName);
+        QVERIFY(editor);
         // Without an open list the new record is stored all the same.
         QVERIFY(s.RunNew(newAction, editor, QStringLiteral("Первый"), true));
-        TListWindow *window = s.Open(listAction);
+        TListWindow *window = s.OpenList(listAction);
         const QAbstractItemModel *model = window->Grid()->model();
         QCOMPARE(Names(model), QStringList{"Первый"});
         // A cancelled editor leaves the list as it was.
@@ -139,6 +132,38 @@ private slots:
         QVERIFY(s.RunNew(newAction, editor, QStringLiteral("Второй"), true));
         QCOMPARE(Names(model), (QStringList{"Второй", "Первый"}));
         QVERIFY(s.F.Messages.Messages().isEmpty());
+    }
+
+    void goneRecordWarnsAndDoesNotOpen_data()
+    {
+        QTest::addColumn<TOpenEditor>("open");
+        QTest::addColumn<int>("id"); // never stored
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("room") << TOpenEditor(
+            [](TDModule &ADm, TMessageService &AMessages, int AId) {
+                return TFormRoom(ADm, AMessages).Execute(AId);
+            }) << 999 << "Объект не найден!\nПовторите операцию.";
+        QTest::newRow("service") << TOpenEditor(
+            [](TDModule &ADm, TMessageService &AMessages, int AId) {
+                return TFormService(ADm, AMessages).Execute(AId);
+            }) << 404 << "Услуга не найдена!\nПовторите операцию.";
+        QTest::newRow("packet") << TOpenEditor(
+            [](TDModule &ADm, TMessageService &AMessages, int AId) {
+                return TFormPacket(ADm, AMessages).Execute(AId);
+            }) << 77 << "Объект не найден!\nПовторите операцию.";
+    }
+    // An editor asked for a record that is not there says so once and does not open.
+    void goneRecordWarnsAndDoesNotOpen()
+    {
+        QFETCH(TOpenEditor, open);
+        QFETCH(int, id);
+        QFETCH(QString, warning);
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        QVERIFY(!open(f.Dm, f.Messages, id));
+        QCOMPARE(f.Messages.Messages().size(), 1);
+        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
+        QCOMPARE(f.Messages.Messages().at(0).Text, warning);
     }
 
     // The open rooms list follows check-in and check-out through the main window.
@@ -159,7 +184,7 @@ private slots:
         s.F.Rows->AddEntitlement(client, fitness, 0, 0);
         s.F.Rows->AddEntitlement(client, swim, 0, 0);
         s.FormMain->SetNewCurrentClient(CurrentClient);
-        auto *rooms = qobject_cast<TFormRooms *>(s.Open(QStringLiteral("ActionRoomsList")));
+        auto *rooms = qobject_cast<TFormRooms *>(s.OpenList(QStringLiteral("ActionRoomsList")));
         QVERIFY(rooms);
         const auto inside = [&](int ARoomId) {
             return rooms->Model()
@@ -171,10 +196,10 @@ private slots:
         QCOMPARE(inside(pool), 0);
 
         TFormClientIn *in = s.FormMain->FormClientIn();
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             in,
             [&] {
-                s.Action(QStringLiteral("ActionClientIn"))->trigger();
+                s.Action("ActionClientIn")->trigger();
                 return true;
             },
             [&] {
@@ -187,10 +212,10 @@ private slots:
         QCOMPARE(inside(pool), 1);
 
         TFormClientOut *out = s.FormMain->FormClientOut();
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             out,
             [&] {
-                s.Action(QStringLiteral("ActionClientOut"))->trigger();
+                s.Action("ActionClientOut")->trigger();
                 return true;
             },
             [&] {

@@ -1,10 +1,9 @@
-#include "../frontdesk/TFrontDeskFixture.h"
-
 #include "TActionLogTableModel.h"
 #include "TColumnChecks.h"
 #include "TDateBox.h"
 #include "TFormActionLog.h"
 #include "TFormMain.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
@@ -24,11 +23,10 @@ class TestFormActionLog : public QObject
     Q_OBJECT
 
 private:
-    struct TShell
+    // The main window over clients with payments, a changed comment and a purchase, an
+    // administrator logged in.
+    struct TShell : TFrontDeskShell
     {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
         int Admin = 0;
         int Ivanov = 0;
         int Petrova = 0;
@@ -56,19 +54,9 @@ private:
                 F.Rows->AddService(QStringLiteral("Бассейн"), TMoney::FromKopecks(30000), 4));
             if (F.Dm.BuyService(&pool, F.Clock, QString()) != 1)
                 return false;
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->SetNewCurrentUser(CurrentUser);
-            FormMain->show();
-            return true;
+            return Show();
         }
-        TFormActionLog *OpenLog()
-        {
-            QAction *action = FormMain->findChild<QAction *>(QStringLiteral("ActionActionLog"));
-            action->trigger();
-            return qobject_cast<TFormActionLog *>(FormMain->ListWindow(action));
-        }
+        TFormActionLog *OpenLog() { return OpenList<TFormActionLog>("ActionActionLog"); }
     };
 
     static QStringList Column(const QAbstractItemModel *AModel, int AColumn)
@@ -132,7 +120,7 @@ private slots:
         auto *spinClient = window->findChild<QSpinBox *>(QStringLiteral("spinClientId"));
         auto *comboUser = window->findChild<QComboBox *>(QStringLiteral("comboUser"));
         QVERIFY(comboAction && spinClient && comboUser);
-        QCOMPARE(comboAction->count(), 21);
+        QCOMPARE(comboAction->count(), 25);
         QVERIFY(comboUser->findData(shell.Admin) > 0);
         if (!action.isEmpty())
             comboAction->setCurrentIndex(comboAction->findText(action));

@@ -1,6 +1,7 @@
 #include "TColumnLengths.h"
 #include "TDModule.h"
 #include "TFormClient.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -46,29 +47,14 @@ private:
         // dialog never showed.
         bool Run(int AClientId, const std::function<void()> &AWhileShown, bool *AResult)
         {
-            bool shown = false;
-            QTimer::singleShot(0, Form.get(), [&] {
-                if (QApplication::activeModalWidget() != Form.get())
-                    return;
-                shown = true;
-                AWhileShown();
-                if (Form->isVisible())
-                    Form->reject();
-            });
-            *AResult = Form->Execute(AClientId);
-            return shown;
+            return TGuiInput::RunModal(
+                Form.get(), [&] { return Form->Execute(AClientId); }, AWhileShown, AResult);
         }
         void Click(const char *AButton)
         {
             QTest::mouseClick(Child<QPushButton>(AButton), Qt::LeftButton);
         }
     };
-
-    static void TypeText(QWidget *AWidget, const QString &AText)
-    {
-        for (const QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 
     static int Store(TDModule &ADm, const QString &ALastName, int AGender)
     {
@@ -105,7 +91,7 @@ private slots:
                 QVERIFY(!f.Child<QCheckBox>("checkActive")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioMale")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioFemale")->isChecked());
-                TypeText(f.Child<QLineEdit>("editLastName"), "Первая");
+                TGuiInput::TypeText(f.Child<QLineEdit>("editLastName"), "Первая");
                 QTest::mouseClick(f.Child<QRadioButton>("radioFemale"), Qt::LeftButton);
                 f.Click("buttonSave");
             },
@@ -127,7 +113,7 @@ private slots:
                 QVERIFY(f.Child<QLineEdit>("editLastName")->text().isEmpty());
                 QVERIFY(f.Child<QRadioButton>("radioFemale")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioMale")->isChecked());
-                TypeText(f.Child<QLineEdit>("editLastName"), "Вторая");
+                TGuiInput::TypeText(f.Child<QLineEdit>("editLastName"), "Вторая");
                 f.Click("buttonSave");
             },
             &result));
@@ -152,9 +138,9 @@ private slots:
                 QVERIFY(!f.Child<QRadioButton>("radioMale")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioFemale")->isChecked());
                 f.Child<QLineEdit>("editLastName")->clear();
-                TypeText(f.Child<QLineEdit>("editLastName"), "Новая");
+                TGuiInput::TypeText(f.Child<QLineEdit>("editLastName"), "Новая");
                 f.Child<QPlainTextEdit>("memoComments")->moveCursor(QTextCursor::End);
-            TypeText(f.Child<QPlainTextEdit>("memoComments"), ", пишет отзывы");
+                TGuiInput::TypeText(f.Child<QPlainTextEdit>("memoComments"), ", пишет отзывы");
                 f.Child<QDateEdit>("dateBirthday")->setDate(QDate(1986, 2, 3));
                 f.Child<QCheckBox>("checkActive")->setChecked(false);
                 f.Click("buttonSave");
@@ -186,7 +172,7 @@ private slots:
             id,
             [&] {
                 QVERIFY(f.Child<QRadioButton>("radioMale")->isChecked());
-                TypeText(f.Child<QLineEdit>("editLastName"), "-изменённая");
+                TGuiInput::TypeText(f.Child<QLineEdit>("editLastName"), "-изменённая");
                 QTest::mouseClick(f.Child<QRadioButton>("radioFemale"), Qt::LeftButton);
                 f.Child<QCheckBox>("checkActive")->setChecked(false);
                 f.Click("buttonClose");

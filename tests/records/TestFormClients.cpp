@@ -3,11 +3,13 @@
 #include "TFormClient.h"
 #include "TFormClients.h"
 #include "TFormMain.h"
+#include "TFrontDeskShell.h"
 #include "TGridHeader.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
 #include "TGroupingPanel.h"
 #include "TGroupingProxyModel.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -156,21 +158,6 @@ private:
         AddVisit(ADm, gone, Now().addDays(-1), false);
     }
 
-    // Typed key by key; QTest::keyClicks takes Latin-1 only.
-    static void TypeText(QWidget *AWidget, const QString &AText)
-    {
-        for (const QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
-    // A real double click: press and release, then the double-click event.
-    static void DoubleClick(QWidget *AWidget, const QPoint &APos)
-    {
-        QTest::mouseClick(AWidget, Qt::LeftButton, {}, APos);
-        QTest::mouseDClick(AWidget, Qt::LeftButton, {}, APos);
-        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, APos);
-    }
-
     // As a drag ends: the target is entered, then dropped on (through the application, so a
     // scroll area's viewport hands the events to its view).
     static void DropOn(QWidget *ATarget, QMimeData *AData)
@@ -225,7 +212,7 @@ private slots:
         QVERIFY(!f.View()->IsEmptyTextShown());
         QCOMPARE(f.Child<QComboBox>("comboVisits")->currentIndex(), -1);
 
-        TypeText(f.Child<QLineEdit>("editText"), text);
+        TGuiInput::TypeText(f.Child<QLineEdit>("editText"), text);
         f.Child<QComboBox>("comboActivity")->setCurrentIndex(activity);
         f.Child<QComboBox>("comboVisits")->setCurrentIndex(visits);
         QTest::mouseClick(f.Child<QPushButton>("buttonFilter"), Qt::LeftButton);
@@ -256,7 +243,7 @@ private slots:
         QVERIFY(f.Open());
         FillSearchSample(f.Dm);
         f.Show();
-        TypeText(f.Child<QLineEdit>("editText"), "иванов");
+        TGuiInput::TypeText(f.Child<QLineEdit>("editText"), "иванов");
         f.Form->RefreshTable();
         QVERIFY(f.Form->FilterSQL().IsEmpty());
         QCOMPARE(f.Form->Model()->Rows().size(), 11);
@@ -274,7 +261,7 @@ private slots:
         FillSearchSample(f.Dm);
         f.Show();
         auto *text = f.Child<QLineEdit>("editText");
-        TypeText(text, "иванов");
+        TGuiInput::TypeText(text, "иванов");
         QCOMPARE(f.Form->Model()->Rows().size(), 11);
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(f.Shown(), QStringList{"Фамилия"});
@@ -309,7 +296,7 @@ private slots:
         add("Римская-Константинопольская", "Мария", "");
         f.Show();
         auto *edit = f.Child<QLineEdit>("editText");
-        TypeText(edit, text);
+        TGuiInput::TypeText(edit, text);
         QCOMPARE(f.ShownNow(), shown);
         QCOMPARE(f.View()->IsEmptyTextShown(), shown.isEmpty());
         // The rows on screen were narrowed without reading the database: a client added since
@@ -336,7 +323,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             ids << AddClient(f.Dm, Client(QStringLiteral("Номеров"), QString::number(i)));
         f.Show();
-        TypeText(f.Child<QLineEdit>("editText"), QString::number(ids.at(11)));
+        TGuiInput::TypeText(f.Child<QLineEdit>("editText"), QString::number(ids.at(11)));
         QVERIFY(f.ShownIds().contains(ids.at(11)));
         QVERIFY(!f.ShownIds().contains(ids.at(0)));
         // A click on a narrowed row chooses that client.
@@ -535,16 +522,14 @@ private slots:
 
         // "Сведения" opens the editor on the current client; the row stays as it was read.
         QString shownName;
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            auto *last = editor->findChild<QLineEdit *>("editLastName");
-            shownName = last->text();
-            last->setText("Сведенный");
-            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
-        });
-        f.Form->ContextMenu()->actions().at(0)->trigger();
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] { f.Form->ContextMenu()->actions().at(0)->trigger(); },
+            [&](TFormClient *AEditor) {
+                auto *last = AEditor->findChild<QLineEdit *>("editLastName");
+                shownName = last->text();
+                last->setText("Сведенный");
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+            }));
         QCOMPARE(shownName, QStringLiteral("Второй"));
         QCOMPARE(f.Dm.GetClientById(second).LastName, QStringLiteral("Сведенный"));
         QCOMPARE(f.Cell(second, TClientsTableModel::ColName).toString(),
@@ -580,22 +565,17 @@ private slots:
         f.Dm.Sql().Exec({"UPDATE CLIENTS SET SUMMA = 500, LAST_NAME = 'Изменён' WHERE ID = :id_"},
                         {{"id_", other}});
 
-        bool edited = false;
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            auto *last = editor->findChild<QLineEdit *>("editLastName");
-            last->selectAll();
-            TypeText(last, "Исправлен");
-            editor->findChild<QRadioButton *>("radioFemale")->setChecked(true);
-            editor->findChild<QCheckBox *>("checkActive")->setChecked(false);
-            edited = true;
-            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
-        });
         const QRect rect = f.View()->visualRect(f.ViewIndex(id));
-        DoubleClick(f.View()->viewport(), rect.center());
-        QVERIFY(edited);
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] { TGuiInput::DoubleClick(f.View()->viewport(), rect.center()); },
+            [&](TFormClient *AEditor) {
+                auto *last = AEditor->findChild<QLineEdit *>("editLastName");
+                last->selectAll();
+                TGuiInput::TypeText(last, "Исправлен");
+                AEditor->findChild<QRadioButton *>("radioFemale")->setChecked(true);
+                AEditor->findChild<QCheckBox *>("checkActive")->setChecked(false);
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+            }));
         QCOMPARE(f.Dm.GetClientById(id).LastName, QStringLiteral("Исправлен"));
         QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString(), QStringLiteral("Исправлен Г"));
         QCOMPARE(f.Cell(id, TClientsTableModel::ColGender).toString(), QStringLiteral("Ж"));
@@ -609,11 +589,11 @@ private slots:
         QCOMPARE(CurrentClient.LastName, QStringLiteral("Правкин"));
 
         // A cancelled edit changes nothing.
-        QTimer::singleShot(0, [&] {
-            if (auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget()))
-                QTest::mouseClick(editor->findChild<QPushButton *>("buttonClose"), Qt::LeftButton);
-        });
-        DoubleClick(f.View()->viewport(), rect.center());
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] { TGuiInput::DoubleClick(f.View()->viewport(), rect.center()); },
+            [](TFormClient *AEditor) {
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonClose"), Qt::LeftButton);
+            }));
         QCOMPARE(f.Cell(id, TClientsTableModel::ColName).toString(), QStringLiteral("Исправлен Г"));
     }
 
@@ -692,11 +672,10 @@ private slots:
 
     void mainWindowActionsAndClientBox()
     {
-        TTestDatabase db;
-        TDModule dm;
-        QVERIFY(db.Open(dm));
-        TMessageRecorder messages;
-        QTemporaryDir programDir;
+        // The database without the fixture's rows: the two clients here are all there is.
+        TFrontDeskShell s;
+        QVERIFY(s.F.Db.Open(s.F.Dm));
+        TDModule &dm = s.F.Dm;
         TClient rich = Client("Богатов", "Ефим");
         rich.MiddleName = "Ильич";
         const int richId = AddClient(dm, rich);
@@ -705,17 +684,13 @@ private slots:
 
         // Somebody is logged in, so showing the frame asks for no login.
         CurrentUser.Id = 1;
-        TFormMain formMain(messages, programDir.path());
-        formMain.SetDModule(&dm);
-        formMain.CreateDialogs();
-        formMain.show();
-        auto action = [&formMain](const char *AName) {
-            return formMain.findChild<QAction *>(QLatin1String(AName));
+        QVERIFY(s.Show());
+        const auto action = [&s](const char *AName) {
+            return s.Action(AName);
         };
-        auto *label = formMain.findChild<QLabel *>("LabelClientSelected");
+        auto *label = s.FormMain->findChild<QLabel *>("LabelClientSelected");
 
-        action("ActionClientsList")->trigger();
-        auto *form = qobject_cast<TFormClients *>(formMain.ListWindow(action("ActionClientsList")));
+        auto *form = s.OpenList<TFormClients>("ActionClientsList");
         QVERIFY(form);
         QCOMPARE(form->Model()->rowCount(), 2);
         QCOMPARE(form->findChild<QToolButton *>("buttonClientNew")->defaultAction(),
@@ -738,29 +713,24 @@ private slots:
         QVERIFY(!action("ActionClientIn")->isEnabled());
 
         // "Новый клиент" stores the client and refreshes the open list.
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            TypeText(editor->findChild<QLineEdit *>("editLastName"), "Новиков");
-            QTest::mouseClick(editor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
-        });
-        action("ActionClientNew")->trigger();
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] { action("ActionClientNew")->trigger(); },
+            [](TFormClient *AEditor) {
+                TGuiInput::TypeText(AEditor->findChild<QLineEdit *>("editLastName"), "Новиков");
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+            }));
         QCOMPARE(form->Model()->rowCount(), 3);
         // A cancelled one refreshes nothing.
         dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", richId}});
-        QTimer::singleShot(0, [&] {
-            if (auto *editor = qobject_cast<TFormClient *>(QApplication::activeModalWidget()))
-                editor->reject();
-        });
-        action("ActionClientNew")->trigger();
+        QVERIFY(TGuiInput::RunModal<TFormClient>([&] { action("ActionClientNew")->trigger(); },
+                                                 [](TFormClient *) {}));
         QCOMPARE(form->Model()->rowCount(), 3);
 
         // Opening the list again brings the same window without reloading it.
         action("ActionClientsList")->trigger();
-        QCOMPARE(formMain.ListWindow(action("ActionClientsList")), form);
+        QCOMPARE(s.FormMain->ListWindow(action("ActionClientsList")), form);
         QCOMPARE(form->Model()->rowCount(), 3);
-        QVERIFY(messages.Messages().isEmpty());
+        QVERIFY(s.F.Messages.Messages().isEmpty());
         CurrentUser = TUser();
     }
 

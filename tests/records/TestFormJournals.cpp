@@ -1,13 +1,13 @@
-#include "../frontdesk/TFrontDeskFixture.h"
-
 #include "TDateBox.h"
 #include "TFormMain.h"
 #include "TFormOrders.h"
 #include "TFormPayment.h"
 #include "TFormPayments.h"
 #include "TFormServiceSelect.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
+#include "TGuiInput.h"
 #include "TJournalWindow.h"
 #include "TMoneyEdit.h"
 #include "TPaymentsTableModel.h"
@@ -32,12 +32,6 @@ private:
     {
         return AWindow->findChild<T *>(QLatin1String(AName));
     }
-    static void Type(QLineEdit *AEdit, const QString &AText)
-    {
-        AEdit->clear();
-        for (const QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, AEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
     static QStringList Column(const QAbstractItemModel *AModel, int AColumn)
     {
         QStringList texts;
@@ -52,46 +46,9 @@ private:
     static bool EmptyTextShown(QWidget *AWindow)
     {
         const TGridView *grid = AWindow->findChild<TGridView *>();
-        return grid->IsEmptyTextShown() && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
+        return grid->IsEmptyTextShown()
+               && grid->EmptyText() == QStringLiteral("<Данные не найдены>");
     }
-
-    // The main window over the fixture's database, as the program puts it together.
-    struct TShell
-    {
-        TFrontDeskFixture F;
-        QTemporaryDir ProgramDir;
-        std::unique_ptr<TFormMain> FormMain;
-
-        bool Open()
-        {
-            if (!F.Open())
-                return false;
-            FormMain = std::make_unique<TFormMain>(F.Messages, ProgramDir.path());
-            FormMain->SetDModule(&F.Dm);
-            FormMain->CreateDialogs();
-            FormMain->show();
-            return true;
-        }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
-        }
-        template<class TWindow> TWindow *OpenList(const char *AAction)
-        {
-            Action(AAction)->trigger();
-            return qobject_cast<TWindow *>(FormMain->ListWindow(Action(AAction)));
-        }
-        bool Run(const char *AAction, QDialog *ADialog, const std::function<void()> &AWhileShown)
-        {
-            return TFrontDeskFixture::Run(
-                ADialog,
-                [&] {
-                    Action(AAction)->trigger();
-                    return true;
-                },
-                AWhileShown);
-        }
-    };
 
     // Payments with the cases of the filters: a name with an apostrophe, one with a percent
     // sign, a payment in the last millisecond of a day.
@@ -143,8 +100,8 @@ private slots:
         QStringList headers;
         for (int column = 0; column < window.Model()->columnCount(); ++column)
             headers << window.Model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"ID платежа", "Время", "ID клиента", "ФИО клиента",
-                                       "Сумма", "Примечания"}));
+        QCOMPARE(headers, (QStringList{"ID платежа", "Время", "ID клиента", "ФИО клиента", "Сумма",
+                                       "Примечания"}));
         QVERIFY(EmptyTextShown(&window));
         QCOMPARE(Totals(&window), QStringLiteral("Записей: 0   Сумма: 0,00"));
         QVERIFY(Child<TDateBox>(&window, "dateFrom")->IsEmpty());
@@ -173,13 +130,16 @@ private slots:
         QTest::newRow("amount") << none << none << "1000,00"
                                 << ""
                                 << "" << QStringList{"p1", "p3"} << "Записей: 2   Сумма: 2 000,00";
-        QTest::newRow("client number") << none << none << "" << "obrien" << ""
-                                       << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
-        QTest::newRow("number of nobody") << none << none << "" << "987654" << "" << QStringList{}
-                                          << "Записей: 0   Сумма: 0,00";
+        QTest::newRow("client number") << none << none << ""
+                                       << "obrien"
+                                       << "" << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
+        QTest::newRow("number of nobody") << none << none << ""
+                                          << "987654"
+                                          << "" << QStringList{} << "Записей: 0   Сумма: 0,00";
         QTest::newRow("name with an apostrophe")
-            << none << none << "" << "" << "o'BRIEN" << QStringList{"p2"}
-            << "Записей: 1   Сумма: 250,50";
+            << none << none << ""
+            << ""
+            << "o'BRIEN" << QStringList{"p2"} << "Записей: 1   Сумма: 250,50";
         QTest::newRow("percent sign") << none << none << ""
                                       << ""
                                       << "%" << QStringList{"p3"} << "Записей: 1   Сумма: 1 000,00";
@@ -192,8 +152,9 @@ private slots:
             << "ivanov"
             << "Иванов" << QStringList{"p1"} << "Записей: 1   Сумма: 1 000,00";
         QTest::newRow("boxes that exclude each other")
-            << mar1 << mar31 << "1000" << "obrien" << "" << QStringList{}
-            << "Записей: 0   Сумма: 0,00";
+            << mar1 << mar31 << "1000"
+            << "obrien"
+            << "" << QStringList{} << "Записей: 0   Сумма: 0,00";
     }
     void paymentFilters()
     {
@@ -216,9 +177,9 @@ private slots:
 
         Child<TDateBox>(&window, "dateFrom")->SetValue(from);
         Child<TDateBox>(&window, "dateTo")->SetValue(to);
-        Type(Child<QLineEdit>(&window, "editSumma"), summa);
+        TGuiInput::Retype(Child<QLineEdit>(&window, "editSumma"), summa);
         Child<QSpinBox>(&window, "spinClientId")->setValue(clients.value(client, client.toInt()));
-        Type(Child<QLineEdit>(&window, "editClientName"), name);
+        TGuiInput::Retype(Child<QLineEdit>(&window, "editClientName"), name);
         QTest::mouseClick(Child<QPushButton>(&window, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(Column(window.Model(), TPaymentsTableModel::ColComments), expected);
         QCOMPARE(Totals(&window), totals);
@@ -314,11 +275,10 @@ private slots:
         QVERIFY(f.Open());
         const QString surname(60, QChar(u'Ж'));
         const int client = f.Rows->AddClient(surname, {}, "Анна");
-        f.Dm.Sql().Exec({"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, COMMENTS, CREATED_TIME)",
-                         " VALUES (:client_, 10, :comment_, :time_)"},
-                        {{"client_", client},
-                         {"comment_", QString(300, QChar('c'))},
-                         {"time_", f.Clock}});
+        f.Dm.Sql().Exec(
+            {"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, COMMENTS, CREATED_TIME)",
+             " VALUES (:client_, 10, :comment_, :time_)"},
+            {{"client_", client}, {"comment_", QString(300, QChar('c'))}, {"time_", f.Clock}});
         TFormPayments window(f.Dm, f.Messages);
         window.show();
         QCOMPARE(window.Model()->index(0, TPaymentsTableModel::ColName).data().toString(),
@@ -331,7 +291,7 @@ private slots:
 
     void paymentSavedWhileTheListIsOpen()
     {
-        TShell s;
+        TFrontDeskShell s;
         QVERIFY(s.Open());
         const int client = s.F.Client("Плательщица", TMoney());
         s.FormMain->SetNewCurrentClient(CurrentClient);
@@ -340,7 +300,7 @@ private slots:
         QCOMPARE(payments->Model()->rowCount(), 0);
 
         TFormPayment *dialog = s.FormMain->FormPayment();
-        QVERIFY(s.Run("ActionPaymentNew", dialog, [&] {
+        QVERIFY(s.RunAction("ActionPaymentNew", dialog, [&] {
             dialog->findChild<TMoneyEdit *>("editSumma")->setText("1500");
             TFrontDeskFixture::Click(dialog, "buttonSave");
         }));
@@ -353,7 +313,7 @@ private slots:
 
     void salesJournalAfterPurchases()
     {
-        TShell s;
+        TFrontDeskShell s;
         QVERIFY(s.Open());
         s.F.Rows->AddService("Бассейн", TMoney::FromKopecks(40000));
         s.F.Rows->AddService("Тренажёры", TMoney::FromKopecks(30000));
@@ -367,7 +327,7 @@ private slots:
         QVERIFY(EmptyTextShown(orders));
 
         TFormServiceSelect *select = s.FormMain->FormServiceSelect();
-        QVERIFY(s.Run("ActionClientBuyService", select, [&] {
+        QVERIFY(s.RunAction("ActionClientBuyService", select, [&] {
             auto *tree = select->findChild<TCheckTreeList *>("treeServices");
             QCOMPARE(TFrontDeskFixture::Column(tree, 1),
                      (QStringList{"Бассейн", "Тренажёры", "Пакет Всё"}));
@@ -383,8 +343,7 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(Column(model, TSalesTableModel::ColItemName),
                  (QStringList{"Бассейн", "Пакет Всё"}));
-        QCOMPARE(Column(model, TSalesTableModel::ColKind),
-                 (QStringList{"Услуга", "Пакет услуг"}));
+        QCOMPARE(Column(model, TSalesTableModel::ColKind), (QStringList{"Услуга", "Пакет услуг"}));
         QCOMPARE(Column(model, TSalesTableModel::ColPrice), (QStringList{"400,00", "500,00"}));
         QCOMPARE(Column(model, TSalesTableModel::ColClientId),
                  (QStringList{QString::number(client), QString::number(client)}));
@@ -395,16 +354,16 @@ private slots:
         QCOMPARE(Totals(orders), QStringLiteral("Записей: 2   Сумма: 900,00"));
 
         // The filter group: item name, client name, client number, period.
-        Type(Child<QLineEdit>(orders, "editItemName"), "пакет");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editItemName"), "пакет");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QCOMPARE(Column(model, TSalesTableModel::ColItemName), QStringList{"Пакет Всё"});
         QCOMPARE(Totals(orders), QStringLiteral("Записей: 1   Сумма: 500,00"));
-        Type(Child<QLineEdit>(orders, "editItemName"), "тренаж");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editItemName"), "тренаж");
         QTest::mouseClick(Child<QPushButton>(orders, "buttonFilter"), Qt::LeftButton);
         QVERIFY(EmptyTextShown(orders));
         QTest::mouseClick(Child<QPushButton>(orders, "buttonAll"), Qt::LeftButton);
         QVERIFY(Child<QLineEdit>(orders, "editItemName")->text().isEmpty());
-        Type(Child<QLineEdit>(orders, "editClientName"), "ПОКУПАТЕЛЬ");
+        TGuiInput::Retype(Child<QLineEdit>(orders, "editClientName"), "ПОКУПАТЕЛЬ");
         Child<QSpinBox>(orders, "spinClientId")->setValue(client);
         Child<TDateBox>(orders, "dateFrom")->SetValue(QDate(2026, 3, 2));
         Child<TDateBox>(orders, "dateTo")->SetValue(QDate(2026, 3, 2));

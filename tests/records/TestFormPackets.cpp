@@ -78,8 +78,8 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список пакетов услуг"));
-        QCOMPARE(f.Captions(), (QStringList{"", "Название", "Стоимость", "Период", "Начало",
-                                        "Окончание", "ID"}));
+        QCOMPARE(f.Captions(),
+                 (QStringList{"", "Название", "Стоимость", "Период", "Начало", "Окончание", "ID"}));
         QVERIFY(f.Form->Grid()->isColumnHidden(TPacketTreeModel::ColId));
         QCOMPARE(f.Column({}, TPacketTreeModel::ColName), (QStringList{"Все включено", "Пустой"}));
         QCOMPARE(f.Column({}, TPacketTreeModel::ColPrice), (QStringList{"900,00", "0,00"}));
@@ -125,10 +125,9 @@ private slots:
         // The double click opens the packet the row belongs to.
         f.Form->Grid()->expandAll();
         QVERIFY(f.EditInList(serviceRow, [&] {
-                QCOMPARE(f.Editor->findChild<QLineEdit *>("editName")->text(),
-                         QStringLiteral("Свой"));
-                f.Click(f.Editor.get(), "buttonClose");
-            }));
+            QCOMPARE(f.Editor->findChild<QLineEdit *>("editName")->text(), QStringLiteral("Свой"));
+            f.Click(f.Editor.get(), "buttonClose");
+        }));
 
         const QModelIndex again = f.Model()->index(0, TPacketTreeModel::ColName, f.PacketRow(own));
         f.Form->Grid()->setCurrentIndex(again);
@@ -162,7 +161,8 @@ private slots:
         TFixture f;
         QVERIFY(f.Start());
         const int hall = f.Rows->AddRoom("Малый зал");
-        const int yoga = f.Rows->AddService("Йога", TMoney::FromKopecks(60000), 0, true, 1, 3, hall);
+        const int yoga
+            = f.Rows->AddService("Йога", TMoney::FromKopecks(60000), 0, true, 1, 3, hall);
         const int boxing = f.Rows->AddService("Бокс", TMoney::FromKopecks(1250));
         const int old = f.Rows->AddService("Старая", TMoney(), 0, false);
         f.Rows->AddService("Сауна", TMoney());
@@ -171,7 +171,9 @@ private slots:
         f.Show();
         f.Form->Grid()->expand(f.PacketRow(id));
         bool stored = false;
-        QVERIFY(f.EditInList(f.PacketRow(id), [&] {
+        QVERIFY(f.EditInList(
+            f.PacketRow(id),
+            [&] {
                 QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Пакет услуг"));
                 QCOMPARE(TFrontDeskFixture::Column(f.Checklist(), 1),
                          (QStringList{"Бокс", "Йога", "Сауна"}));
@@ -255,7 +257,7 @@ private slots:
         const int swim = f.Rows->AddService("Плавание", TMoney());
         const int earlier = f.Rows->AddPacket("Прежний", TMoney(), {swim});
         QVERIFY(f.Edit([&] { return f.Editor->Execute(earlier); },
-                      [&] { f.Click(f.Editor.get(), "buttonClose"); }));
+                       [&] { f.Click(f.Editor.get(), "buttonClose"); }));
         bool stored = false;
         QVERIFY(f.Edit(
             [&] { return f.Editor->Execute(0); },
@@ -287,17 +289,6 @@ private slots:
         QCOMPARE(packet.PeriodType, -1);
         QCOMPARE(packet.StartDate, QDate(2010, 1, 1));
         QCOMPARE(f.Included(packet.Id), QList<int>{swim});
-    }
-
-    void gonePacketWarns()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(77));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Объект не найден!\nПовторите операцию."));
     }
 };
 

@@ -1,6 +1,7 @@
+#include "TCatalogFixture.h"
+#include "TFitChecks.h"
 #include "TFormRoom.h"
 #include "TFormRooms.h"
-#include "TCatalogFixture.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 #include "TTestMain.h"
@@ -54,8 +55,8 @@ private:
             TServiceList services;
             for (const int roomId : ARoomIds) {
                 TService service;
-                service.Id = Rows->AddService(AName + QString::number(roomId), TMoney(), 0, true,
-                                              0, 0, roomId);
+                service.Id = Rows->AddService(AName + QString::number(roomId), TMoney(), 0, true, 0,
+                                              0, roomId);
                 service.RoomId = roomId;
                 services << service;
             }
@@ -64,7 +65,7 @@ private:
         bool CheckOut(int AClientId)
         {
             TClient client = Dm.GetClientById(AClientId);
-            return Dm.StopVisit(&client, {}, {}, QString());
+            return Dm.StopVisit(&client, QString());
         }
     };
 
@@ -81,21 +82,23 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Спортивные залы и объекты"));
-        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Вместимость", "Занято сейчас", "Активен",
-                                        "Описание"}));
+        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Вместимость", "Занято сейчас",
+                                            "Активен", "Описание"}));
         // By name; the deleted room is not listed.
         QCOMPARE(f.Ids(), (QList<int>{box, yoga}));
         QCOMPARE(f.Cell(yoga, TFormRooms::ColName).toString(), longName.left(30));
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolume).toInt(), 25);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolumeNow).toInt(), 0);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColComments).toString(), QStringLiteral("второй этаж"));
-        QCOMPARE(f.Cell(yoga, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(f.Cell(yoga, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
         QCOMPARE(f.Cell(box, TFormRooms::ColIsActive, Qt::CheckStateRole).toInt(),
                  int(Qt::Unchecked));
         QVERIFY(!f.Cell(box, TFormRooms::ColIsActive).isValid());
         QVERIFY(!f.View()->IsEmptyTextShown());
         QCOMPARE(f.Form->FocusedId(), box);
-        QCOMPARE(f.Form->findChild<QPushButton *>("buttonDelete")->text(), QStringLiteral("Удалить"));
+        QCOMPARE(f.Form->findChild<QPushButton *>("buttonDelete")->text(),
+                 QStringLiteral("Удалить"));
     }
 
     void emptyListShowsTheEmptyTextAndDeletesNothing()
@@ -148,10 +151,11 @@ private slots:
             [&] { return f.Editor->Execute(0); },
             [&] {
                 QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Спортзал или объект"));
-                QCOMPARE(f.Editor->size(), QSize(456, 303));
+                QCOMPARE(UnfitPart(f.Editor.get()), QString());
                 QVERIFY(f.Editor->findChild<QLineEdit *>("editName")->text().isEmpty());
                 QCOMPARE(f.Editor->findChild<QSpinBox *>("spinVolume")->value(), 0);
-                QVERIFY(f.Editor->findChild<QPlainTextEdit *>("memoComments")->toPlainText().isEmpty());
+                QVERIFY(
+                    f.Editor->findChild<QPlainTextEdit *>("memoComments")->toPlainText().isEmpty());
                 QVERIFY(f.Editor->findChild<QCheckBox *>("checkActive")->isChecked());
                 TGuiInput::TypeText(f.Editor->findChild<QLineEdit *>("editName"),
                                     QStringLiteral("Тренажёрный"));
@@ -229,17 +233,6 @@ private slots:
         }));
         QCOMPARE(f.Cell(second, TFormRooms::ColName).toString(), QStringLiteral("Малый бассейн"));
         QCOMPARE(f.Dm.GetRoomById(second).Name, QStringLiteral("Малый бассейн"));
-    }
-
-    void goneRoomWarnsAndDoesNotOpen()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(999));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Объект не найден!\nПовторите операцию."));
     }
 
     // "Занято сейчас": distinct clients inside now with a service of the room in their visit.

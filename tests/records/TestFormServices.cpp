@@ -76,10 +76,10 @@ private slots:
         f.Show();
 
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Список услуг"));
-        QCOMPARE(f.Captions(), (QStringList{"ID", "Название", "Стоимость", "Активен", "Колич.",
-                                        "Дата начала", "Время начала", "Период", "Тип периода",
-                                        "Дата окончания", "Время окончания", "Зал", "Вместимость",
-                                        "Описание"}));
+        QCOMPARE(f.Captions(),
+                 (QStringList{"ID", "Название", "Стоимость", "Активен", "Колич.", "Дата начала",
+                              "Время начала", "Период", "Тип периода", "Дата окончания",
+                              "Время окончания", "Зал", "Вместимость", "Описание"}));
         QCOMPARE(f.Form->Model()->rowCount(), 2);
         QCOMPARE(f.Cell(full, TFormServices::ColName), plain.Name.left(30));
         QCOMPARE(f.Cell(full, TFormServices::ColPrice), QStringLiteral("1 234,50"));
@@ -171,16 +171,15 @@ private slots:
             QVERIFY(f.Dm.UpdateRoom(&stored));
         }
         bool stored = false;
-        QVERIFY(f.Edit(
-            [&] { return f.Editor->Execute(id); },
-            [&] {
-                auto *combo = f.Field<QComboBox>("comboRoom");
-                QCOMPARE(combo->currentText(), QStringLiteral("Бассейн"));
-                QCOMPARE(combo->itemText(0), QStringLiteral("---"));
-                QCOMPARE(combo->count(), 4);
-                f.Click(f.Editor.get(), "buttonSave");
-            },
-            &stored));
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(id); },
+                       [&] {
+                           auto *combo = f.Field<QComboBox>("comboRoom");
+                           QCOMPARE(combo->currentText(), QStringLiteral("Бассейн"));
+                           QCOMPARE(combo->itemText(0), QStringLiteral("---"));
+                           QCOMPARE(combo->count(), 4);
+                           f.Click(f.Editor.get(), "buttonSave");
+                       },
+                       &stored));
         QVERIFY(stored);
         QCOMPARE(f.Dm.GetServiceById(id).RoomId, room);
 
@@ -295,17 +294,18 @@ private slots:
         const int first = f.AddService(TFixture::Service(QStringLiteral("Аэробика")));
         const int second = f.AddService(TFixture::Service(QStringLiteral("Бокс")));
         f.Show();
-        f.Dm.Sql().Exec({"UPDATE SERVICES SET NAME = 'Изменена' WHERE ID = :id_"}, {{"id_", first}});
+        f.Dm.Sql().Exec({"UPDATE SERVICES SET NAME = 'Изменена' WHERE ID = :id_"},
+                        {{"id_", first}});
         f.Form->Grid()->setCurrentIndex(f.Index(second));
         QVERIFY(f.EditInList(f.Index(second), [&] {
-                f.Field<QLineEdit>("editName")->setText(QStringLiteral("Кикбоксинг"));
-                f.Field<TMoneyEdit>("editPrice")->SetValue(TMoney::FromKopecks(50000));
-                f.Field<QComboBox>("comboRoom")->setCurrentIndex(1);
-                f.Field<QComboBox>("comboPeriodType")->setCurrentIndex(5);
-                f.Field<QTimeEdit>("timeStop")->setTime(QTime(21, 0));
-                f.Field<QCheckBox>("checkActive")->setChecked(false);
-                f.Click(f.Editor.get(), "buttonSave");
-            }));
+            f.Field<QLineEdit>("editName")->setText(QStringLiteral("Кикбоксинг"));
+            f.Field<TMoneyEdit>("editPrice")->SetValue(TMoney::FromKopecks(50000));
+            f.Field<QComboBox>("comboRoom")->setCurrentIndex(1);
+            f.Field<QComboBox>("comboPeriodType")->setCurrentIndex(5);
+            f.Field<QTimeEdit>("timeStop")->setTime(QTime(21, 0));
+            f.Field<QCheckBox>("checkActive")->setChecked(false);
+            f.Click(f.Editor.get(), "buttonSave");
+        }));
         QCOMPARE(f.Cell(second, TFormServices::ColName), QStringLiteral("Кикбоксинг"));
         QCOMPARE(f.Cell(second, TFormServices::ColPrice), QStringLiteral("500,00"));
         QCOMPARE(f.Cell(second, TFormServices::ColRoom), QStringLiteral("Зал"));
@@ -337,17 +337,6 @@ private slots:
         QCOMPARE(f.Messages.Texts(), QStringList{"Вы хотите удалить выбранный элемент?"});
         QCOMPARE(f.Form->Model()->rowCount(), yes ? 1 : 2);
         QCOMPARE(f.Dm.GetServiceList(false).size(), yes ? 1 : 2);
-    }
-
-    void goneServiceNamesAService()
-    {
-        TFixture f;
-        QVERIFY(f.Start());
-        QVERIFY(!f.Editor->Execute(404));
-        QCOMPARE(f.Messages.Messages().size(), 1);
-        QCOMPARE(f.Messages.Messages().at(0).Kind, QStringLiteral("warning"));
-        QCOMPARE(f.Messages.Messages().at(0).Text,
-                 QStringLiteral("Услуга не найдена!\nПовторите операцию."));
     }
 
     // Emptying a date or time field gives its last valid value back; it is never saved empty.

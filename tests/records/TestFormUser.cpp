@@ -1,5 +1,7 @@
 #include "TDModule.h"
+#include "TFitChecks.h"
 #include "TFormUser.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -46,26 +48,12 @@ private:
         // dialog never showed.
         bool Run(int AUserId, const std::function<void()> &AWhileShown, bool *AResult)
         {
-            bool shown = false;
-            QTimer::singleShot(0, Form.get(), [&] {
-                if (QApplication::activeModalWidget() != Form.get())
-                    return;
-                shown = true;
-                AWhileShown();
-                if (Form->isVisible())
-                    Form->reject();
-            });
-            *AResult = Form->Execute(AUserId);
-            return shown;
+            return TGuiInput::RunModal(
+                Form.get(), [&] { return Form->Execute(AUserId); }, AWhileShown, AResult);
         }
         void Type(const char *AEdit, const QString &AText)
         {
-            auto *edit = Child<QLineEdit>(AEdit);
-            edit->clear();
-            // Key by key: QTest::keyClicks takes Latin-1 only.
-            for (const QChar c : AText)
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+            TGuiInput::Retype(Child<QLineEdit>(AEdit), AText);
         }
         void Click(const char *AButton)
         {
@@ -87,10 +75,7 @@ private:
     };
 
 private slots:
-    void init()
-    {
-        CurrentUser = TUser();
-    }
+    void init() { CurrentUser = TUser(); }
 
     void newOperatorAndRoleCarriedOver()
     {
@@ -101,14 +86,13 @@ private slots:
             0,
             [&] {
                 QCOMPARE(f.Form->windowTitle(), QStringLiteral("Пользователь"));
-                QCOMPARE(f.Form->size(), QSize(552, 340));
-                for (const char *name : {"editLastName", "editFirstName", "editMiddleName",
-                                         "editLogin", "editPassword", "editPasswordRepeat",
-                                         "editPhone", "editEmail"})
+                QCOMPARE(UnfitPart(f.Form.get()), QString());
+                for (const char *name :
+                     {"editLastName", "editFirstName", "editMiddleName", "editLogin",
+                      "editPassword", "editPasswordRepeat", "editPhone", "editEmail"})
                     QVERIFY(f.Child<QLineEdit>(name)->text().isEmpty());
                 QCOMPARE(f.Child<QLineEdit>("editPassword")->echoMode(), QLineEdit::Password);
-                QCOMPARE(f.Child<QLineEdit>("editPasswordRepeat")->echoMode(),
-                         QLineEdit::Password);
+                QCOMPARE(f.Child<QLineEdit>("editPasswordRepeat")->echoMode(), QLineEdit::Password);
                 QVERIFY(!f.Child<QCheckBox>("checkActive")->isChecked());
                 QCOMPARE(f.Child<QComboBox>("comboRole")->currentIndex(), 0);
                 f.Type("editLastName", "Смирнова");
@@ -151,10 +135,11 @@ private slots:
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("repeat");
-        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<QString>("message");       // empty: saved
         QTest::addColumn<QString>("validPassword"); // after the dialog
         const QString differ = QStringLiteral("Пароли не одинаковые!");
-        QTest::newRow("new: both empty") << false << "" << ""
+        QTest::newRow("new: both empty") << false << ""
+                                         << ""
                                          << "Задайте пароль нового пользователя."
                                          << "";
         QTest::newRow("new: one character differs") << false << "secret1"
@@ -163,10 +148,14 @@ private slots:
                                            << "" << differ << "";
         QTest::newRow("new: letter case differs") << false << "Secret"
                                                   << "secret" << differ << "";
-        QTest::newRow("existing: both empty keep the password")
-            << true << "" << "" << "" << "old";
+        QTest::newRow("existing: both empty keep the password") << true << ""
+                                                                << ""
+                                                                << ""
+                                                                << "old";
         QTest::newRow("existing: new password") << true << "новый"
-                                                << "новый" << "" << "новый";
+                                                << "новый"
+                                                << ""
+                                                << "новый";
         QTest::newRow("existing: first empty") << true << ""
                                                << "x" << differ << "old";
     }
@@ -242,10 +231,12 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::newRow("login of another operator, other case")
-            << "duplicate" << "Логин \"VERA\" уже есть у другого пользователя.";
+            << "duplicate"
+            << "Логин \"VERA\" уже есть у другого пользователя.";
         QTest::newRow("the last administrator made a manager")
-            << "last admin" << "Должен остаться хотя бы один активный администратор: последнего "
-                               "администратора нельзя удалить, отключить или сделать менеджером.";
+            << "last admin"
+            << "Должен остаться хотя бы один активный администратор: последнего "
+               "администратора нельзя удалить, отключить или сделать менеджером.";
         QTest::newRow("a manager saves") << "manager"
                                          << "Управлять пользователями может только администратор.";
         QTest::newRow("no login") << "no login"
@@ -308,7 +299,8 @@ private slots:
         TFixture f;
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
         bool result = true;
-        QVERIFY(!f.Run(999999, [] {}, &result));
+        QVERIFY(!f.Run(
+            999999, [] {}, &result));
         QVERIFY(!result);
         QCOMPARE(f.Messages.Texts(),
                  QStringList{QStringLiteral("Пользователь не найден!\nПовторите операцию.")});

@@ -3,6 +3,7 @@
 #include "TFormUsers.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
@@ -91,17 +92,13 @@ private:
         bool WithEditor(const std::function<void()> &ATrigger,
                         const std::function<void()> &AWhileShown)
         {
-            bool shown = false;
-            QTimer::singleShot(0, Editor.get(), [&] {
-                if (QApplication::activeModalWidget() != Editor.get())
-                    return;
-                shown = true;
-                AWhileShown();
-                if (Editor->isVisible())
-                    Editor->reject();
-            });
-            ATrigger();
-            return shown;
+            return TGuiInput::RunModal(
+                Editor.get(),
+                [&] {
+                    ATrigger();
+                    return true;
+                },
+                AWhileShown);
         }
         template<class T> T *EditorChild(const char *AName) const
         {
@@ -109,21 +106,9 @@ private:
         }
         void TypeInEditor(const char *AEdit, const QString &AText)
         {
-            auto *edit = EditorChild<QLineEdit>(AEdit);
-            edit->clear();
-            for (const QChar c : AText)
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+            TGuiInput::Retype(EditorChild<QLineEdit>(AEdit), AText);
         }
     };
-
-    // A real double click: press and release, then the double-click event.
-    static void DoubleClick(QWidget *AWidget, const QPoint &APos)
-    {
-        QTest::mouseClick(AWidget, Qt::LeftButton, {}, APos);
-        QTest::mouseDClick(AWidget, Qt::LeftButton, {}, APos);
-        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, APos);
-    }
 
 private slots:
     void init() { CurrentUser = TUser(); }
@@ -132,8 +117,8 @@ private slots:
     {
         TFixture f;
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
-        const int longId = f.Add("long", "Константинопольский-Преображенский", "Александр", 0,
-                                 true);
+        const int longId
+            = f.Add("long", "Константинопольский-Преображенский", "Александр", 0, true);
         const QDateTime login(QDate(2026, 4, 2), QTime(9, 15, 30));
         f.Dm.SetClock([login] { return login; });
         QVERIFY(f.Dm.LoginUser("vera", "p").Id == f.VeraId);
@@ -170,14 +155,12 @@ private slots:
                  int(Qt::Checked));
         QCOMPARE(f.Cell(f.PetrId, TUsersTableModel::ColIsActive, Qt::CheckStateRole).toInt(),
                  int(Qt::Unchecked));
-        QCOMPARE(f.Cell(f.PetrId, TUsersTableModel::ColName, Qt::ForegroundRole)
-                     .value<QBrush>()
-                     .color(),
-                 QColor(128, 128, 128));
-        QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColName, Qt::ForegroundRole)
-                     .value<QBrush>()
-                     .color(),
-                 QColor(0, 0, 0));
+        QCOMPARE(
+            f.Cell(f.PetrId, TUsersTableModel::ColName, Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(128, 128, 128));
+        QCOMPARE(
+            f.Cell(f.VeraId, TUsersTableModel::ColName, Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(0, 0, 0));
         // The logged-in operator's own row offers no deletion.
         QCOMPARE(f.Cell(f.AdminId, TUsersTableModel::ColAction).toString(), QString());
         QCOMPARE(f.Cell(f.VeraId, TUsersTableModel::ColAction).toString(),
@@ -255,7 +238,8 @@ private slots:
         const int row = f.Model()->FindRow(f.VeraId);
         QVERIFY(f.WithEditor(
             [&] {
-                DoubleClick(f.View()->viewport(), f.CellCenter(f.VeraId, TUsersTableModel::ColName));
+                TGuiInput::DoubleClick(f.View()->viewport(),
+                                       f.CellCenter(f.VeraId, TUsersTableModel::ColName));
             },
             [&] {
                 // "Яковлева" would sort last on a refresh; the row keeps its place.
@@ -294,7 +278,8 @@ private slots:
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
         f.Show();
         f.Dm.Sql().Exec({"UPDATE USERS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", f.VeraId}});
-        DoubleClick(f.View()->viewport(), f.CellCenter(f.VeraId, TUsersTableModel::ColName));
+        TGuiInput::DoubleClick(f.View()->viewport(),
+                               f.CellCenter(f.VeraId, TUsersTableModel::ColName));
         QCOMPARE(f.Messages.Texts(),
                  QStringList{QStringLiteral("Пользователь не найден!\nПовторите операцию.")});
         QVERIFY(f.Model()->FindRow(f.VeraId) >= 0);

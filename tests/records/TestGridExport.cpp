@@ -1,4 +1,4 @@
-#include "../frontdesk/TFrontDeskShell.h"
+#include "TFrontDeskShell.h"
 
 #include "TActionLogTableModel.h"
 #include "TClientsTableModel.h"
@@ -321,7 +321,7 @@ private slots:
         QTemporaryDir dir;
         form.GridExport()->SetDocumentsFolder(dir.path());
         form.GridExport()->SetOpener([](const QString &) { return true; });
-        QVERIFY(TFrontDeskFixture::Run(
+        QVERIFY(TGuiInput::RunModal(
             &form, [&] { return form.Execute(&CurrentClient); },
             [&] {
                 auto *tree = form.findChild<QTreeWidget *>();

@@ -1,5 +1,3 @@
-#include "../frontdesk/TFrontDeskFixture.h"
-
 #include "TColumnChecks.h"
 #include "TFormActionLog.h"
 #include "TFormOrders.h"
@@ -7,6 +5,7 @@
 #include "TFormReportService.h"
 #include "TFormUser.h"
 #include "TFormUsers.h"
+#include "TFrontDeskFixture.h"
 #include "TGridView.h"
 #include "TTestMain.h"
 #include "TUserRows.h"

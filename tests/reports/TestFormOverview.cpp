@@ -1,5 +1,5 @@
-#include "../data/TSalesFixture.h"
-#include "../frontdesk/TFrontDeskShell.h"
+#include "TFrontDeskShell.h"
+#include "TSalesFixture.h"
 
 #include "TDModule.h"
 #include "TFormOverview.h"

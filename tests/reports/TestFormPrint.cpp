@@ -3,6 +3,7 @@
 #include "TCardReport.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TFitChecks.h"
 #include "TFormPrint.h"
 #include "TMessageRecorder.h"
 #include "TTestDatabase.h"
@@ -121,7 +122,7 @@ void TestFormPrint::windowLooks()
     QCOMPARE(f.Form->windowTitle(), QStringLiteral("Печать"));
     QVERIFY(f.Form->isWindow());
     QVERIFY(!f.Form->isModal());
-    QCOMPARE(f.Form->size(), QSize(853, 471));
+    QCOMPARE(UnfitPart(f.Form.get()), QString());
     QVERIFY(!f.Form->isVisible());
 
     f.Form->ShowCard(f.AddClient(42, QStringLiteral("Иванов"), QStringLiteral("Пётр"),

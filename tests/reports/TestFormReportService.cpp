@@ -1,11 +1,10 @@
-#include "../data/TSalesFixture.h"
-
 #include "TDModule.h"
 #include "TDateBox.h"
 #include "TFormReportService.h"
 #include "TGridView.h"
 #include "TGuiInput.h"
 #include "TMessageRecorder.h"
+#include "TSalesFixture.h"
 #include "TServiceUseTableModel.h"
 #include "TServiceUseWorkbook.h"
 #include "TTestDatabase.h"

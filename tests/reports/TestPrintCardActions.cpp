@@ -1,13 +1,11 @@
 #include "TCardChecks.h"
 #include "TClientsTableModel.h"
-#include "TDModule.h"
 #include "TFormClients.h"
 #include "TFormMain.h"
 #include "TFormPrint.h"
+#include "TFrontDeskShell.h"
 #include "TGridView.h"
 #include "TGroupedGrid.h"
-#include "TMessageRecorder.h"
-#include "TTestDatabase.h"
 #include "TTestMain.h"
 
 #include <QAction>
@@ -27,37 +25,25 @@ class TestPrintCardActions : public QObject
 
 private:
     // The main window over a fresh database, with the shipped template in the working folder.
-    struct TShell
+    struct TShell : TFrontDeskShell
     {
-        TMessageRecorder Messages;
-        QTemporaryDir Folder;
         QString OldFolder = QDir::currentPath();
-        TTestDatabase Database;
-        TDModule DModule;
-        std::unique_ptr<TFormMain> FormMain;
 
         ~TShell() { QDir::setCurrent(OldFolder); }
 
+        // The database without the fixture's rows: the clients here are made one by one.
         bool Open()
         {
-            if (!Database.Open(DModule))
+            if (!F.Db.Open(F.Dm))
                 return false;
             if (!QFile::copy(qEnvironmentVariable("TARVELION_SOURCE_DIR")
                                  + QStringLiteral("/src/reports/client_card.fr3"),
-                             Folder.filePath(QStringLiteral("client_card.fr3"))))
+                             ProgramDir.filePath(QStringLiteral("client_card.fr3"))))
                 return false;
-            QDir::setCurrent(Folder.path());
-            FormMain = std::make_unique<TFormMain>(Messages, Folder.path());
-            FormMain->SetDModule(&DModule);
-            FormMain->CreateDialogs();
+            QDir::setCurrent(ProgramDir.path());
             // Someone is logged in, so the first show asks for no login.
             CurrentUser.Id = 1;
-            FormMain->show();
-            return FormMain->FormPrint() != nullptr;
-        }
-        QAction *Action(const char *AName) const
-        {
-            return FormMain->findChild<QAction *>(QLatin1String(AName));
+            return Show() && FormMain->FormPrint() != nullptr;
         }
         int AddClient(const QString &ALast, const QString &AFirst)
         {
@@ -65,7 +51,7 @@ private:
             client.LastName = ALast;
             client.FirstName = AFirst;
             client.IsActive = true;
-            return DModule.AddClient(&client);
+            return F.Dm.AddClient(&client);
         }
         QStringList ShownCodes() const
         {
@@ -104,13 +90,13 @@ void TestPrintCardActions::printCurrentClient()
     TShell shell;
     QVERIFY(shell.Open());
     const int id = shell.AddClient(QStringLiteral("Белова"), QStringLiteral("Ольга"));
-    CurrentClient = shell.DModule.GetClientById(id);
+    CurrentClient = shell.F.Dm.GetClientById(id);
     shell.FormMain->SetNewCurrentClient(CurrentClient);
 
     shell.Action("ActionClientPrintCard")->trigger();
 
     TFormPrint *print = shell.FormMain->FormPrint();
-    QVERIFY(shell.Messages.Messages().isEmpty());
+    QVERIFY(shell.F.Messages.Messages().isEmpty());
     QVERIFY(print->isVisible());
     QCOMPARE(print->Card().Fio(), QStringLiteral("Белова Ольга"));
     QCOMPARE(shell.ShownCodes(), QStringList{QStringLiteral("000") + QString::number(id)});
@@ -163,11 +149,11 @@ void TestPrintCardActions::cardsOfSelectedClients()
 
     TFormPrint *print = shell.FormMain->FormPrint();
     if (pages == 0) {
-        QCOMPARE(shell.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
+        QCOMPARE(shell.F.Messages.Texts(), QStringList{QStringLiteral("Клиент не выбран!")});
         QVERIFY(!print->isVisible());
         return;
     }
-    QVERIFY(shell.Messages.Messages().isEmpty());
+    QVERIFY(shell.F.Messages.Messages().isEmpty());
     QVERIFY(print->isVisible());
     QCOMPARE(print->Pages().PageCount(), pages);
     QCOMPARE(shell.ShownCodes(), expected);

@@ -59,8 +59,8 @@ private:
 };
 
 // initTestCase of a server test: loads the server or fails.
-#define TARVELION_REQUIRE_SERVER(AServer) \
-    do { \
-        QString serverError_; \
-        QVERIFY2((AServer).Load(&serverError_), qPrintable(serverError_)); \
+#define TARVELION_REQUIRE_SERVER(AServer)                                                          \
+    do {                                                                                           \
+        QString serverError_;                                                                      \
+        QVERIFY2((AServer).Load(&serverError_), qPrintable(serverError_));                         \
     } while (false)

@@ -1,5 +1,5 @@
-#include "../data/TSalesFixture.h"
 #include "TDModule.h"
+#include "TSalesFixture.h"
 #include "TTestMain.h"
 #include "TTestServer.h"
 #include "TToolRun.h"
@@ -162,5 +162,5 @@ private:
     TTestServer FServer;
 };
 
-TARVELION_TEST_MAIN(TestServerBackup)
+TARVELION_TEST_GUILESS_MAIN(TestServerBackup)
 #include "TestServerBackup.moc"

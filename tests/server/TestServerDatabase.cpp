@@ -1,6 +1,6 @@
-#include "../data/TStartFixture.h"
 #include "TDModule.h"
 #include "TScopedEnvironment.h"
+#include "TStartFixture.h"
 #include "TTestMain.h"
 #include "TTestServer.h"
 
@@ -88,5 +88,5 @@ private:
     TTestServer FServer;
 };
 
-TARVELION_TEST_MAIN(TestServerDatabase)
+TARVELION_TEST_GUILESS_MAIN(TestServerDatabase)
 #include "TestServerDatabase.moc"

@@ -1,11 +1,11 @@
 // ctest-label: slow
-#include "../data/TSalesFixture.h"
 #include "TDModule.h"
 #include "TDeskWorkload.h"
 #include "TEngineEnvironment.h"
+#include "TSalesFixture.h"
 #include "TTestServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QProcess>
 #include <QTest>
@@ -32,8 +32,8 @@ private slots:
         QList<int> clients;
         for (int i = 0; i < 10; ++i)
             clients << fixture.AddClient(QStringLiteral("Клиент %1").arg(i));
-        const int service = fixture.AddService(QStringLiteral("Тренажеры"),
-                                               TMoney::FromKopecks(150050));
+        const int service
+            = fixture.AddService(QStringLiteral("Тренажеры"), TMoney::FromKopecks(150050));
         const QString program = QCoreApplication::applicationFilePath();
 
         QList<QProcess *> desks;
@@ -97,8 +97,7 @@ private slots:
                  " (SELECT CAST(COALESCE(SUM(P.SUMMA), 0) * 100 AS BIGINT) FROM PAYMENTS P",
                  "   WHERE P.ID_CLIENT = C.ID) AS PAID,",
                  " (SELECT CAST(COALESCE(SUM(S.SUMMA), 0) * 100 AS BIGINT) FROM CLIENT_SERVICE S",
-                 "   WHERE S.ID_CLIENT = C.ID) AS SPENT",
-                 " FROM CLIENTS C WHERE C.ID = :id_"},
+                 "   WHERE S.ID_CLIENT = C.ID) AS SPENT", " FROM CLIENTS C WHERE C.ID = :id_"},
                 {{"id_", client}}, [&](const TSqlRow &ARow) {
                     balance = ARow.Int64("B");
                     paid = ARow.Int64("PAID");
@@ -121,11 +120,12 @@ private slots:
         QCOMPARE(count({"SELECT COUNT(*) AS N FROM CLIENT_SERVICE"}), purchases);
         QCOMPARE(count({"SELECT COUNT(*) AS N FROM ACTION_LOG WHERE ACTION_TYPE = 3"}), payments);
         QCOMPARE(count({"SELECT COUNT(*) AS N FROM ACTION_LOG WHERE ACTION_TYPE = 4"}), purchases);
-        QCOMPARE(count({"SELECT COUNT(*) AS N FROM PAYMENTS P WHERE (SELECT COUNT(*)",
-                        " FROM ACTION_LOG L WHERE L.ACTION_TYPE = 3 AND L.PARAM1 = P.ID",
-                        " AND L.ID_CLIENT = P.ID_CLIENT",
-                        " AND CAST(L.AMOUNT * 100 AS BIGINT) = CAST(P.SUMMA * 100 AS BIGINT)) <> 1"}),
-                 0);
+        QCOMPARE(
+            count({"SELECT COUNT(*) AS N FROM PAYMENTS P WHERE (SELECT COUNT(*)",
+                   " FROM ACTION_LOG L WHERE L.ACTION_TYPE = 3 AND L.PARAM1 = P.ID",
+                   " AND L.ID_CLIENT = P.ID_CLIENT",
+                   " AND CAST(L.AMOUNT * 100 AS BIGINT) = CAST(P.SUMMA * 100 AS BIGINT)) <> 1"}),
+            0);
         for (auto it = paymentIds.constBegin(); it != paymentIds.constEnd(); ++it)
             QCOMPARE(it.value(), 1);
     }
@@ -138,7 +138,7 @@ private:
 int main(int argc, char *argv[])
 {
     PrepareEngineEnvironment();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TDeskWork work;
     if (work.Parse(app.arguments().mid(1))) {
         QTextStream out(stdout);

@@ -2,6 +2,7 @@
 
 #include "TDModule.h"
 #include "TRecords.h"
+#include "TSqlRunner.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Tests read and write the rows of their database through the module's statement runner.
+#include "TSqlRunner.h"
+
 #include <QString>
 #include <QTemporaryDir>
 

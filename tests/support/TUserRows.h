@@ -3,6 +3,7 @@
 #include "TDModule.h"
 #include "TPasswordHash.h"
 #include "TRecords.h"
+#include "TSqlRunner.h"
 
 #include <QHash>
 #include <QString>
@@ -34,8 +35,7 @@ inline int Insert(const TDModule &ADm, const TUser &AUser)
         {"INSERT INTO USERS (LOGIN, PASSWORD, ROLE, ACCESS_RIGHTS, FIRST_NAME, LAST_NAME,",
          " MIDDLE_NAME, PHONE, EMAIL, COMMENTS, IS_ACTIVE, IS_DELETED)",
          " VALUES (:login_, :password_, :role_, :access_, :first_, :last_, :middle_, :phone_,",
-         " :email_, :comments_, :active_, 0)",
-         " RETURNING ID"},
+         " :email_, :comments_, :active_, 0)", " RETURNING ID"},
         {{"login_", AUser.Login},
          {"password_", HashOf(AUser.Password)},
          {"role_", AUser.Role},

@@ -1,4 +1,3 @@
-#include "TCellText.h"
 #include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
@@ -10,6 +9,7 @@
 #include "TFormServices.h"
 #include "TMessageRecorder.h"
 #include "TMoneyEdit.h"
+#include "TPaymentsTableModel.h"
 #include "TTestMain.h"
 
 #include <QAbstractItemModel>
@@ -51,8 +51,12 @@ private slots:
         QTest::newRow("system short date")
             << QLocale().toString(evening.date(), QLocale::ShortFormat) << "10.12.2026";
         QTest::newRow("money") << TDisplayFormat::Money(TMoney::FromKopecks(249950)) << "2 499,50";
+        TPayment payment;
+        payment.Summa = TMoney::FromKopecks(249950);
+        TPaymentsTableModel payments;
+        payments.SetRows({payment});
         QTest::newRow("money in a grid cell")
-            << TCellText::Money(TMoney::FromKopecks(249950)) << "2 499,50";
+            << payments.index(0, TPaymentsTableModel::ColSumma).data().toString() << "2 499,50";
         QTest::newRow("services list, price")
             << TFormServices::PriceText(TMoney::FromKopecks(249950)) << "2 499,50";
         QTest::newRow("negative money")

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "../data/TSalesFixture.h"
-
 #include "TCheckTreeList.h"
 #include "TDModule.h"
+#include "TGuiInput.h"
 #include "TMessageRecorder.h"
+#include "TSalesFixture.h"
 #include "TTestDatabase.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QHeaderView>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -46,30 +46,6 @@ struct TFrontDeskFixture
                                        QStringLiteral("Павловна"));
         CurrentClient = Dm.GetClientById(id);
         return id;
-    }
-
-    // Runs AExecute, which opens AForm modally, with AWhileShown acting on the shown window;
-    // false when the window never showed. The window is closed as cancelled if the test left
-    // it open.
-    static bool Run(QDialog *AForm, const std::function<bool()> &AExecute,
-                    const std::function<void()> &AWhileShown, bool *AResult = nullptr)
-    {
-        bool shown = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, AForm, [&] {
-            if (QApplication::activeModalWidget() != AForm)
-                return;
-            shown = true;
-            AWhileShown();
-            if (AForm->isVisible())
-                AForm->reject();
-        });
-        timer.start(0);
-        const bool result = AExecute();
-        if (AResult)
-            *AResult = result;
-        return shown;
     }
 
     // Ticks or clears a row's check box from the keyboard, as the operator does.

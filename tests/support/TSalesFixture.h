@@ -2,6 +2,7 @@
 
 #include "TDModule.h"
 #include "TRecords.h"
+#include "TSqlRunner.h"
 
 #include <QDateTime>
 #include <QList>
@@ -90,8 +91,9 @@ public:
     TService Service(int AServiceId) const
     {
         TService service;
-        FDm.Sql().Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES WHERE ID = :id_"}, {{"id_", AServiceId}},
-                         [&](const TSqlRow &row) {
+        FDm.Sql().Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"),
+                          " FROM SERVICES WHERE ID = :id_"},
+                         {{"id_", AServiceId}}, [&](const TSqlRow &row) {
                              service.Id = row.Int("ID");
                              service.Name = row.Str("NAME");
                              service.Price = row.Money("PRICE");
@@ -105,8 +107,9 @@ public:
     TPacket Packet(int APacketId) const
     {
         TPacket packet;
-        FDm.Sql().Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS WHERE ID = :id_"}, {{"id_", APacketId}},
-                         [&](const TSqlRow &row) {
+        FDm.Sql().Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"),
+                          " FROM PACKETS WHERE ID = :id_"},
+                         {{"id_", APacketId}}, [&](const TSqlRow &row) {
                              packet.Id = row.Int("ID");
                              packet.Name = row.Str("NAME");
                              packet.Price = row.Money("PRICE");
@@ -140,8 +143,9 @@ public:
     TMoney Deposit(int AClientId) const
     {
         TMoney summa;
-        FDm.Sql().Select({"SELECT " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS WHERE ID = :id_"}, {{"id_", AClientId}},
-                         [&](const TSqlRow &row) { summa = row.Money("SUMMA"); });
+        FDm.Sql().Select(
+            {"SELECT " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS WHERE ID = :id_"},
+            {{"id_", AClientId}}, [&](const TSqlRow &row) { summa = row.Money("SUMMA"); });
         return summa;
     }
 

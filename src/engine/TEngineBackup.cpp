@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 #include <ibase.h>
@@ -169,8 +169,8 @@ bool Backup(const TDatabaseLocation &ALocation, const QString &APassword, const 
     const QByteArray target = QFile::encodeName(AFbkPath);
     const int out = open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
-        return Fail(AError, QStringLiteral("файл %1 не создан: %2")
-                                .arg(AFbkPath, FileErrorText(errno)));
+        return Fail(AError,
+                    QStringLiteral("файл %1 не создан: %2").arg(AFbkPath, FileErrorText(errno)));
     QString error;
     {
         TService service(ALocation, APassword);
@@ -181,16 +181,16 @@ bool Backup(const TDatabaseLocation &ALocation, const QString &APassword, const 
         AddString(request, char(isc_spb_bkp_file), QByteArrayLiteral("stdout"));
         AddNumber(request, char(isc_spb_options), 0);
         qint64 written = 0;
-        const bool ok = service.IsAttached() && service.Start(request)
-                        && service.Drain(char(isc_info_svc_to_eof),
-                                         [&](const char *AData, int ALength) {
-                                             if (::write(out, AData, size_t(ALength)) != ALength) {
-                                                 error = FileErrorText(errno);
-                                                 return false;
-                                             }
-                                             written += ALength;
-                                             return true;
-                                         });
+        const bool ok
+            = service.IsAttached() && service.Start(request)
+              && service.Drain(char(isc_info_svc_to_eof), [&](const char *AData, int ALength) {
+                     if (::write(out, AData, size_t(ALength)) != ALength) {
+                         error = FileErrorText(errno);
+                         return false;
+                     }
+                     written += ALength;
+                     return true;
+                 });
         if (!ok && error.isEmpty())
             error = service.Error();
         if (ok && written == 0)

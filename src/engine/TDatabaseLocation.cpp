@@ -33,8 +33,8 @@ QString ReadPasswordFile(const QString &AFileName, QString *AError)
     // Opened without following a link, and checked on what was opened.
     const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        Fail(AError, QStringLiteral("Файл пароля %1 не прочитан: %2")
-                         .arg(name, FileErrorText(errno)));
+        Fail(AError,
+             QStringLiteral("Файл пароля %1 не прочитан: %2").arg(name, FileErrorText(errno)));
         return {};
     }
     struct stat info
@@ -100,12 +100,12 @@ TDatabaseLocation TDatabaseLocation::Parse(const QString &AText, QString *AError
         location.Path = text;
         return location;
     }
-    static const QRegularExpression server(
-        QStringLiteral("^([A-Za-z0-9._-]+)(?:/([0-9]{1,5}))?$"));
+    static const QRegularExpression server(QStringLiteral("^([A-Za-z0-9._-]+)(?:/([0-9]{1,5}))?$"));
     const QRegularExpressionMatch match = server.match(text.left(colon));
     const QString path = text.mid(colon + 1).trimmed();
     const int port = match.captured(2).toInt();
-    if (!match.hasMatch() || path.isEmpty() || (!match.captured(2).isEmpty() && (port < 1 || port > 65535))) {
+    if (!match.hasMatch() || path.isEmpty()
+        || (!match.captured(2).isEmpty() && (port < 1 || port > 65535))) {
         Fail(AError, QStringLiteral("Место базы данных \"%1\" не понято: ожидается путь к файлу "
                                     "или сервер:путь, сервер/порт:путь")
                          .arg(text));
