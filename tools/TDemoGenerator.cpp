@@ -538,7 +538,8 @@ QStringList BulkIndices(const TSqlRunner &ASql)
 }
 
 const char *const VisitTriggers[] = {"CLIENT_ACTION_AI_VISIT", "CLIENT_ACTION_AUD_VISIT",
-                                     "CLIENT_ACTION_AIUD_USE", "CLIENT_ACTION_SERVICE_AIUD_USE"};
+                                     "CLIENT_ACTION_AIUD_USE", "CLIENT_ACTION_SERVICE_AIUD_USE",
+                                     "CLIENT_ACTION_AIUD_HOURS"};
 
 // Switches the visit triggers and the bulk indices off for the load and on again afterwards,
 // also when the load fails.
@@ -656,9 +657,11 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 });
                 progress(QStringLiteral("индексы"));
                 bulk.Restore();
-                // The triggers were off: the per-day service counts are made in one pass.
+                // The triggers were off: the per-day service counts and the check-ins per
+                // hour are made in one pass each.
                 progress(QStringLiteral("счетчики услуг"));
                 dm.RebuildServiceUseCounts();
+                dm.RebuildVisitHourCounts();
 
                 // Fresh selectivity for every index, so the planner sees the filled tables.
                 progress(QStringLiteral("статистика индексов"));

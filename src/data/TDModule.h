@@ -182,6 +182,10 @@ public:
     // check-ins per hour with their comparison, the money per day, the ten sold most and the
     // figures of the clients, at the module's moment.
     TOverview GetOverview(const QDate &AFrom, const QDate &ATo);
+    // Counts the check-ins per day and hour afresh from the visits (after a bulk load).
+    void RebuildVisitHourCounts();
+    // Merges the rows of each day and hour of the check-in counts into one; the groups merged.
+    int CompactVisitHourCounts();
     // Every room's name by its Id, deleted rooms too: services may still name them.
     QHash<int, QString> GetRoomNames();
 

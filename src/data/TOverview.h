@@ -16,8 +16,9 @@ struct TOverviewRoom
     int Inside = 0;
 };
 
-// The money of one day of the period. Reversals and returns come from the operations that undo
-// a payment or a purchase; until those exist they stay zero.
+// The money of one day of the period: payments in and purchases, reversals of payments (as a
+// positive amount) and the amounts credited back by returns of purchases, each on the day it was
+// made.
 struct TOverviewDay
 {
     QDate Day;

@@ -264,6 +264,34 @@ const QString MissingClubPresence
                      " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"
                      "   AND NOT EXISTS (SELECT 1 FROM CLUB_PRESENCE V WHERE V.ID_ACTION = A.ID)");
 
+// --- Version 9 -----------------------------------------------------------------------------
+
+// The check-ins per day and hour, counted afresh from the visits when the counts do not add up
+// to them: a visit made by another desk between the two transactions of the migration is counted
+// once all the same.
+TStep VisitHourCounts()
+{
+    TStep step;
+    step.Version = 9;
+    step.Stage = TStage::Data;
+    step.Name = QStringLiteral("число посещений по часам");
+    step.IsDone = [](const TSqlRunner &ASql) {
+        return !Exists(ASql,
+                       {"SELECT 1 FROM RDB$DATABASE",
+                        " WHERE (SELECT COUNT(*) FROM CLIENT_ACTION WHERE ACTION_TYPE = 1)",
+                        "    <> (SELECT COALESCE(SUM(CNT), 0) FROM VISIT_HOUR_COUNTS)"},
+                       {});
+    };
+    step.Apply = [](const TSqlRunner &ASql) {
+        ASql.Exec({"DELETE FROM VISIT_HOUR_COUNTS"}, {});
+        ASql.Exec({"INSERT INTO VISIT_HOUR_COUNTS (VISIT_DATE, VISIT_HOUR, CNT)",
+                   "SELECT CAST(IN_TIME AS DATE), EXTRACT(HOUR FROM IN_TIME), COUNT(*)",
+                   "  FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2"},
+                  {});
+    };
+    return step;
+}
+
 QList<TStep> MakeSteps()
 {
     return {
@@ -377,6 +405,17 @@ QList<TStep> MakeSteps()
         Index(7, "IDX_CLIENT_FREEZE_SERVICE_ROW"),
         // Version 8: the clients' photos.
         Table(8, "CLIENT_PHOTOS"),
+        // Version 9: the overview reads periods through indices and counters: the clients who
+        // joined, birthdays, sales, returns and ends of entitlements, and check-ins per hour.
+        Index(9, "IDX_CLIENTS_CREATED"),
+        Index(9, "IDX_CLIENTS_BIRTHDAY_KEY"),
+        Index(9, "IDX_CLIENT_SERVICE_CREATED"),
+        Index(9, "IDX_CLIENT_SERVICE_RETURN_TIME"),
+        Index(9, "IDX_CLIENT_SERVICE_STOP_TIME"),
+        Table(9, "VISIT_HOUR_COUNTS"),
+        Index(9, "IDX_VISIT_HOUR_COUNTS_DATE"),
+        Trigger(9, "CLIENT_ACTION_AIUD_HOURS"),
+        VisitHourCounts(),
     };
 }
 

@@ -217,24 +217,32 @@ void TFormOverview::UpdateHours()
 void TFormOverview::UpdateMoney()
 {
     QChart *chart = Clear(FMoney);
-    // Reversals and returns get bars of their own once the operations that make them exist.
+    // Money in and out side by side: reversals of payments and returns of purchases each have
+    // bars of their own.
     auto *in = new QBarSet(tr("Оплаты"));
     auto *purchases = new QBarSet(tr("Покупки"));
+    auto *reversals = new QBarSet(tr("Сторно"));
+    auto *returns = new QBarSet(tr("Возвраты"));
     QStringList days;
     double maximum = 0;
     for (const TOverviewDay &day : std::as_const(FOverview.Days)) {
         *in << day.PaymentsIn.ToDouble();
         *purchases << day.Purchases.ToDouble();
+        *reversals << day.Reversals.ToDouble();
+        *returns << day.Returns.ToDouble();
         // The day of the month where the period lies in one month, else day and month.
         days << day.Day.toString(FOverview.From.month() == FOverview.To.month()
                                          && FOverview.From.year() == FOverview.To.year()
                                      ? QStringLiteral("d")
                                      : QStringLiteral("dd.MM"));
-        maximum = std::max({maximum, day.PaymentsIn.ToDouble(), day.Purchases.ToDouble()});
+        maximum = std::max({maximum, day.PaymentsIn.ToDouble(), day.Purchases.ToDouble(),
+                            day.Reversals.ToDouble(), day.Returns.ToDouble()});
     }
     auto *series = new QBarSeries();
     series->append(in);
     series->append(purchases);
+    series->append(reversals);
+    series->append(returns);
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis();
     axis->append(days);
@@ -289,7 +297,9 @@ void TFormOverview::UpdateFigures()
     ui->labelEndingSoon->setText(
         tr("<a href=\"soon\">Скоро заканчивается: %1</a>").arg(FOverview.EndingSoon));
     ui->labelBirthdays->setText(tr("Дни рождения сегодня: %1").arg(FOverview.BirthdaysToday));
-    ui->labelMoney->setText(tr("Оплаты: %1   Покупки: %2")
+    ui->labelMoney->setText(tr("Оплаты: %1   Покупки: %2   Сторно: %3   Возвраты: %4")
                                 .arg(TDisplayFormat::Money(FOverview.TotalPaymentsIn),
-                                     TDisplayFormat::Money(FOverview.TotalPurchases)));
+                                     TDisplayFormat::Money(FOverview.TotalPurchases),
+                                     TDisplayFormat::Money(FOverview.TotalReversals),
+                                     TDisplayFormat::Money(FOverview.TotalReturns)));
 }
