@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
         err << "schema " << version << " -> " << dm.GetDBVersion() << ": " << ms << " ms"
             << Qt::endl;
     }
-    dm.CompactVisitHourCounts();
+    dm.CompactOverviewCounts();
 
     const QDate today = dm.Now().date();
     const QDate from(today.year(), today.month(), 1);
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
           " WHERE CS.CREATED_TIME >= :from_ AND CS.CREATED_TIME < :to_ GROUP BY 1"},
          {{"from_", QDateTime(from, QTime(0, 0))},
           {"to_", QDateTime(today.addDays(1), QTime(0, 0))}});
-    part("active clients",
+    part("active clients through the index of ends",
          {"SELECT COUNT(DISTINCT CS.ID_CLIENT) AS N FROM CLIENT_SERVICE CS",
           " JOIN SERVICES S ON S.ID = CS.ID_SERVICE JOIN CLIENTS C ON C.ID = CS.ID_CLIENT",
           " WHERE (CS.STOP_TIME IS NULL OR CS.STOP_TIME > :now_)",

@@ -537,9 +537,9 @@ QStringList BulkIndices(const TSqlRunner &ASql)
     return names;
 }
 
-const char *const VisitTriggers[] = {"CLIENT_ACTION_AI_VISIT", "CLIENT_ACTION_AUD_VISIT",
-                                     "CLIENT_ACTION_AIUD_USE", "CLIENT_ACTION_SERVICE_AIUD_USE",
-                                     "CLIENT_ACTION_AIUD_HOURS"};
+const char *const VisitTriggers[]
+    = {"CLIENT_ACTION_AI_VISIT",         "CLIENT_ACTION_AUD_VISIT",  "CLIENT_ACTION_AIUD_USE",
+       "CLIENT_ACTION_SERVICE_AIUD_USE", "CLIENT_ACTION_AIUD_HOURS", "CLIENT_SERVICE_AIUD_USABLE"};
 
 // Switches the visit triggers and the bulk indices off for the load and on again afterwards,
 // also when the load fails.
@@ -657,11 +657,11 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 });
                 progress(QStringLiteral("индексы"));
                 bulk.Restore();
-                // The triggers were off: the per-day service counts and the check-ins per
-                // hour are made in one pass each.
+                // The triggers were off: the per-day service counts, the check-ins per hour and
+                // the clients' usable-until are made in one pass each.
                 progress(QStringLiteral("счетчики услуг"));
                 dm.RebuildServiceUseCounts();
-                dm.RebuildVisitHourCounts();
+                dm.RebuildOverviewCounts();
 
                 // Fresh selectivity for every index, so the planner sees the filled tables.
                 progress(QStringLiteral("статистика индексов"));

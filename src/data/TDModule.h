@@ -182,10 +182,11 @@ public:
     // check-ins per hour with their comparison, the money per day, the ten sold most and the
     // figures of the clients, at the module's moment.
     TOverview GetOverview(const QDate &AFrom, const QDate &ATo);
-    // Counts the check-ins per day and hour afresh from the visits (after a bulk load).
-    void RebuildVisitHourCounts();
-    // Merges the rows of each day and hour of the check-in counts into one; the groups merged.
-    int CompactVisitHourCounts();
+    // Makes the overview's counters (TOverviewCounts.h) afresh, in one transaction (after a bulk
+    // load with their triggers off).
+    void RebuildOverviewCounts();
+    // Merges the rows of each key of the overview's counters into one; the groups merged.
+    int CompactOverviewCounts();
     // Every room's name by its Id, deleted rooms too: services may still name them.
     QHash<int, QString> GetRoomNames();
 

@@ -1,9 +1,11 @@
 #include "TClientListRow.h"
 #include "TDModule.h"
 #include "TOverview.h"
+#include "TOverviewCounts.h"
 #include "TSqlRunner.h"
 
 #include <algorithm>
+#include <limits>
 
 // The overview window's figures. Every statement reads a period through an index of its moment
 // (payments, sales, returns, the clients who joined), a kept counter (check-ins per hour) or a
@@ -143,16 +145,14 @@ TOverview TDModule::GetOverview(const QDate &AFrom, const QDate &ATo)
         = count({"SELECT COUNT(*) AS N FROM CLIENTS",
                  " WHERE CREATED_TIME >= :from_ AND CREATED_TIME < :to_", "   AND IS_DELETED = 0"},
                 {{"from_", from}, {"to_", to}});
-    // With something usable now, as the check-in window lists entitlements. The ends serve as
-    // the index: an entitlement without an end, or ending later.
+    // With something usable now, as the check-in window lists entitlements: the clients counted
+    // by the day their last usable entitlement ends, after today, and those whose one ends later
+    // today.
     overview.ActiveClients = count(
-        {"SELECT COUNT(DISTINCT CS.ID_CLIENT) AS N", " FROM CLIENT_SERVICE CS",
-         " JOIN SERVICES S ON S.ID = CS.ID_SERVICE", " JOIN CLIENTS C ON C.ID = CS.ID_CLIENT",
-         " WHERE (CS.STOP_TIME IS NULL OR CS.STOP_TIME > :now_)",
-         "   AND CS.ID_PACKET = 0 AND S.IS_ACTIVE > 0 AND C.IS_DELETED = 0",
-         "   AND (CS.COUNT_INIT = 0 OR CS.COUNT_INIT > CS.COUNT_USED)",
-         "   AND CS.RETURN_TIME + 0 IS NULL"},
-        {{"now_", now}});
+        {"SELECT (SELECT COALESCE(SUM(CNT), 0) FROM USABLE_END_COUNTS WHERE END_DATE > :today_)",
+         "  + (SELECT COUNT(*) FROM CLIENTS WHERE USABLE_UNTIL > :now_",
+         "       AND USABLE_UNTIL < :tomorrow_ AND IS_DELETED = 0) AS N", " FROM RDB$DATABASE"},
+        {{"today_", now.date()}, {"now_", now}, {"tomorrow_", DayStart(now.date().addDays(1))}});
     // The clients list's "Скоро заканчивается", counted. Whoever it lists holds an entitlement
     // that ends within its days, so only the holders of those (found by the index of the ends)
     // are tested against the list's own condition.
@@ -172,53 +172,87 @@ TOverview TDModule::GetOverview(const QDate &AFrom, const QDate &ATo)
     return overview;
 }
 
-void TDModule::RebuildVisitHourCounts()
+void TOverviewCounts::RebuildVisitHours(const TSqlRunner &ASql)
+{
+    ASql.Exec({"DELETE FROM VISIT_HOUR_COUNTS"}, {});
+    ASql.Exec({"INSERT INTO VISIT_HOUR_COUNTS (VISIT_DATE, VISIT_HOUR, CNT)",
+               "SELECT CAST(IN_TIME AS DATE), EXTRACT(HOUR FROM IN_TIME), COUNT(*)",
+               "  FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2"},
+              {});
+}
+
+void TOverviewCounts::RebuildUsableUntil(const TSqlRunner &ASql)
+{
+    // The clients' trigger adds a row per change; the counts are then made whole in one pass.
+    ASql.Exec(
+        {"EXECUTE PROCEDURE CLIENT_USABLE_UNTIL_SET (:from_, :to_)"},
+        {{"from_", std::numeric_limits<int>::min()}, {"to_", std::numeric_limits<int>::max()}});
+    ASql.Exec({"DELETE FROM USABLE_END_COUNTS"}, {});
+    ASql.Exec({"INSERT INTO USABLE_END_COUNTS (END_DATE, CNT)",
+               "SELECT CAST(USABLE_UNTIL AS DATE), COUNT(*) FROM CLIENTS",
+               " WHERE USABLE_UNTIL IS NOT NULL AND IS_DELETED = 0 GROUP BY 1"},
+              {});
+}
+
+namespace {
+
+// Merges the rows of each value of AKeys in ATable (a counter of +N and -N rows in CNT).
+int CompactCounter(const TSqlRunner &ASql, const QString &ATable, const QStringList &AKeys)
+{
+    QStringList matches;
+    for (const QString &key : AKeys)
+        matches << key + " IS NOT DISTINCT FROM :" + key.toLower() + "_";
+    const QString keys = AKeys.join(", ");
+    QList<QPair<TSqlParams, qint64>> groups;
+    ASql.Select({"SELECT " + keys + ", SUM(CNT) AS CNT_SUM FROM " + ATable, " GROUP BY " + keys,
+                 " HAVING COUNT(*) > 1"},
+                {}, [&](const TSqlRow &ARow) {
+                    TSqlParams key;
+                    for (const QString &column : AKeys)
+                        key.append({column.toLower() + "_", ARow.Value(qPrintable(column))});
+                    groups.append({key, ARow.Int64("CNT_SUM")});
+                });
+    QStringList values;
+    for (const QString &key : AKeys)
+        values << ":" + key.toLower() + "_";
+    for (const auto &[key, count] : std::as_const(groups)) {
+        ASql.Exec({"DELETE FROM " + ATable, " WHERE " + matches.join(" AND ")}, key);
+        if (count != 0) {
+            TSqlParams row = key;
+            row.append({"cnt_", count});
+            ASql.Exec({"INSERT INTO " + ATable + " (" + keys + ", CNT)",
+                       " VALUES (" + values.join(", ") + ", :cnt_)"},
+                      row);
+        }
+    }
+    return int(groups.size());
+}
+
+} // namespace
+
+int TOverviewCounts::Compact(const TSqlRunner &ASql)
+{
+    return CompactCounter(ASql, QStringLiteral("VISIT_HOUR_COUNTS"),
+                          {QStringLiteral("VISIT_DATE"), QStringLiteral("VISIT_HOUR")})
+           + CompactCounter(ASql, QStringLiteral("USABLE_END_COUNTS"),
+                            {QStringLiteral("END_DATE")});
+}
+
+void TDModule::RebuildOverviewCounts()
 {
     RefuseToKiosk();
     FSql.TransactionOrThrow([this] {
-        FSql.Exec({"DELETE FROM VISIT_HOUR_COUNTS"}, {});
-        FSql.Exec({"INSERT INTO VISIT_HOUR_COUNTS (VISIT_DATE, VISIT_HOUR, CNT)",
-                   "SELECT CAST(IN_TIME AS DATE), EXTRACT(HOUR FROM IN_TIME), COUNT(*)",
-                   "  FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2"},
-                  {});
+        TOverviewCounts::RebuildVisitHours(FSql);
+        TOverviewCounts::RebuildUsableUntil(FSql);
     });
 }
 
-int TDModule::CompactVisitHourCounts()
+int TDModule::CompactOverviewCounts()
 {
     RefuseToKiosk();
-    struct TGroup
-    {
-        QVariant Date;
-        QVariant Hour;
-        qint64 Count = 0;
-    };
     int merged = 0;
     // One snapshot transaction: the rows deleted are exactly the rows summed; rows other desks
     // add meanwhile are not seen and stay.
-    FSql.TransactionOrThrow([&] {
-        QList<TGroup> groups;
-        FSql.Select({"SELECT VISIT_DATE, VISIT_HOUR, SUM(CNT) AS CNT FROM VISIT_HOUR_COUNTS",
-                     " GROUP BY VISIT_DATE, VISIT_HOUR HAVING COUNT(*) > 1"},
-                    {}, [&groups](const TSqlRow &ARow) {
-                        groups.append({ARow.Value("VISIT_DATE"), ARow.Value("VISIT_HOUR"),
-                                       ARow.Int64("CNT")});
-                    });
-        for (const TGroup &group : std::as_const(groups)) {
-            const TSqlParams key{{"date_", group.Date}, {"hour_", group.Hour}};
-            FSql.Exec({"DELETE FROM VISIT_HOUR_COUNTS",
-                       " WHERE VISIT_DATE IS NOT DISTINCT FROM :date_",
-                       "   AND VISIT_HOUR IS NOT DISTINCT FROM :hour_"},
-                      key);
-            if (group.Count != 0) {
-                TSqlParams values = key;
-                values.append({"cnt_", group.Count});
-                FSql.Exec({"INSERT INTO VISIT_HOUR_COUNTS (VISIT_DATE, VISIT_HOUR, CNT)",
-                           " VALUES (:date_, :hour_, :cnt_)"},
-                          values);
-            }
-            ++merged;
-        }
-    });
+    FSql.TransactionOrThrow([&] { merged = TOverviewCounts::Compact(FSql); });
     return merged;
 }

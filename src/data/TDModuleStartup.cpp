@@ -120,7 +120,7 @@ void TDModule::DataModuleCreate()
     // figures stay right without it, so a failure is not shown.
     try {
         CompactServiceUseCounts();
-        CompactVisitHourCounts();
+        CompactOverviewCounts();
     } catch (const std::exception &) {
     }
     if (!checked)

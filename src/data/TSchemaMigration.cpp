@@ -2,6 +2,7 @@
 
 #include "TDatabaseCreator.h"
 #include "TDbError.h"
+#include "TOverviewCounts.h"
 #include "TSqlRunner.h"
 
 #include <QFile>
@@ -171,6 +172,13 @@ TStep Exception(int AVersion, const QString &AName)
     return step;
 }
 
+// A stored procedure: created unless one of its name exists.
+TStep Procedure(int AVersion, const QString &AName)
+{
+    return SchemaObject(AVersion, QStringLiteral("процедура %1"), QStringLiteral("PROCEDURE"),
+                        "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :name_", AName);
+}
+
 // ARows selects the rows that still need the change; AUpdate changes exactly those.
 TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
                const QStringList &AUpdate)
@@ -283,11 +291,27 @@ TStep VisitHourCounts()
                        {});
     };
     step.Apply = [](const TSqlRunner &ASql) {
-        ASql.Exec({"DELETE FROM VISIT_HOUR_COUNTS"}, {});
-        ASql.Exec({"INSERT INTO VISIT_HOUR_COUNTS (VISIT_DATE, VISIT_HOUR, CNT)",
-                   "SELECT CAST(IN_TIME AS DATE), EXTRACT(HOUR FROM IN_TIME), COUNT(*)",
-                   "  FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2"},
-                  {});
+        TOverviewCounts::RebuildVisitHours(ASql);
+    };
+    return step;
+}
+
+// The clients' usable-until, set once from the purchases. Done when some client has one, or
+// nobody bought anything; a purchase made by another desk meanwhile is covered all the same.
+TStep UsableUntil()
+{
+    TStep step;
+    step.Version = 9;
+    step.Stage = TStage::Data;
+    step.Name = QStringLiteral("сроки доступных услуг клиентов");
+    step.IsDone = [](const TSqlRunner &ASql) {
+        return !Exists(ASql,
+                       {"SELECT FIRST 1 1 FROM CLIENT_SERVICE",
+                        " WHERE NOT EXISTS (SELECT 1 FROM CLIENTS WHERE USABLE_UNTIL IS NOT NULL)"},
+                       {});
+    };
+    step.Apply = [](const TSqlRunner &ASql) {
+        TOverviewCounts::RebuildUsableUntil(ASql);
     };
     return step;
 }
@@ -415,7 +439,16 @@ QList<TStep> MakeSteps()
         Table(9, "VISIT_HOUR_COUNTS"),
         Index(9, "IDX_VISIT_HOUR_COUNTS_DATE"),
         Trigger(9, "CLIENT_ACTION_AIUD_HOURS"),
+        Column(9, "CLIENTS", "USABLE_UNTIL"),
+        Index(9, "IDX_CLIENTS_USABLE_UNTIL"),
+        Table(9, "USABLE_END_COUNTS"),
+        Index(9, "IDX_USABLE_END_COUNTS_DATE"),
+        Procedure(9, "CLIENT_USABLE_UNTIL_SET"),
+        Trigger(9, "CLIENT_SERVICE_AIUD_USABLE"),
+        Trigger(9, "SERVICES_AU_USABLE"),
+        Trigger(9, "CLIENTS_AIUD_USABLE"),
         VisitHourCounts(),
+        UsableUntil(),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "TFormOverview.h"
 #include "TMessageRecorder.h"
 #include "TOverview.h"
+#include "TSqlRunner.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 #include "TUserRows.h"
@@ -16,6 +17,7 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <memory>
@@ -40,6 +42,8 @@ class TestFormOverview : public QObject
         QList<QDateTime> Visits;
         QList<std::pair<QDateTime, qint64>> Payments;
         QList<std::tuple<QDateTime, QString, qint64>> Sales;
+        QList<std::pair<QDateTime, qint64>> Reversals;
+        QList<std::pair<QDateTime, qint64>> Returns;
         int Ivanov = 0, Petrova = 0;
 
         bool Open()
@@ -48,6 +52,8 @@ class TestFormOverview : public QObject
                 return false;
             Dm.SetClock([this] { return Clock; });
             Rows = std::make_unique<TSalesFixture>(Dm);
+            // Reversals and returns are an administrator's.
+            TUserRows::ActAsAdministrator(Dm);
             Ivanov = Rows->AddClient("Иванов", TMoney::FromKopecks(10000000), "Пётр");
             Petrova = Rows->AddClient("Петрова", TMoney::FromKopecks(10000000), "Анна");
             const int room = Rows->AddRoom("Зал");
@@ -70,6 +76,7 @@ class TestFormOverview : public QObject
                     {{"c_", Ivanov}, {"in_", in}});
                 Visits << in;
             }
+            QList<int> paymentIds;
             for (const auto &[moment, kopecks] : {std::pair{"2026-03-11T10:00:00", qint64(150000)},
                                                   std::pair{"2026-03-09T11:00:00", qint64(20050)},
                                                   std::pair{"2026-03-01T11:00:00", qint64(7000)},
@@ -78,7 +85,8 @@ class TestFormOverview : public QObject
                 TPayment payment;
                 payment.ClientId = Ivanov;
                 payment.Summa = TMoney::FromKopecks(kopecks);
-                if (Dm.AddPayment(&payment) <= 0)
+                paymentIds << Dm.AddPayment(&payment);
+                if (paymentIds.last() <= 0)
                     return false;
                 Payments << std::pair{Clock, kopecks};
             }
@@ -94,10 +102,61 @@ class TestFormOverview : public QObject
                     return false;
                 Sales << std::tuple{Clock, bought.Name, kopecks};
             }
+            // The payment of 9 March reversed the next day; the gym bought on 10 March returned
+            // on the 11th for less than it cost.
+            Clock = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+            if (Dm.ReversePayment(paymentIds.at(1), QStringLiteral("ошибка кассира")) <= 0)
+                return false;
+            Reversals << std::pair{Clock, qint64(20050)};
+            Clock = QDateTime(QDate(2026, 3, 11), QTime(8, 0));
+            int gymLink = 0;
+            Dm.Sql().Select(
+                {"SELECT ID FROM CLIENT_SERVICE WHERE ID_SERVICE = :s_", " AND CREATED_TIME = :t_"},
+                {{"s_", gym}, {"t_", QDateTime(QDate(2026, 3, 10), QTime(12, 0))}},
+                [&](const TSqlRow &ARow) { gymLink = ARow.Int("ID"); });
+            if (!Dm.ReturnPurchase(gymLink, TMoney::FromKopecks(25000), QStringLiteral("травма")))
+                return false;
+            Returns << std::pair{Clock, qint64(25000)};
             Clock = Now();
             return true;
         }
     };
+
+    // The clients with something usable at ANow, read from every purchase as the check-in window
+    // would list them: a service row, active in the catalogue, not ended, with uses left, not
+    // returned, of a client not deleted.
+    static int ActiveFromRows(const TDModule &ADm, const QDateTime &ANow)
+    {
+        QSet<int> clients;
+        ADm.Sql().Select(
+            {"SELECT CS.ID_CLIENT, CS.STOP_TIME, CS.COUNT_INIT, CS.COUNT_USED, CS.RETURN_TIME,",
+             " CS.ID_PACKET, S.IS_ACTIVE, C.IS_DELETED",
+             " FROM CLIENT_SERVICE CS JOIN SERVICES S ON S.ID = CS.ID_SERVICE",
+             " JOIN CLIENTS C ON C.ID = CS.ID_CLIENT"},
+            {}, [&](const TSqlRow &ARow) {
+                const QDateTime stop = ARow.DateTime("STOP_TIME");
+                const int init = ARow.Int("COUNT_INIT");
+                if (ARow.Int("ID_PACKET") == 0 && ARow.Int("IS_ACTIVE") > 0
+                    && ARow.Int("IS_DELETED") == 0 && ARow.IsNull("RETURN_TIME")
+                    && (!stop.isValid() || stop > ANow)
+                    && (init == 0 || init > ARow.Int("COUNT_USED")))
+                    clients << ARow.Int("ID_CLIENT");
+            });
+        return int(clients.size());
+    }
+
+    // Check-ins per hour on ADay, read from every visit.
+    static std::array<int, 24> HoursFromRows(const TDModule &ADm, const QDate &ADay)
+    {
+        std::array<int, 24> hours{};
+        ADm.Sql().Select({"SELECT IN_TIME FROM CLIENT_ACTION WHERE ACTION_TYPE = 1"}, {},
+                         [&](const TSqlRow &ARow) {
+                             const QDateTime in = ARow.DateTime("IN_TIME");
+                             if (in.date() == ADay)
+                                 ++hours[in.time().hour()];
+                         });
+        return hours;
+    }
 
     static bool In(const QDateTime &AMoment, const QDate &AFrom, const QDate &ATo)
     {
@@ -161,25 +220,35 @@ private slots:
 
         // Money per day and its totals.
         QCOMPARE(overview.Days.size(), int(length));
-        TMoney in, bought;
-        for (const TOverviewDay &day : overview.Days) {
-            TMoney dayIn, dayBought;
-            for (const auto &[moment, kopecks] : std::as_const(f.Payments)) {
-                if (moment.date() == day.Day)
-                    dayIn += TMoney::FromKopecks(kopecks);
+        const auto onDay = [](const QList<std::pair<QDateTime, qint64>> &ARows, const QDate &ADay) {
+            TMoney sum;
+            for (const auto &[moment, kopecks] : ARows) {
+                if (moment.date() == ADay)
+                    sum += TMoney::FromKopecks(kopecks);
             }
+            return sum;
+        };
+        TMoney in, bought, reversed, returned;
+        for (const TOverviewDay &day : overview.Days) {
+            const TMoney dayIn = onDay(f.Payments, day.Day);
+            TMoney dayBought;
             for (const auto &[moment, name, kopecks] : std::as_const(f.Sales)) {
                 if (moment.date() == day.Day)
                     dayBought += TMoney::FromKopecks(kopecks);
             }
             QCOMPARE(day.PaymentsIn, dayIn);
             QCOMPARE(day.Purchases, dayBought);
-            QVERIFY(day.Reversals.IsZero() && day.Returns.IsZero());
+            QCOMPARE(day.Reversals, onDay(f.Reversals, day.Day));
+            QCOMPARE(day.Returns, onDay(f.Returns, day.Day));
             in += dayIn;
             bought += dayBought;
+            reversed += day.Reversals;
+            returned += day.Returns;
         }
         QCOMPARE(overview.TotalPaymentsIn, in);
         QCOMPARE(overview.TotalPurchases, bought);
+        QCOMPARE(overview.TotalReversals, reversed);
+        QCOMPARE(overview.TotalReturns, returned);
 
         // The sold most: count, then amount.
         QMap<QString, std::pair<int, qint64>> sold;
@@ -202,7 +271,7 @@ private slots:
         QCOMPARE(shown, expected);
 
         // The clients: Petrova joined on 9 March and has her birthday today; she holds the
-        // unlimited swimming (usable, not ending) and the gym.
+        // unlimited swimming (usable, not ending) and the gym (one of them returned).
         QCOMPARE(overview.NewClients, In(QDateTime(QDate(2026, 3, 9), {}), first, last) ? 1 : 0);
         QCOMPARE(overview.BirthdaysToday, 1);
         QCOMPARE(overview.ActiveClients, 1);
@@ -210,6 +279,87 @@ private slots:
         QCOMPARE(overview.Rooms.size(), 1);
         QCOMPARE(overview.Rooms.first().Volume, 10);
         QCOMPARE(overview.Rooms.first().Inside, 0);
+    }
+
+    // The kept counters follow the desk's work: check-ins and check-outs, purchases used up,
+    // returned or ending during the day, services taken out of use and clients deleted. After
+    // each step the overview's figures equal those read from every row.
+    void countersFollowTheDesk()
+    {
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        const auto matches = [&](const char *AStep) {
+            const TOverview overview = f.Dm.GetOverview(f.Clock.date(), f.Clock.date());
+            const int active = ActiveFromRows(f.Dm, f.Clock);
+            if (overview.ActiveClients != active) {
+                qWarning("%s: %d active, %d from the rows", AStep, overview.ActiveClients, active);
+                return false;
+            }
+            if (overview.VisitsPerHour != HoursFromRows(f.Dm, f.Clock.date())) {
+                qWarning("%s: check-ins per hour differ", AStep);
+                return false;
+            }
+            return true;
+        };
+        QVERIFY(matches("at the start"));
+
+        // Two sauna visits for Ivanov: checked in, out, in again; the second uses them up.
+        const int sauna = f.Rows->AddService("Сауна", TMoney::FromKopecks(10000), 2);
+        CurrentClient = f.Dm.GetClientById(f.Ivanov);
+        TService bought = f.Rows->Service(sauna);
+        QCOMPARE(f.Dm.BuyService(&bought, f.Clock, QString()), 1);
+        QVERIFY(matches("sauna bought"));
+        TClient ivanov = f.Dm.GetClientById(f.Ivanov);
+        // The sauna bought last.
+        const auto saunaOf = [&] {
+            TService last;
+            for (const TService &s : f.Dm.GetClientServiceList(f.Ivanov, false)) {
+                if (s.Id == sauna && s.ClientLinkId > last.ClientLinkId)
+                    last = s;
+            }
+            return last;
+        };
+        QVERIFY(f.Dm.StartVisit(&ivanov, {saunaOf()}, {}));
+        QVERIFY(matches("checked in"));
+        f.Clock = f.Clock.addSecs(3600);
+        QVERIFY(f.Dm.StopVisit(&ivanov, QString()));
+        QVERIFY(matches("checked out"));
+        QVERIFY(f.Dm.StartVisit(&ivanov, {saunaOf()}, {}));
+        QVERIFY(matches("uses gone"));
+        QCOMPARE(f.Dm.GetOverview(f.Clock.date(), f.Clock.date()).ActiveClients, 1);
+
+        // Bought again and returned.
+        QVERIFY(f.Dm.StopVisit(&ivanov, QString()));
+        CurrentClient = f.Dm.GetClientById(f.Ivanov);
+        bought = f.Rows->Service(sauna);
+        QCOMPARE(f.Dm.BuyService(&bought, f.Clock, QString()), 1);
+        QVERIFY(matches("bought again"));
+        QVERIFY(f.Dm.ReturnPurchase(saunaOf().ClientLinkId, TMoney(), QStringLiteral("болезнь")));
+        QVERIFY(matches("returned"));
+
+        // A third client's entitlement ends at 17:00 today: counted until then.
+        const int sidorov = f.Rows->AddClient("Сидоров");
+        f.Rows->AddEntitlement(sidorov, sauna, 0, 0, QDateTime(f.Clock.date(), QTime(17, 0)));
+        QVERIFY(matches("ends today"));
+        QCOMPARE(f.Dm.GetOverview(f.Clock.date(), f.Clock.date()).ActiveClients, 2);
+        f.Clock = QDateTime(f.Clock.date(), QTime(17, 30));
+        QVERIFY(matches("ended today"));
+
+        // The swimming and the gym taken out of use, then Petrova deleted.
+        f.Dm.Sql().Exec({"UPDATE SERVICES SET IS_ACTIVE = 0 WHERE NAME = 'Плавание'"}, {});
+        QVERIFY(matches("swimming out of use"));
+        f.Dm.Sql().Exec({"UPDATE SERVICES SET IS_ACTIVE = 0 WHERE NAME = 'Тренажёры'"}, {});
+        QVERIFY(matches("gym out of use"));
+        f.Dm.Sql().Exec({"UPDATE SERVICES SET IS_ACTIVE = 1"}, {});
+        QVERIFY(matches("back in use"));
+        f.Dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"},
+                        {{"id_", f.Petrova}});
+        QVERIFY(matches("Petrova deleted"));
+        QCOMPARE(f.Dm.GetOverview(f.Clock.date(), f.Clock.date()).ActiveClients, 0);
+
+        // Merging the counters' rows changes no figure.
+        QVERIFY(f.Dm.CompactOverviewCounts() > 0);
+        QVERIFY(matches("merged"));
     }
 
     // The window draws the figures of the chosen period; the ending-soon figure is a link.
