@@ -13,15 +13,19 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QFont>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -52,13 +56,38 @@ QChart *Clear(QChartView *AView)
 }
 
 // A value axis from 0 to a round number above AMaximum.
+// A value axis from 0 to a round number above AMaximum. Whole counts up to a few get a tick
+// each: the nice numbers would put halves under labels that show whole numbers.
 QValueAxis *ValueAxis(double AMaximum, const char *AFormat)
 {
+    constexpr int FewCounts = 8;
     auto *axis = new QValueAxis();
     axis->setRange(0, std::max(1.0, AMaximum));
     axis->setLabelFormat(QLatin1String(AFormat));
-    axis->applyNiceNumbers();
+    const int top = int(std::ceil(std::max(1.0, AMaximum)));
+    if (qstrcmp(AFormat, "%d") == 0 && top <= FewCounts) {
+        axis->setRange(0, top);
+        axis->setTickCount(top + 1);
+    } else {
+        // Some room above the highest bar, which would otherwise touch the chart's top.
+        axis->setRange(0, std::max(1.0, AMaximum) * 1.05);
+        axis->applyNiceNumbers();
+    }
     return axis;
+}
+
+// Many categories side by side: their labels stand upright, else all but the shortest read "…".
+void FitCategoryLabels(QBarCategoryAxis *AAxis)
+{
+    constexpr int MostLevel = 12;
+    if (AAxis->count() > MostLevel)
+        AAxis->setLabelsAngle(-90);
+}
+
+// A name shortened to AChars characters, the cut marked with "…".
+QString Shortened(const QString &AName, int AChars)
+{
+    return AName.size() <= AChars ? AName : AName.left(AChars - 1).trimmed() + QChar(0x2026);
 }
 
 } // namespace
@@ -182,15 +211,26 @@ void TFormOverview::UpdateRooms()
 void TFormOverview::UpdateHours()
 {
     QChart *chart = Clear(FHours);
+    // The hours from the first to the last with a check-in (in the period or its comparison):
+    // the night hours of a centre that is closed only narrow the bars.
+    int first = 0;
+    int last = 23;
+    const auto empty = [this](int AHour) {
+        return FOverview.VisitsPerHour[AHour] == 0 && FOverview.ComparisonPerHour[AHour] == 0;
+    };
+    while (first < last && empty(first))
+        ++first;
+    while (last > first && empty(last))
+        --last;
     auto *period = new QBarSet(tr("За период"));
     auto *before = new QLineSeries();
     before->setName(FOverview.From == FOverview.To ? tr("Среднее за 4 недели")
                                                    : tr("Предыдущий период"));
     QStringList hours;
     double maximum = 0;
-    for (int h = 0; h < 24; ++h) {
+    for (int h = first; h <= last; ++h) {
         *period << FOverview.VisitsPerHour[h];
-        before->append(h, FOverview.ComparisonPerHour[h]);
+        before->append(h - first, FOverview.ComparisonPerHour[h]);
         hours << QString::number(h);
         maximum = std::max(
             {maximum, double(FOverview.VisitsPerHour[h]), FOverview.ComparisonPerHour[h]});
@@ -201,10 +241,7 @@ void TFormOverview::UpdateHours()
     chart->addSeries(before);
     auto *axis = new QBarCategoryAxis();
     axis->append(hours);
-    // Twenty-four hours side by side: at the axis's usual size two digits are cut to "…".
-    QFont small = axis->labelsFont();
-    small.setPointSizeF(small.pointSizeF() * 0.75);
-    axis->setLabelsFont(small);
+    FitCategoryLabels(axis);
     chart->addAxis(axis, Qt::AlignBottom);
     bars->attachAxis(axis);
     before->attachAxis(axis);
@@ -218,38 +255,64 @@ void TFormOverview::UpdateMoney()
 {
     QChart *chart = Clear(FMoney);
     // Money in and out side by side: reversals of payments and returns of purchases each have
-    // bars of their own.
-    auto *in = new QBarSet(tr("Оплаты"));
-    auto *purchases = new QBarSet(tr("Покупки"));
-    auto *reversals = new QBarSet(tr("Сторно"));
-    auto *returns = new QBarSet(tr("Возвраты"));
-    QStringList days;
+    // bars of their own. A long period gets lines over a time axis instead: four bars a day
+    // over a month are too narrow to tell apart, and so are their days' labels.
+    const QStringList names{tr("Оплаты"), tr("Покупки"), tr("Сторно"), tr("Возвраты")};
+    const auto amounts = [](const TOverviewDay &ADay) {
+        return std::array<double, 4>{ADay.PaymentsIn.ToDouble(), ADay.Purchases.ToDouble(),
+                                     ADay.Reversals.ToDouble(), ADay.Returns.ToDouble()};
+    };
+    constexpr int LongPeriodDays = 14;
+    const bool isLong = FOverview.Days.size() > LongPeriodDays;
     double maximum = 0;
     for (const TOverviewDay &day : std::as_const(FOverview.Days)) {
-        *in << day.PaymentsIn.ToDouble();
-        *purchases << day.Purchases.ToDouble();
-        *reversals << day.Reversals.ToDouble();
-        *returns << day.Returns.ToDouble();
-        // The day of the month where the period lies in one month, else day and month.
-        days << day.Day.toString(FOverview.From.month() == FOverview.To.month()
-                                         && FOverview.From.year() == FOverview.To.year()
-                                     ? QStringLiteral("d")
-                                     : QStringLiteral("dd.MM"));
-        maximum = std::max({maximum, day.PaymentsIn.ToDouble(), day.Purchases.ToDouble(),
-                            day.Reversals.ToDouble(), day.Returns.ToDouble()});
+        for (const double amount : amounts(day))
+            maximum = std::max(maximum, amount);
+    }
+    chart->setTitle(maximum > 0 ? tr("Деньги по дням")
+                                : tr("Деньги по дням: нет оплат и покупок за период"));
+    // Whole roubles; an empty period still gets a readable scale.
+    QValueAxis *values = ValueAxis(std::max(100.0, maximum), "%.0f");
+    if (isLong) {
+        auto *axis = new QDateTimeAxis();
+        axis->setFormat(QStringLiteral("dd.MM"));
+        axis->setRange(QDateTime(FOverview.From, QTime(0, 0)),
+                       QDateTime(FOverview.To, QTime(0, 0)));
+        axis->setTickCount(std::min(8, int(FOverview.Days.size())));
+        chart->addAxis(axis, Qt::AlignBottom);
+        chart->addAxis(values, Qt::AlignLeft);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            auto *line = new QLineSeries();
+            line->setName(names.at(i));
+            for (const TOverviewDay &day : std::as_const(FOverview.Days))
+                line->append(double(QDateTime(day.Day, QTime(0, 0)).toMSecsSinceEpoch()),
+                             amounts(day)[i]);
+            chart->addSeries(line);
+            line->attachAxis(axis);
+            line->attachAxis(values);
+        }
+        return;
     }
     auto *series = new QBarSeries();
-    series->append(in);
-    series->append(purchases);
-    series->append(reversals);
-    series->append(returns);
+    QStringList days;
+    // The day of the month where the period lies in one month, else day and month.
+    const bool oneMonth = FOverview.From.month() == FOverview.To.month()
+                          && FOverview.From.year() == FOverview.To.year();
+    for (const TOverviewDay &day : std::as_const(FOverview.Days))
+        days << day.Day.toString(oneMonth ? QStringLiteral("d") : QStringLiteral("dd.MM"));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto *set = new QBarSet(names.at(i));
+        for (const TOverviewDay &day : std::as_const(FOverview.Days))
+            *set << amounts(day)[i];
+        series->append(set);
+    }
+    series->setBarWidth(0.9);
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis();
     axis->append(days);
+    FitCategoryLabels(axis);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    // Whole roubles; an empty period still gets a readable scale.
-    QValueAxis *values = ValueAxis(std::max(100.0, maximum), "%.0f");
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
 }
@@ -265,13 +328,15 @@ void TFormOverview::UpdateSold()
     auto *set = new QBarSet(tr("Продано"));
     QStringList names;
     double maximum = 0;
-    // The most sold on top: bars are counted from the bottom up.
+    // The most sold on top: bars are counted from the bottom up. The axis gives the name, cut
+    // short so that the amount stays readable, the bar its count.
+    // The amount in whole roubles there; the tool tip has it to the kopeck.
+    constexpr int NameChars = 16;
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     for (const TOverviewSold &sold : std::as_const(FOverview.TopSold)) {
         QString name = sold.Name.isEmpty() ? QStringLiteral("?") : sold.Name;
-        name = QStringLiteral("%1 (%2 на %3)")
-                   .arg(name.left(40))
-                   .arg(sold.Count)
-                   .arg(TDisplayFormat::Money(sold.Amount));
+        name = QStringLiteral("%1 — %2").arg(Shortened(name, NameChars),
+                                             russian.toString(qRound64(sold.Amount.ToDouble())));
         while (names.contains(name))
             name += QChar(0x200B);
         names.prepend(name);
@@ -280,7 +345,21 @@ void TFormOverview::UpdateSold()
     }
     auto *series = new QHorizontalBarSeries();
     series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
     chart->addSeries(series);
+    // The whole names, counts and amounts under the mouse.
+    QStringList tips;
+    for (const TOverviewSold &sold : std::as_const(FOverview.TopSold))
+        tips.prepend(tr("%1: %2 на %3")
+                         .arg(sold.Name)
+                         .arg(sold.Count)
+                         .arg(TDisplayFormat::Money(sold.Amount)));
+    connect(set, &QBarSet::hovered, FSold, [this, tips](bool AInside, int AIndex) {
+        FSold->setToolTip(AInside && AIndex >= 0 && AIndex < tips.size() ? tips.at(AIndex)
+                                                                         : QString());
+    });
     auto *axis = new QBarCategoryAxis();
     axis->append(names);
     chart->addAxis(axis, Qt::AlignLeft);

@@ -2,6 +2,7 @@
 #include "TSalesFixture.h"
 
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TFormOverview.h"
 #include "TMessageRecorder.h"
 #include "TOverview.h"
@@ -10,13 +11,18 @@
 #include "TTestMain.h"
 #include "TUserRows.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -380,6 +386,23 @@ private slots:
         for (QChartView *chart :
              {form.RoomsChart(), form.HoursChart(), form.MoneyChart(), form.SoldChart()})
             QVERIFY2(!chart->chart()->series().isEmpty(), qPrintable(chart->objectName()));
+        // The hours from the first check-in of the month or of the days before it (9:00) to the
+        // last (20:00 on 27 February), the days as bars.
+        auto *hours = qobject_cast<QBarCategoryAxis *>(
+            form.HoursChart()->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(hours);
+        QCOMPARE(hours->categories().first(), QStringLiteral("9"));
+        QCOMPARE(hours->categories().last(), QStringLiteral("20"));
+        QVERIFY(qobject_cast<QBarSeries *>(form.MoneyChart()->chart()->series().value(0)));
+        // A long period: the money as lines over dates, one for each kind.
+        combo->setCurrentIndex(TFormOverview::Chosen);
+        form.findChild<TDateBox *>("dateFrom")->SetValue(QDate(2026, 2, 1));
+        form.findChild<QPushButton *>("buttonRefresh")->click();
+        QCOMPARE(form.Overview().Days.size(), 39);
+        QCOMPARE(form.MoneyChart()->chart()->series().size(), 4);
+        QVERIFY(qobject_cast<QLineSeries *>(form.MoneyChart()->chart()->series().value(0)));
+        QVERIFY(qobject_cast<QDateTimeAxis *>(
+            form.MoneyChart()->chart()->axes(Qt::Horizontal).value(0)));
         QCOMPARE(form.findChild<QLabel *>("labelBirthdays")->text(),
                  QStringLiteral("Дни рождения сегодня: 1"));
         QSignalSpy soon(&form, &TFormOverview::EndingSoonClicked);
