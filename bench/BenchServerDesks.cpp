@@ -12,10 +12,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 // Several desks on one Firebird server: a check-in against a private server on the loopback
 // address beside the same check-in on the embedded engine, and the operations per second of four
@@ -23,7 +28,9 @@
 // rounds). The headline figures are those of a copy of the sample database with forced writes on,
 // as the database tool makes databases; the same figures on a copy with forced writes off (as the
 // sample itself is made, for speed) follow on a line of their own. The server is started with
-// scripts/test-server.sh and stopped at the end.
+// scripts/test-server.sh and stopped at the end. Beside each throughput stands the server's
+// CPU time per operation (from the server process's own accounting), which the load of other
+// programs on the machine changes far less than the throughput.
 
 namespace {
 
@@ -40,6 +47,23 @@ int InsertService(const TSqlRunner &ASql)
         {"INSERT INTO SERVICES (NAME, PRICE, COUNT_INIT, IS_ACTIVE, PERIOD, PERIOD_TYPE, ID_ROOM)",
          " VALUES ('Замер столов', 100, 0, 1, 0, 0, 0) RETURNING ID"},
         {});
+}
+
+// The CPU time the process APid has used so far, in milliseconds (its threads included), or -1
+// when it cannot be read.
+double ProcessCpuMs(qint64 APid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (APid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The command name in parentheses may hold blanks: the fields are counted after it, where
+    // utime and stime are the 14th and 15th fields of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // The median of the check-ins of ACheckIns clients, each closed first outside the timing.
@@ -71,10 +95,18 @@ double CheckInMs(const QString &ALocation, const QList<int> &AClients, int AServ
     return MedianMs(timings);
 }
 
+// The throughput of desks working together and what the server spent on each operation.
+struct TDesksRun
+{
+    double OpsPerSecond = 0;
+    double ServerCpuMsPerOp = -1;
+};
+
 // Operations per second of ADesks desk processes working together, timed from the moment all of
-// them are connected and told to start.
-double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
-                         int AServiceId, int AUserId, QTextStream &AOut)
+// them are connected and told to start, and the CPU time of the server process AServerPid over
+// the same span per operation.
+TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &AClients,
+                            int AServiceId, int AUserId, qint64 AServerPid, QTextStream &AOut)
 {
     QList<QProcess *> desks;
     for (qsizetype i = 0; i < AClients.size(); ++i) {
@@ -106,6 +138,7 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
             return AProcess->state() != QProcess::NotRunning;
         });
     };
+    const double cpuBefore = ProcessCpuMs(AServerPid);
     QElapsedTimer timer;
     timer.start();
     for (QProcess *process : std::as_const(desks)) {
@@ -115,6 +148,7 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
     while (anyRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 elapsed = timer.elapsed();
+    const double cpuAfter = ProcessCpuMs(AServerPid);
     int operations = 0;
     for (QProcess *process : std::as_const(desks)) {
         const QString output = QString::fromUtf8(process->readAllStandardOutput());
@@ -126,7 +160,118 @@ double DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &ACli
         }
         delete process;
     }
-    return operations * 1000.0 / std::max<qint64>(1, elapsed);
+    TDesksRun run;
+    run.OpsPerSecond = operations * 1000.0 / std::max<qint64>(1, elapsed);
+    if (cpuBefore >= 0 && cpuAfter >= 0 && operations > 0)
+        run.ServerCpuMsPerOp = (cpuAfter - cpuBefore) / operations;
+    return run;
+}
+
+// Where the server's time per statement goes: the CPU time of the server process per statement
+// for a read of a client by ID and for a write of the same row, run AStatementRuns times each
+// way on one connection:
+// - through Qt's driver, each prepared anew in a transaction of its own, the write also asking
+//   the count of the rows it changed (as the program ran them before its statements were kept);
+// - the same without the count;
+// - prepared anew, all in one transaction (no commit per statement);
+// - prepared once and run again and again in one transaction (the run alone);
+// - through the program's statement runner, each in a transaction of its own;
+// and the cost of an empty transaction's start and commit. The differences give the prepare,
+// the count and the commit.
+constexpr int StatementRuns = 300;
+
+void StatementCosts(const QString &ALocation, int AClientId, qint64 AServerPid,
+                    const QString &APrefix, QTextStream &AOut)
+{
+    TDModule dm;
+    if (!dm.OpenDatabase(ALocation)) {
+        AOut << "cannot open " << ALocation << ": " << dm.LastOpenError() << Qt::endl;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(dm.ConnectionName(), false);
+    const QString read = QStringLiteral(
+        "SELECT ID, LAST_NAME, FIRST_NAME, MIDDLE_NAME, PHONE, CAST(SUMMA AS VARCHAR(24)) AS "
+        "SUMMA_EXACT FROM CLIENTS WHERE ID = :id_");
+    const QString write = QStringLiteral("UPDATE CLIENTS SET COMMENTS = COMMENTS WHERE ID = :id_");
+    bool failed = false;
+    const auto run = [&](QSqlQuery &AQuery, bool APrepare, const QString &ASql, bool ACount) {
+        if (APrepare && !AQuery.prepare(ASql))
+            failed = true;
+        AQuery.bindValue(QStringLiteral(":id_"), AClientId);
+        if (!AQuery.exec())
+            failed = true;
+        while (AQuery.isSelect() && AQuery.next()) {
+        }
+        if (ACount)
+            AQuery.numRowsAffected();
+    };
+    // The server's CPU milliseconds per statement of AWork, which runs AStatementRuns of them.
+    const auto cpuMs = [&](const std::function<void()> &AWork) {
+        const double before = ProcessCpuMs(AServerPid);
+        AWork();
+        return (ProcessCpuMs(AServerPid) - before) / StatementRuns;
+    };
+    const auto fresh = [&](const QString &ASql, bool ACount) {
+        return cpuMs([&] {
+            for (int i = 0; i < StatementRuns; ++i) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                run(query, true, ASql, ACount);
+            }
+        });
+    };
+    const auto oneTransaction = [&](const QString &ASql, bool AKept) {
+        return cpuMs([&] {
+            db.transaction();
+            QSqlQuery kept(db);
+            kept.setForwardOnly(true);
+            if (AKept)
+                kept.prepare(ASql);
+            for (int i = 0; i < StatementRuns; ++i) {
+                if (AKept) {
+                    run(kept, false, ASql, false);
+                } else {
+                    QSqlQuery query(db);
+                    query.setForwardOnly(true);
+                    run(query, true, ASql, false);
+                }
+            }
+            kept.finish();
+            db.commit();
+        });
+    };
+    const double emptyTransactions = cpuMs([&] {
+        for (int i = 0; i < StatementRuns; ++i) {
+            db.transaction();
+            db.commit();
+        }
+    });
+    for (const auto &[name, sql] : {std::pair{"read", read}, std::pair{"write", write}}) {
+        const bool isWrite = sql == write;
+        const double asToday = fresh(sql, isWrite);
+        const double noCount = fresh(sql, false);
+        const double prepared = oneTransaction(sql, false);
+        const double kept = oneTransaction(sql, true);
+        const QStringList lines = sql.split(QChar('\n'));
+        const double runner = cpuMs([&] {
+            for (int i = 0; i < StatementRuns; ++i) {
+                if (isWrite)
+                    dm.Sql().Exec(lines, {{"id_", AClientId}});
+                else
+                    dm.Sql().Select(lines, {{"id_", AClientId}}, [](const TSqlRow &) {});
+            }
+        });
+        AOut << APrefix << name << "_driver_ms=" << QString::number(asToday, 'f', 3) << " "
+             << APrefix << name << "_driver_no_count_ms=" << QString::number(noCount, 'f', 3) << " "
+             << APrefix << name << "_prepared_in_one_tx_ms=" << QString::number(prepared, 'f', 3)
+             << " " << APrefix << name << "_kept_in_one_tx_ms=" << QString::number(kept, 'f', 3)
+             << " " << APrefix << name << "_runner_ms=" << QString::number(runner, 'f', 3)
+             << Qt::endl;
+    }
+    AOut << APrefix << "empty_transaction_ms=" << QString::number(emptyTransactions, 'f', 3)
+         << Qt::endl;
+    if (failed)
+        AOut << "a statement of the breakdown failed: " << db.lastError().text() << Qt::endl;
 }
 
 // One copy of the sample database with its forced-writes setting, and its figures.
@@ -138,6 +283,8 @@ struct TDesksCopy
     double ServerMs = -1;
     double Desks1 = 0;
     double Desks4 = 0;
+    double Desks1CpuMs = -1; // the server's CPU time per operation
+    double Desks4CpuMs = -1;
 };
 
 // Sets the copy's forced writes and reads the setting back; false, with the reason written to
@@ -156,7 +303,7 @@ bool SetForcedWrites(const TDesksCopy &ACopy, QTextStream &AOut)
 }
 
 // The check-in on the server and the rounds of one desk and then four, on ACopy.
-void RunDesks(TDesksCopy &ACopy, int APort, const QList<int> &ACheckInClients,
+void RunDesks(TDesksCopy &ACopy, int APort, qint64 AServerPid, const QList<int> &ACheckInClients,
               const QList<QList<int>> &ADeskClients, int AServiceId, int AUserId, QTextStream &AOut)
 {
     const QString server = QStringLiteral("127.0.0.1/%1:%2").arg(APort).arg(ACopy.Path);
@@ -164,28 +311,42 @@ void RunDesks(TDesksCopy &ACopy, int APort, const QList<int> &ACheckInClients,
     ACopy.ServerMs = CheckInMs(server, ACheckInClients, AServiceId, AOut);
     QList<double> oneDesk;
     QList<double> fourDesks;
+    QList<double> oneDeskCpu;
+    QList<double> fourDesksCpu;
     for (int round = 1; round <= DeskRounds; ++round) {
-        oneDesk << DesksOpsPerSecond(server, {ADeskClients.constFirst()}, AServiceId, AUserId,
-                                     AOut);
-        fourDesks << DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AOut);
-        AOut << label << ", round " << round
-             << ": desks4_ops_per_s=" << qRound(fourDesks.constLast())
-             << " desks1_ops_per_s=" << qRound(oneDesk.constLast()) << Qt::endl;
+        const TDesksRun one = DesksOpsPerSecond(server, {ADeskClients.constFirst()}, AServiceId,
+                                                AUserId, AServerPid, AOut);
+        const TDesksRun four
+            = DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AServerPid, AOut);
+        oneDesk << one.OpsPerSecond;
+        fourDesks << four.OpsPerSecond;
+        oneDeskCpu << one.ServerCpuMsPerOp;
+        fourDesksCpu << four.ServerCpuMsPerOp;
+        AOut << label << ", round " << round << ": desks4_ops_per_s=" << qRound(four.OpsPerSecond)
+             << " desks4_server_cpu_ms_per_op=" << QString::number(four.ServerCpuMsPerOp, 'f', 3)
+             << " desks1_ops_per_s=" << qRound(one.OpsPerSecond)
+             << " desks1_server_cpu_ms_per_op=" << QString::number(one.ServerCpuMsPerOp, 'f', 3)
+             << Qt::endl;
     }
     ACopy.Desks1 = MedianMs(oneDesk);
     ACopy.Desks4 = MedianMs(fourDesks);
+    ACopy.Desks1CpuMs = MedianMs(oneDeskCpu);
+    ACopy.Desks4CpuMs = MedianMs(fourDesksCpu);
 }
 
-// The figures of one copy on one line: its check-ins, the desks' throughput and how much four
-// desks give over one.
+// The figures of one copy on two lines: its check-ins, the desks' throughput and how much four
+// desks give over one; then the server's CPU time per operation of four desks and of one.
 QString Figures(const TDesksCopy &ACopy, const QString &APrefix)
 {
     return QStringLiteral("%1server_checkin_ms=%2 %1embedded_checkin_ms=%3 %1desks4_ops_per_s=%4 "
-                          "%1desks1_ops_per_s=%5 %1desks_scale=%6")
+                          "%1desks1_ops_per_s=%5 %1desks_scale=%6\n"
+                          "%1desks4_server_cpu_ms_per_op=%7 %1desks1_server_cpu_ms_per_op=%8")
         .arg(APrefix, QString::number(ACopy.ServerMs, 'f', 1),
              QString::number(ACopy.EmbeddedMs, 'f', 1), QString::number(qRound(ACopy.Desks4)),
              QString::number(qRound(ACopy.Desks1)),
-             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2));
+             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2),
+             QString::number(ACopy.Desks4CpuMs, 'f', 3),
+             QString::number(ACopy.Desks1CpuMs, 'f', 3));
 }
 
 } // namespace
@@ -262,18 +423,26 @@ int main(int argc, char *argv[])
         return 1;
     }
     int port = 0;
+    qint64 serverPid = 0;
     QFile stateFile(state);
     if (stateFile.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : stateFile.readAll().split('\n')) {
             if (line.startsWith("PORT="))
                 port = line.mid(5).toInt();
+            else if (line.startsWith("PID="))
+                serverPid = line.mid(4).toLongLong();
             else if (line.startsWith("PASSWORD_FILE="))
                 qputenv("TARVELION_DB_PASSWORD_FILE", line.mid(14));
         }
     }
     qunsetenv("TARVELION_DB_PASSWORD");
-    RunDesks(forcedOn, port, checkInClients, deskClients, service, user, out);
-    RunDesks(forcedOff, port, checkInClients, deskClients, service, user, out);
+    RunDesks(forcedOn, port, serverPid, checkInClients, deskClients, service, user, out);
+    RunDesks(forcedOff, port, serverPid, checkInClients, deskClients, service, user, out);
+    out << "the server's CPU ms per statement, forced writes on and off:" << Qt::endl;
+    for (const TDesksCopy *copy : {&forcedOn, &forcedOff})
+        StatementCosts(QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(copy->Path),
+                       checkInClients.constFirst(), serverPid,
+                       copy->ForcedWrites ? QString() : QStringLiteral("nofw_"), out);
     QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), state});
 
     out << "forced writes on (as the database tool makes databases):" << Qt::endl

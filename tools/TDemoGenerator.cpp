@@ -505,13 +505,11 @@ void WriteCatalogue(const TSqlRunner &ASql, const QDateTime &ANow, TCatalogue *A
     }
 }
 
-// Runs a statement the program wrote itself, unprepared: the driver would take the block's
-// ":variables" for parameters.
+// Runs a statement the program wrote itself, unprepared (the block's ":variables" are no
+// parameters), inside the module's transaction when one is open.
 void ExecRaw(const TDModule &AModule, const QString &ASql)
 {
-    QSqlQuery query(QSqlDatabase::database(AModule.ConnectionName(), false));
-    if (!query.exec(ASql))
-        throw TDbError(query.lastError().text());
+    AModule.Sql().ExecUnprepared(ASql);
 }
 
 QString Quoted(const QString &AIdentifier)
@@ -521,25 +519,57 @@ QString Quoted(const QString &AIdentifier)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// The secondary indices of the visit tables, rebuilt once after the load instead of row by row.
-// IDX_CAS_ACTION stays: the presence trigger, active during the load, finds an open visit's
-// service rows by it, and without it each open visit read the whole growing table.
+// The secondary indices of the tables the client loop writes, rebuilt once after the load: a
+// sort and one pass cost less than keeping them row by row, even those the rows arrive in the
+// order of. No trigger that stays on during the load reads by them.
 QStringList BulkIndices(const TSqlRunner &ASql)
 {
     QStringList names;
     ASql.Select({"SELECT I.RDB$INDEX_NAME AS NAME FROM RDB$INDICES I",
-                 "WHERE I.RDB$RELATION_NAME IN ('CLIENT_ACTION', 'CLIENT_ACTION_SERVICE')",
+                 "WHERE I.RDB$RELATION_NAME IN ('CLIENTS', 'PAYMENTS', 'CLIENT_SERVICE',",
+                 "                              'CLIENT_ACTION', 'CLIENT_ACTION_SERVICE')",
                  " AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0",
-                 " AND I.RDB$INDEX_NAME <> 'IDX_CAS_ACTION'",
                  " AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C",
                  "                 WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"},
                 {}, [&](const TSqlRow &ARow) { names << ARow.Str("NAME").trimmed(); });
     return names;
 }
 
+// The triggers that keep rows derived from the visits and purchases: the client's visit figures
+// (the loop writes them itself), the per-day service counts, who is inside the club and its
+// rooms, the check-ins per hour and the clients' usable-until (all made by RebuildAfterLoad).
 const char *const VisitTriggers[]
-    = {"CLIENT_ACTION_AI_VISIT",         "CLIENT_ACTION_AUD_VISIT",  "CLIENT_ACTION_AIUD_USE",
-       "CLIENT_ACTION_SERVICE_AIUD_USE", "CLIENT_ACTION_AIUD_HOURS", "CLIENT_SERVICE_AIUD_USABLE"};
+    = {"CLIENT_ACTION_AI_VISIT",         "CLIENT_ACTION_AUD_VISIT",     "CLIENT_ACTION_AIUD_USE",
+       "CLIENT_ACTION_SERVICE_AIUD_USE", "CLIENT_ACTION_AIUD_PRESENCE", "CAS_AIUD_PRESENCE",
+       "CLIENT_ACTION_AIUD_INSIDE",      "CLIENTS_AU_INSIDE",           "CLIENT_ACTION_AIUD_HOURS",
+       "CLIENT_SERVICE_AIUD_USABLE"};
+
+// The rows that the visit triggers would have kept, made in one pass each once the load is done
+// and the triggers and indices are on again (a visit is action type 1, as in the client loop).
+// Whatever else is derived from the sample's rows is rebuilt here too.
+void RebuildAfterLoad(TDModule &AModule, const std::function<void(const QString &)> &AProgress)
+{
+    const TSqlRunner &sql = AModule.Sql();
+    AProgress(QStringLiteral("счетчики услуг"));
+    AModule.RebuildServiceUseCounts();
+    AModule.RebuildOverviewCounts();
+    AProgress(QStringLiteral("кто сейчас в клубе"));
+    sql.TransactionOrThrow([&sql] {
+        sql.Exec({"INSERT INTO ROOM_PRESENCE",
+                  " (ID_ACTION_SERVICE, ID_ACTION, ID_CLIENT, ID_ROOM, ID_SERVICE)",
+                  "SELECT S.ID, A.ID, A.ID_CLIENT, S.ID_ROOM, S.ID_SERVICE",
+                  " FROM CLIENT_ACTION A JOIN CLIENT_ACTION_SERVICE S ON S.ID_ACTION = A.ID",
+                  " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"},
+                 {});
+        sql.Exec({"INSERT INTO CLUB_PRESENCE (ID_ACTION, ID_CLIENT, IN_TIME, LAST_NAME,",
+                  " FIRST_NAME, MIDDLE_NAME, SUMMA)",
+                  "SELECT A.ID, A.ID_CLIENT, A.IN_TIME, C.LAST_NAME, C.FIRST_NAME,",
+                  " C.MIDDLE_NAME, C.SUMMA",
+                  " FROM CLIENT_ACTION A LEFT JOIN CLIENTS C ON C.ID = A.ID_CLIENT",
+                  " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"},
+                 {});
+    });
+}
 
 // Switches the visit triggers and the bulk indices off for the load and on again afterwards,
 // also when the load fails.
@@ -657,11 +687,7 @@ bool FillDemoDatabase(const QString &APath, const TDemoOptions &AOptions, QStrin
                 });
                 progress(QStringLiteral("индексы"));
                 bulk.Restore();
-                // The triggers were off: the per-day service counts, the check-ins per hour and
-                // the clients' usable-until are made in one pass each.
-                progress(QStringLiteral("счетчики услуг"));
-                dm.RebuildServiceUseCounts();
-                dm.RebuildOverviewCounts();
+                RebuildAfterLoad(dm, progress);
 
                 // Fresh selectivity for every index, so the planner sees the filled tables.
                 progress(QStringLiteral("статистика индексов"));

@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <unistd.h>
@@ -160,9 +161,15 @@ int Demo(const QString &APath, const QStringList &AOptions, QTextStream &AOut, Q
     }
     QElapsedTimer timer;
     timer.start();
-    // Progress goes to stderr, so the last line on stdout is the result alone.
-    options.Progress = [&AErr, &timer](const QString &AText) {
-        AErr << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " с  " << AText << "\n";
+    const std::clock_t cpuStart = std::clock();
+    auto cpuSeconds = [cpuStart] {
+        return double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    };
+    // Progress goes to stderr, so the last line on stdout is the result alone. The processor
+    // time beside the elapsed time shows how much of it other programs took.
+    options.Progress = [&AErr, &timer, &cpuSeconds](const QString &AText) {
+        AErr << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " с (процессор "
+             << QString::number(cpuSeconds(), 'f', 1) << " с)  " << AText << "\n";
         AErr.flush();
     };
     options.Stopped = [] {
@@ -176,7 +183,7 @@ int Demo(const QString &APath, const QStringList &AOptions, QTextStream &AOut, Q
         return 1;
     }
     AOut << "demo_clients=" << options.Clients << " seconds=" << qRound(timer.elapsed() / 1000.0)
-         << "\n";
+         << " cpu_seconds=" << qRound(cpuSeconds()) << "\n";
     return 0;
 }
 

@@ -73,6 +73,8 @@ void TDModule::CloseDatabase()
 {
     if (!QSqlDatabase::contains(FConnectionName))
         return;
+    // The statements kept on the connection go with it.
+    FSql.Forget();
     {
         QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
         if (db.isOpen())

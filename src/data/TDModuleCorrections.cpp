@@ -461,13 +461,16 @@ bool TDModule::ReturnPurchase(int AClientLinkId, TMoney AAmount, const QString &
 TBalanceMismatchList TDModule::CheckBalances()
 {
     // A packet's service rows carry their prices for information only: the purchases are the
-    // packet rows and the services bought alone, which have no packet purchase.
+    // packet rows and the services bought alone, which have no packet purchase. That test is an
+    // expression ("+ 0") so that the engine finds each client's rows by the client alone: with
+    // the packet-purchase index beside it, every client's sum walked all the rows without a packet
+    // purchase, and the check of 100,000 clients took minutes instead of seconds.
     const QString computed = QStringLiteral(
         "CAST(COALESCE((SELECT SUM(P.SUMMA) FROM PAYMENTS P WHERE P.ID_CLIENT = C.ID), 0)"
         " - COALESCE((SELECT SUM(S.SUMMA) FROM CLIENT_SERVICE S"
-        "     WHERE S.ID_CLIENT = C.ID AND S.ID_PACKET_PURCHASE IS NULL), 0)"
+        "     WHERE S.ID_CLIENT = C.ID AND S.ID_PACKET_PURCHASE + 0 IS NULL), 0)"
         " + COALESCE((SELECT SUM(S.RETURN_SUMMA) FROM CLIENT_SERVICE S"
-        "     WHERE S.ID_CLIENT = C.ID AND S.ID_PACKET_PURCHASE IS NULL), 0)"
+        "     WHERE S.ID_CLIENT = C.ID AND S.ID_PACKET_PURCHASE + 0 IS NULL), 0)"
         " AS NUMERIC(18, 2))");
     TBalanceMismatchList result;
     FSql.TransactionOrThrow([&] {

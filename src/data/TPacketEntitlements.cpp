@@ -2,6 +2,8 @@
 
 #include "TSqlRunner.h"
 
+#include <algorithm>
+
 namespace {
 
 // One CLIENT_SERVICE row of the client.
@@ -31,14 +33,19 @@ void LinkPacketEntitlements(const TSqlRunner &ASql, int AClientId, TPacketList &
         return;
     QList<TPurchaseRow> rows;
     ASql.Select({"SELECT ID, ID_SERVICE, ID_PACKET, ID_MANAGER, START_TIME, COMMENTS, ",
-                 " COUNT_INIT, COUNT_USED", " FROM CLIENT_SERVICE", " WHERE ID_CLIENT = :clientId_",
-                 " ORDER BY ID"},
+                 " COUNT_INIT, COUNT_USED", " FROM CLIENT_SERVICE",
+                 " WHERE ID_CLIENT = :clientId_"},
                 {{"clientId_", AClientId}}, [&](const TSqlRow &row) {
                     rows << TPurchaseRow{
                         row.Int("ID"),         row.Int("ID_SERVICE"),      row.Int("ID_PACKET"),
                         row.Int("ID_MANAGER"), row.DateTime("START_TIME"), row.Str("COMMENTS"),
                         row.Int("COUNT_INIT"), row.Int("COUNT_USED")};
                 });
+    // In the order they were written, ordered here: asked of the database, the order made it
+    // walk the whole key index of every client's purchases to spare sorting the client's few
+    // rows, so the read grew with the register.
+    std::sort(rows.begin(), rows.end(),
+              [](const TPurchaseRow &A, const TPurchaseRow &B) { return A.Id < B.Id; });
 
     for (TPacket &packet : APackets) {
         qsizetype first = 0;

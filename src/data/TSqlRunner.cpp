@@ -1,21 +1,16 @@
 #include "TSqlRunner.h"
 
 #include "TDbError.h"
+#include "TFirebirdSession.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 #include <cmath>
 
 namespace {
-
-QString ErrorText(const QSqlError &AError)
-{
-    QString text = AError.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("Ошибка базы данных") : text;
-}
 
 // The name of the exact twin of a money column in a select list.
 constexpr char MoneySuffix[] = "_EXACT";
@@ -97,12 +92,12 @@ int TSqlRow::Index(const char *AName) const
 
 bool TSqlRow::IsNull(const char *AName) const
 {
-    return FQuery.isNull(Index(AName));
+    return FValues.at(Index(AName)).isNull();
 }
 
 QVariant TSqlRow::Value(const char *AName) const
 {
-    return FQuery.value(Index(AName));
+    return FValues.at(Index(AName));
 }
 
 int TSqlRow::Int(const char *AName) const
@@ -112,13 +107,13 @@ int TSqlRow::Int(const char *AName) const
 
 int TSqlRow::Int(TSqlColumn AColumn) const
 {
-    const QVariant v = FQuery.value(AColumn.Index);
+    const QVariant v = FValues.at(AColumn.Index);
     return v.isNull() ? 0 : v.toInt();
 }
 
 qint64 TSqlRow::Int64(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    const QVariant v = FValues.at(Index(AName));
     return v.isNull() ? 0 : v.toLongLong();
 }
 
@@ -129,7 +124,7 @@ QString TSqlRow::Str(const char *AName) const
 
 QString TSqlRow::Str(TSqlColumn AColumn) const
 {
-    const QVariant v = FQuery.value(AColumn.Index);
+    const QVariant v = FValues.at(AColumn.Index);
     return v.isNull() ? QString(QLatin1String("")) : v.toString();
 }
 
@@ -154,7 +149,7 @@ TMoney TSqlRow::Money(TSqlColumn AColumn) const
     if (!AColumn.Exact)
         throw TDbError(
             QStringLiteral("Сумма не прочитана точно: в запросе нет её точного столбца"));
-    const QVariant v = FQuery.value(AColumn.Index);
+    const QVariant v = FValues.at(AColumn.Index);
     if (v.isNull())
         return TMoney();
     TMoney result;
@@ -171,7 +166,7 @@ QDate TSqlRow::Date(const char *AName) const
 
 QDate TSqlRow::Date(TSqlColumn AColumn) const
 {
-    const QVariant v = FQuery.value(AColumn.Index);
+    const QVariant v = FValues.at(AColumn.Index);
     if (v.isNull())
         return QDate();
     if (v.metaType() == QMetaType::fromType<QDateTime>())
@@ -181,7 +176,7 @@ QDate TSqlRow::Date(TSqlColumn AColumn) const
 
 QTime TSqlRow::Time(const char *AName) const
 {
-    const QVariant v = FQuery.value(Index(AName));
+    const QVariant v = FValues.at(Index(AName));
     if (v.isNull())
         return QTime();
     if (v.metaType() == QMetaType::fromType<QDateTime>())
@@ -196,7 +191,7 @@ QDateTime TSqlRow::DateTime(const char *AName) const
 
 QDateTime TSqlRow::DateTime(TSqlColumn AColumn) const
 {
-    const QVariant v = FQuery.value(AColumn.Index);
+    const QVariant v = FValues.at(AColumn.Index);
     if (v.isNull())
         return QDateTime();
     if (v.metaType() == QMetaType::fromType<QDate>())
@@ -204,13 +199,47 @@ QDateTime TSqlRow::DateTime(TSqlColumn AColumn) const
     return v.toDateTime();
 }
 
+TSqlChanged::operator int() &&
+{
+    return FRunner.RowsChanged(FSql);
+}
+
 TSqlRunner::TSqlRunner(QString AConnectionName)
     : FConnectionName(std::move(AConnectionName))
 {}
 
+TSqlRunner::~TSqlRunner() = default;
+
 bool TSqlRunner::IsOpen() const
 {
     return QSqlDatabase::database(FConnectionName, false).isOpen();
+}
+
+void TSqlRunner::Forget() const
+{
+    if (FSession)
+        FSession->Forget();
+    FSession.reset();
+}
+
+int TSqlRunner::KeptStatements() const
+{
+    return FSession ? FSession->KeptCount() : 0;
+}
+
+TFirebirdSession &TSqlRunner::Session() const
+{
+    const QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+    if (!db.isOpen() || !db.driver())
+        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !handle.constData())
+        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
+    if (!FSession || !FSession->IsOn(handle.constData())) {
+        Forget();
+        FSession = std::make_unique<TFirebirdSession>(handle.constData());
+    }
+    return *FSession;
 }
 
 QStringList TSqlRunner::Tokens(const QString &ASql)
@@ -230,8 +259,8 @@ QString TSqlRunner::MoneyColumn(const QString &AColumn)
         .arg(AColumn, name, QLatin1String(MoneySuffix));
 }
 
-void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
-                         const TSqlParams &AParams) const
+TSqlRunner::TPrepared TSqlRunner::Prepare(const QStringList &ALines,
+                                          const TSqlParams &AParams) const
 {
     QString sql = Join(ALines);
     // A name that differs from the token (case, colon, underscore) would bind NULL silently.
@@ -267,89 +296,110 @@ void TSqlRunner::Prepare(QSqlQuery &AQuery, const QStringList &ALines,
         sql = ScaleMoneyTokens(sql, moneyNames);
     if (!IsOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
-    AQuery.setForwardOnly(true);
-    if (!AQuery.prepare(sql))
-        Fail(AQuery.lastError());
-    for (const auto &param : AParams)
-        AQuery.bindValue(QChar(':') + param.first, ToSql(param.second));
+    // Every ":name" becomes a "?", and its value takes the place of the "?" in the list.
+    TPrepared prepared;
+    qsizetype done = 0;
+    ForEachToken(sql, [&](qsizetype AStart, qsizetype ALength) {
+        prepared.Sql += QStringView(sql).mid(done, AStart - done);
+        prepared.Sql += QChar('?');
+        done = AStart + ALength;
+        const QStringView name = QStringView(sql).mid(AStart + 1, ALength - 1);
+        for (const auto &param : AParams) {
+            if (param.first == name) {
+                prepared.Values << ToSql(param.second);
+                break;
+            }
+        }
+    });
+    if (done == 0)
+        prepared.Sql = sql;
+    else
+        prepared.Sql += QStringView(sql).mid(done);
+    return prepared;
+}
+
+void TSqlRunner::Run(const TPrepared &AStatement,
+                     const std::function<void(const TSqlRow &)> &AOnRow, int *ARowsChanged) const
+{
+    TFirebirdSession &session = Session();
+    TFirebirdError error;
+    const bool ok = session.Run(
+        AStatement.Sql, AStatement.Values,
+        [&](const QHash<QString, int> &AColumns, const QList<QVariant> &AValues) {
+            if (AOnRow)
+                AOnRow(TSqlRow(AValues, AColumns));
+        },
+        ARowsChanged, &error);
+    if (!ok)
+        Fail(error);
 }
 
 void TSqlRunner::Select(const QStringList &ALines, const TSqlParams &AParams,
                         const std::function<void(const TSqlRow &)> &AOnRow) const
 {
-    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
-    Prepare(query, ALines, AParams);
-    if (!query.exec())
-        Fail(query.lastError());
-    const QHash<QString, int> columns = Columns(query);
-    const TSqlRow row(query, columns);
-    while (query.next())
-        AOnRow(row);
-    if (query.lastError().isValid())
-        Fail(query.lastError());
+    Run(Prepare(ALines, AParams), AOnRow, nullptr);
 }
 
 void TSqlRunner::ExecReturning(const QStringList &ALines, const TSqlParams &AParams,
                                const std::function<void(const TSqlRow &)> &AOnRow) const
 {
-    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
-    Prepare(query, ALines, AParams);
-    if (!query.exec())
-        Fail(query.lastError());
-    const QHash<QString, int> columns = Columns(query);
-    const TSqlRow row(query, columns);
-    // The driver hands the one row of such a statement again at every fetch: read it once.
-    if (query.next())
-        AOnRow(row);
-    else if (query.lastError().isValid())
-        Fail(query.lastError());
+    // The engine hands the one row of such a statement once; a write that changed nothing gives
+    // a row of NULLs.
+    bool seen = false;
+    Run(
+        Prepare(ALines, AParams),
+        [&](const TSqlRow &ARow) {
+            if (!seen)
+                AOnRow(ARow);
+            seen = true;
+        },
+        nullptr);
 }
 
-QHash<QString, int> TSqlRunner::Columns(const QSqlQuery &AQuery)
+TSqlChanged TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
 {
-    QHash<QString, int> columns;
-    const QSqlRecord record = AQuery.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toUpper();
-        if (!columns.contains(name))
-            columns.insert(name, i);
-    }
-    return columns;
+    TPrepared prepared = Prepare(ALines, AParams);
+    Run(prepared, {}, nullptr);
+    return TSqlChanged(*this, std::move(prepared.Sql));
 }
 
-int TSqlRunner::Exec(const QStringList &ALines, const TSqlParams &AParams) const
+int TSqlRunner::RowsChanged(const QString &ASql) const
 {
-    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
-    Prepare(query, ALines, AParams);
-    if (!query.exec())
-        Fail(query.lastError());
-    return query.numRowsAffected();
+    TFirebirdError error;
+    const int rows = Session().RowsChanged(ASql, &error);
+    if (rows < 0 && !error.Text.isEmpty())
+        Fail(error);
+    return rows;
 }
 
 void TSqlRunner::ExecUnprepared(const QString &ASql) const
 {
     if (!IsOpen())
         throw TDbError(QStringLiteral("Нет подключения к базе данных"));
-    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
-    if (!query.exec(ASql))
-        throw TDbError(ErrorText(query.lastError()));
+    TFirebirdError error;
+    if (!Session().Execute(ASql, &error))
+        throw TDbError(error.Text.trimmed().isEmpty() ? QStringLiteral("Ошибка базы данных")
+                                                      : error.Text.trimmed());
 }
 
 int TSqlRunner::InsertReturningId(const QStringList &ALines, const TSqlParams &AParams) const
 {
-    QSqlQuery query(QSqlDatabase::database(FConnectionName, false));
-    Prepare(query, ALines, AParams);
-    if (!query.exec())
-        Fail(query.lastError());
-    if (!query.next())
-        throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
-    const int id = query.value(0).toInt();
-    if (id <= 0)
+    int id = 0;
+    bool seen = false;
+    Run(
+        Prepare(ALines, AParams),
+        [&](const TSqlRow &ARow) {
+            if (!seen)
+                id = ARow.Int(TSqlColumn{0});
+            seen = true;
+        },
+        nullptr);
+    if (!seen || id <= 0)
         throw TDbError(QStringLiteral("Новая запись не вернула свой ID"));
     return id;
 }
 
-void TSqlRunner::Fail(const QSqlError &AError) const
+void TSqlRunner::Fail(const TFirebirdError &AError) const
 {
     // Only a failed statement asks whether the connection still answers.
     bool alive = false;
@@ -357,21 +407,21 @@ void TSqlRunner::Fail(const QSqlError &AError) const
         QSqlQuery probe(QSqlDatabase::database(FConnectionName, false));
         alive = probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && probe.next();
     }
+    const QString text = AError.Text.trimmed().isEmpty() ? QStringLiteral("Ошибка базы данных")
+                                                         : AError.Text.trimmed();
     if (alive) {
         // SQLCODE -913: "deadlock" / "update conflicts with concurrent update"; -901 with a lock
         // conflict where a transaction does not wait.
-        const QString text = ErrorText(AError);
-        if (AError.nativeErrorCode() == QLatin1String("-913")
+        if (AError.SqlCode == -913
             || text.contains(QLatin1String("update conflicts with concurrent update"))
             || text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
             || text.contains(QLatin1String("lock conflict on no wait transaction")))
             throw TUpdateConflict(text);
         throw TDbError(text);
     }
-    const QString reason = ErrorText(AError);
     if (FConnectionLost)
-        FConnectionLost(reason);
-    throw TConnectionLost(QStringLiteral("Нет связи с базой данных.\n") + reason);
+        FConnectionLost(text);
+    throw TConnectionLost(QStringLiteral("Нет связи с базой данных.\n") + text);
 }
 
 void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
@@ -411,11 +461,10 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
 
 void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const
 {
-    QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
-    if (!db.isOpen())
-        throw TDbError(QStringLiteral("Нет подключения к базе данных"));
-    if (!db.transaction())
-        Fail(db.lastError());
+    TFirebirdSession &session = Session();
+    TFirebirdError error;
+    if (!session.Begin(&error))
+        Fail(error);
     ++FTransactionDepth;
     try {
         if (FAttemptStarted)
@@ -423,13 +472,12 @@ void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody, int AAtt
         ABody();
     } catch (...) {
         --FTransactionDepth;
-        db.rollback();
+        session.Rollback();
         throw;
     }
     --FTransactionDepth;
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
+    if (!session.Commit(&error)) {
+        session.Rollback();
         Fail(error);
     }
 }

@@ -7,13 +7,16 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+class TFirebirdSession;
+struct TFirebirdError;
 
 // Named values bound to a statement: {"clientId_", 5}. The names are the statement's tokens
 // without the colon.
@@ -31,8 +34,8 @@ struct TSqlColumn
 class TSqlRow
 {
 public:
-    TSqlRow(const QSqlQuery &AQuery, const QHash<QString, int> &AColumns)
-        : FQuery(AQuery)
+    TSqlRow(const QList<QVariant> &AValues, const QHash<QString, int> &AColumns)
+        : FValues(AValues)
         , FColumns(AColumns)
     {}
 
@@ -65,24 +68,58 @@ public:
 private:
     int Index(const char *AName) const;
 
-    const QSqlQuery &FQuery;
+    const QList<QVariant> &FValues;
     const QHash<QString, int> &FColumns;
 };
 
+// The number of rows a write changed, asked of the engine only when it is read: the count is a
+// round trip to the server of its own, which most writes do not need. It is read at once, from
+// the value Exec returns ("const int changed = Exec(...)", "Exec(...) == 0"); kept aside, it
+// cannot be read.
+class TSqlRunner;
+class TSqlChanged
+{
+public:
+    TSqlChanged(const TSqlRunner &ARunner, QString ASql)
+        : FRunner(ARunner)
+        , FSql(std::move(ASql))
+    {}
+    TSqlChanged(const TSqlChanged &) = delete;
+    TSqlChanged &operator=(const TSqlChanged &) = delete;
+
+    operator int() &&;
+
+private:
+    const TSqlRunner &FRunner;
+    QString FSql;
+};
+
 // Runs the statements of the data module on one named connection. A statement is the list of
-// its lines, joined by line breaks. Every failure is thrown as TDbError; a read's query is
-// destroyed before Select returns, so it never keeps a transaction open.
-// Money is exact both ways. Qt's Firebird driver passes every NUMERIC through a double, so a
-// TMoney parameter ":summa_" is sent as whole kopecks and written into the statement as
+// its lines, joined by line breaks. Every failure is thrown as TDbError.
+// Each statement is prepared once on the connection and kept (TFirebirdSession), and runs in
+// the runner's own transactions through the engine's client API: outside Transaction each
+// statement has a transaction of its own, committed when its rows are read, so a read never
+// keeps a transaction open and sees all that other desks committed before it began.
+// Money is exact both ways. A scaled NUMERIC is read and bound through a double (as Qt's
+// Firebird driver has it, whose values the runner gives alike), so a TMoney parameter
+// ":summa_" is sent as whole kopecks and written into the statement as
 // "(CAST(:summa_ AS BIGINT) * 0.01)"; an amount beyond the columns' range is refused. A read
 // selects MoneyColumn("SUMMA") beside the column, and TSqlRow::Money("SUMMA") takes that.
 class TSqlRunner
 {
 public:
     explicit TSqlRunner(QString AConnectionName);
+    ~TSqlRunner();
+    TSqlRunner(const TSqlRunner &) = delete;
+    TSqlRunner &operator=(const TSqlRunner &) = delete;
 
     QString ConnectionName() const { return FConnectionName; }
     bool IsOpen() const;
+    // Drops the kept statements and a transaction left open: called before the connection is
+    // closed.
+    void Forget() const;
+    // How many prepared statements are kept on the connection.
+    int KeptStatements() const;
     // Told (with the engine's text) whenever a statement finds the connection gone; the
     // statement then throws TConnectionLost.
     void SetConnectionLostHandler(std::function<void(const QString &AReason)> AHandler)
@@ -100,8 +137,9 @@ public:
     // Runs a read and hands each row to AOnRow in the order returned.
     void Select(const QStringList &ALines, const TSqlParams &AParams,
                 const std::function<void(const TSqlRow &)> &AOnRow) const;
-    // Runs a statement that returns no rows; the number of rows it changed.
-    int Exec(const QStringList &ALines, const TSqlParams &AParams) const;
+    // Runs a statement that returns no rows; the number of rows it changed, asked of the engine
+    // only when the caller reads it.
+    TSqlChanged Exec(const QStringList &ALines, const TSqlParams &AParams) const;
     // Runs a statement that the program wrote itself and that binds no values, unprepared: DDL,
     // and PSQL whose ":variables" are no parameters.
     void ExecUnprepared(const QString &ASql) const;
@@ -134,12 +172,25 @@ public:
     static QStringList Tokens(const QString &ASql);
 
 private:
-    // The column positions of a query's result by upper-case name; the first of a name wins.
-    static QHash<QString, int> Columns(const QSqlQuery &AQuery);
-    void Prepare(QSqlQuery &AQuery, const QStringList &ALines, const TSqlParams &AParams) const;
+    friend class TSqlChanged;
+
+    // The statement as it is sent, "?" for each parameter, and the values in their order.
+    struct TPrepared
+    {
+        QString Sql;
+        QList<QVariant> Values;
+    };
+    TPrepared Prepare(const QStringList &ALines, const TSqlParams &AParams) const;
+    // The session on the connection, made on first use and again for a new connection.
+    TFirebirdSession &Session() const;
+    // Runs a prepared statement, handing its rows to AOnRow; throws on failure.
+    void Run(const TPrepared &AStatement, const std::function<void(const TSqlRow &)> &AOnRow,
+             int *ARowsChanged) const;
+    // The rows the last run of ASql changed.
+    int RowsChanged(const QString &ASql) const;
     // Throws the error of a failed statement: TConnectionLost when the connection no longer
-    // answers, else TDbError.
-    [[noreturn]] void Fail(const QSqlError &AError) const;
+    // answers, else TDbError (TUpdateConflict for another connection's change of the same rows).
+    [[noreturn]] void Fail(const TFirebirdError &AError) const;
 
     QString FConnectionName;
     std::function<void(const QString &)> FConnectionLost;
@@ -147,4 +198,5 @@ private:
     void RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const;
 
     mutable int FTransactionDepth = 0;
+    mutable std::unique_ptr<TFirebirdSession> FSession;
 };

@@ -451,6 +451,54 @@ private slots:
         QCOMPARE(found.at(0).Deposit, TMoney::FromKopecks(71000));
         QCOMPARE(found.at(0).Computed, TMoney::FromKopecks(70000));
     }
+
+    // The proof reads each client's own payments and purchases and no more: its work per client
+    // stays the same when the register grows eightfold (the engine's page reads, counted by
+    // the database itself, measure the work).
+    void balanceCheckWorkPerClientStaysWithTheRegister()
+    {
+        TDesk desk;
+        QVERIFY2(desk.Open(1), qPrintable(desk.Db.Error()));
+        const auto grow = [&](int ATo) {
+            // ATo clients in all, each with one service bought alone for 1.00 and a deposit of
+            // minus 1.00.
+            desk.Dm.Sql().Exec({"INSERT INTO CLIENTS (LAST_NAME, IS_ACTIVE, SUMMA)",
+                                " WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE",
+                                "   UNION ALL SELECT I + 1 FROM N WHERE I < 999)",
+                                " SELECT 'Клиент', 1, -1 FROM N A, N B",
+                                " WHERE A.I * 1000 + B.I < :to_ - (SELECT COUNT(*) FROM CLIENTS)"},
+                               {{"to_", ATo}});
+            desk.Dm.Sql().Exec(
+                {"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA, COUNT_INIT)",
+                 " SELECT C.ID, 0, 0, 1, 0 FROM CLIENTS C",
+                 " WHERE NOT EXISTS (SELECT 1 FROM CLIENT_SERVICE S WHERE S.ID_CLIENT = C.ID)"},
+                {});
+        };
+        const auto pageReads = [&] {
+            qint64 reads = 0;
+            desk.Dm.Sql().Select(
+                {"SELECT I.MON$PAGE_FETCHES AS N FROM MON$ATTACHMENTS A",
+                 " JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID",
+                 " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"},
+                {}, [&](const TSqlRow &ARow) { reads = ARow.Value("N").toLongLong(); });
+            return reads;
+        };
+        const auto readsPerClient = [&](int AClients) {
+            grow(AClients);
+            const qint64 before = pageReads();
+            const TBalanceMismatchList found = desk.Dm.CheckBalances();
+            const qint64 reads = pageReads() - before;
+            return found.isEmpty() ? double(reads) / AClients : -1.0;
+        };
+
+        const double small = readsPerClient(4000);
+        const double large = readsPerClient(32000);
+        QVERIFY(small > 0);
+        QVERIFY2(large < small * 1.3, qPrintable(QStringLiteral("%1 page reads a client among "
+                                                                "4,000, %2 among 32,000")
+                                                     .arg(small)
+                                                     .arg(large)));
+    }
 };
 
 TARVELION_TEST_MAIN(TestCorrections)

@@ -267,6 +267,47 @@ private slots:
         for (const TService &service : services)
             QCOMPARE(service.ClientStartTime, start);
     }
+
+    // A purchase's rows are matched in the order of their ids, wherever the database keeps them:
+    // here the packet's service rows lie before the packet's own row.
+    void packetServicesFoundWhereverTheirRowsLie()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        TSalesFixture fx(dm);
+        const int clientId = fx.AddClient("Иванов");
+        const int swim = fx.AddService("Плавание", TMoney::FromKopecks(100), 8);
+        const int gym = fx.AddService("Атлетика", TMoney::FromKopecks(100));
+        const int packetId = fx.AddPacket("Утро", TMoney::FromKopecks(500), {swim, gym});
+        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+        const QStringList insert{
+            "INSERT INTO CLIENT_SERVICE (ID, ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA, ID_MANAGER,",
+            " START_TIME, COMMENTS, COUNT_INIT, COUNT_USED)",
+            " VALUES (:id_, :c_, :s_, :p_, 0, 1, :start_, 'утро', :init_, :used_)"};
+        const auto write = [&](int AId, int AServiceId, int APacketId, int AInit, int AUsed) {
+            dm.Sql().Exec(insert, {{"id_", AId},
+                                   {"c_", clientId},
+                                   {"s_", AServiceId},
+                                   {"p_", APacketId},
+                                   {"start_", start},
+                                   {"init_", AInit},
+                                   {"used_", AUsed}});
+        };
+        write(1002, swim, 0, 8, 3);
+        write(1003, gym, 0, 0, 5);
+        write(1001, 0, packetId, 0, 0);
+
+        const TPacketList packets = dm.GetClientPacketList(clientId, false);
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets[0].ClientLinkId, 1001);
+        QCOMPARE(packets[0].Services.size(), 2);
+        for (const TService &service : packets[0].Services) {
+            const bool swimming = service.Id == swim;
+            QCOMPARE(service.ClientLinkId, swimming ? 1002 : 1003);
+            QCOMPARE(service.CountUsed, swimming ? 3 : 5);
+        }
+    }
 };
 
 TARVELION_TEST_GUILESS_MAIN(TestEntitlements)
