@@ -535,14 +535,14 @@ QStringList BulkIndices(const TSqlRunner &ASql)
     return names;
 }
 
-// The triggers that keep rows derived from the visits: the client's visit figures (the loop
-// writes them itself), the per-day service counts and who is inside the club and its rooms
-// (both made by RebuildAfterLoad).
+// The triggers that keep rows derived from the visits and purchases: the client's visit figures
+// (the loop writes them itself), the per-day service counts, who is inside the club and its
+// rooms, the check-ins per hour and the clients' usable-until (all made by RebuildAfterLoad).
 const char *const VisitTriggers[]
-    = {"CLIENT_ACTION_AI_VISIT",      "CLIENT_ACTION_AUD_VISIT",
-       "CLIENT_ACTION_AIUD_USE",      "CLIENT_ACTION_SERVICE_AIUD_USE",
-       "CLIENT_ACTION_AIUD_PRESENCE", "CAS_AIUD_PRESENCE",
-       "CLIENT_ACTION_AIUD_INSIDE",   "CLIENTS_AU_INSIDE"};
+    = {"CLIENT_ACTION_AI_VISIT",         "CLIENT_ACTION_AUD_VISIT",     "CLIENT_ACTION_AIUD_USE",
+       "CLIENT_ACTION_SERVICE_AIUD_USE", "CLIENT_ACTION_AIUD_PRESENCE", "CAS_AIUD_PRESENCE",
+       "CLIENT_ACTION_AIUD_INSIDE",      "CLIENTS_AU_INSIDE",           "CLIENT_ACTION_AIUD_HOURS",
+       "CLIENT_SERVICE_AIUD_USABLE"};
 
 // The rows that the visit triggers would have kept, made in one pass each once the load is done
 // and the triggers and indices are on again (a visit is action type 1, as in the client loop).
@@ -552,6 +552,7 @@ void RebuildAfterLoad(TDModule &AModule, const std::function<void(const QString 
     const TSqlRunner &sql = AModule.Sql();
     AProgress(QStringLiteral("счетчики услуг"));
     AModule.RebuildServiceUseCounts();
+    AModule.RebuildOverviewCounts();
     AProgress(QStringLiteral("кто сейчас в клубе"));
     sql.TransactionOrThrow([&sql] {
         sql.Exec({"INSERT INTO ROOM_PRESENCE",

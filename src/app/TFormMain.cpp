@@ -248,6 +248,7 @@ void TFormMain::CreateNavigationPane()
 
     const int reports = pane->AddGroup(QStringLiteral("Отчеты"));
     pane->AddLink(reports, ui->ActionReportService);
+    pane->AddLink(reports, ui->ActionOverview);
 
     pane->SetOpenGroup(clients);
 }
@@ -316,7 +317,7 @@ void TFormMain::ConnectActions()
         opens(action);
     // The operators, and who did what, are an administrator's business however the action was
     // triggered; the data module checks the stored role too.
-    for (QAction *action : {ui->ActionUserList, ui->ActionActionLog})
+    for (QAction *action : {ui->ActionUserList, ui->ActionActionLog, ui->ActionOverview})
         connect(action, &QAction::triggered, this, [this, action] {
             RunGuarded([this, action] {
                 if (IsAdministrator(CurrentUser))
@@ -396,11 +397,13 @@ void TFormMain::SetNewCurrentUser(const TUser &AUser)
         FStatusUser->setText(QStringLiteral("< Нет пользователя >"));
         ui->ActionUserList->setVisible(false);
         ui->ActionActionLog->setVisible(false);
+        ui->ActionOverview->setVisible(false);
         return;
     }
     FStatusUser->setText(PersonName(AUser.LastName, AUser.FirstName, AUser.MiddleName));
     ui->ActionUserList->setVisible(AUser.Role == TRole::Administrator);
     ui->ActionActionLog->setVisible(AUser.Role == TRole::Administrator);
+    ui->ActionOverview->setVisible(AUser.Role == TRole::Administrator);
     UpdateInsideCount();
 }
 

@@ -1,6 +1,7 @@
 #include "TListWindowRegistry.h"
 #include "ui_TFormMain.h"
 
+#include "TClientListRow.h"
 #include "TFormActionLog.h"
 #include "TFormClientPayments.h"
 #include "TFormClientServices.h"
@@ -9,6 +10,7 @@
 #include "TFormClientsInside.h"
 #include "TFormMain.h"
 #include "TFormOrders.h"
+#include "TFormOverview.h"
 #include "TFormPackets.h"
 #include "TFormPayments.h"
 #include "TFormPrint.h"
@@ -145,5 +147,17 @@ void TListWindowRegistry::RegisterProgramWindows(TFormMain &AMain, const Ui::TFo
     });
     Register<TFormReportService>(AUi.ActionReportService, [owner] {
         return new TFormReportService(*owner->DModule(), owner->Messages());
+    });
+    Register<TFormOverview>(AUi.ActionOverview, [owner, clientsList] {
+        auto *window = new TFormOverview(*owner->DModule(), owner->Messages());
+        // The clients whose entitlements end soon, in the clients list.
+        QObject::connect(window, &TFormOverview::EndingSoonClicked, owner, [owner, clientsList] {
+            owner->RunGuarded([owner, clientsList] {
+                if (auto *clients
+                    = qobject_cast<TFormClients *>(owner->OpenListWindow(clientsList)))
+                    clients->ShowVisitChoice(TClientVisitFilter::EndingSoon);
+            });
+        });
+        return window;
     });
 }

@@ -21,6 +21,7 @@ class TDailyBackup;
 class TMessageService;
 class TSqlRunner;
 struct TDatabaseLocation;
+struct TOverview;
 struct TServiceUseFilter;
 
 // The one data-access object: owns the database connection and every statement of the system.
@@ -179,6 +180,15 @@ public:
     // GetRoomList with VolumeNow filled: the number of distinct clients inside now (an open
     // visit) with a service recorded in the room, counted in the same statement.
     TRoomList GetRoomListWithVolumeNow(bool AActiveOnly);
+    // The overview of the whole days AFrom to ATo (TOverview.h): who is inside per room, the
+    // check-ins per hour with their comparison, the money per day, the ten sold most and the
+    // figures of the clients, at the module's moment.
+    TOverview GetOverview(const QDate &AFrom, const QDate &ATo);
+    // Makes the overview's counters (TOverviewCounts.h) afresh, in one transaction (after a bulk
+    // load with their triggers off).
+    void RebuildOverviewCounts();
+    // Merges the rows of each key of the overview's counters into one; the groups merged.
+    int CompactOverviewCounts();
     // Every room's name by its Id, deleted rooms too: services may still name them.
     QHash<int, QString> GetRoomNames();
 

@@ -116,10 +116,11 @@ void TDModule::DataModuleCreate()
         ShowError(ExceptionText(error));
         checked = false;
     }
-    // Merges the rows that the day's check-ins added to the service-use counts; the figures stay
-    // right without it, so a failure is not shown.
+    // Merges the rows that the day's check-ins added to the service-use and hourly counts; the
+    // figures stay right without it, so a failure is not shown.
     try {
         CompactServiceUseCounts();
+        CompactOverviewCounts();
     } catch (const std::exception &) {
     }
     if (!checked)

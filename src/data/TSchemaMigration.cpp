@@ -2,6 +2,7 @@
 
 #include "TDatabaseCreator.h"
 #include "TDbError.h"
+#include "TOverviewCounts.h"
 #include "TSqlRunner.h"
 
 #include <QFile>
@@ -171,6 +172,13 @@ TStep Exception(int AVersion, const QString &AName)
     return step;
 }
 
+// A stored procedure: created unless one of its name exists.
+TStep Procedure(int AVersion, const QString &AName)
+{
+    return SchemaObject(AVersion, QStringLiteral("процедура %1"), QStringLiteral("PROCEDURE"),
+                        "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :name_", AName);
+}
+
 // ARows selects the rows that still need the change; AUpdate changes exactly those.
 TStep DataStep(int AVersion, const QString &AName, const QStringList &ARows,
                const QStringList &AUpdate)
@@ -263,6 +271,50 @@ const QString MissingClubPresence
     = QStringLiteral(" FROM CLIENT_ACTION A LEFT JOIN CLIENTS C ON C.ID = A.ID_CLIENT"
                      " WHERE A.OUT_TIME IS NULL AND A.ACTION_TYPE = 1"
                      "   AND NOT EXISTS (SELECT 1 FROM CLUB_PRESENCE V WHERE V.ID_ACTION = A.ID)");
+
+// --- Version 9 -----------------------------------------------------------------------------
+
+// The check-ins per day and hour, counted afresh from the visits when the counts do not add up
+// to them: a visit made by another desk between the two transactions of the migration is counted
+// once all the same.
+TStep VisitHourCounts()
+{
+    TStep step;
+    step.Version = 9;
+    step.Stage = TStage::Data;
+    step.Name = QStringLiteral("число посещений по часам");
+    step.IsDone = [](const TSqlRunner &ASql) {
+        return !Exists(ASql,
+                       {"SELECT 1 FROM RDB$DATABASE",
+                        " WHERE (SELECT COUNT(*) FROM CLIENT_ACTION WHERE ACTION_TYPE = 1)",
+                        "    <> (SELECT COALESCE(SUM(CNT), 0) FROM VISIT_HOUR_COUNTS)"},
+                       {});
+    };
+    step.Apply = [](const TSqlRunner &ASql) {
+        TOverviewCounts::RebuildVisitHours(ASql);
+    };
+    return step;
+}
+
+// The clients' usable-until, set once from the purchases. Done when some client has one, or
+// nobody bought anything; a purchase made by another desk meanwhile is covered all the same.
+TStep UsableUntil()
+{
+    TStep step;
+    step.Version = 9;
+    step.Stage = TStage::Data;
+    step.Name = QStringLiteral("сроки доступных услуг клиентов");
+    step.IsDone = [](const TSqlRunner &ASql) {
+        return !Exists(ASql,
+                       {"SELECT FIRST 1 1 FROM CLIENT_SERVICE",
+                        " WHERE NOT EXISTS (SELECT 1 FROM CLIENTS WHERE USABLE_UNTIL IS NOT NULL)"},
+                       {});
+    };
+    step.Apply = [](const TSqlRunner &ASql) {
+        TOverviewCounts::RebuildUsableUntil(ASql);
+    };
+    return step;
+}
 
 QList<TStep> MakeSteps()
 {
@@ -377,6 +429,26 @@ QList<TStep> MakeSteps()
         Index(7, "IDX_CLIENT_FREEZE_SERVICE_ROW"),
         // Version 8: the clients' photos.
         Table(8, "CLIENT_PHOTOS"),
+        // Version 9: the overview reads periods through indices and counters: the clients who
+        // joined, birthdays, sales, returns and ends of entitlements, and check-ins per hour.
+        Index(9, "IDX_CLIENTS_CREATED"),
+        Index(9, "IDX_CLIENTS_BIRTHDAY_KEY"),
+        Index(9, "IDX_CLIENT_SERVICE_CREATED"),
+        Index(9, "IDX_CLIENT_SERVICE_RETURN_TIME"),
+        Index(9, "IDX_CLIENT_SERVICE_STOP_TIME"),
+        Table(9, "VISIT_HOUR_COUNTS"),
+        Index(9, "IDX_VISIT_HOUR_COUNTS_DATE"),
+        Trigger(9, "CLIENT_ACTION_AIUD_HOURS"),
+        Column(9, "CLIENTS", "USABLE_UNTIL"),
+        Index(9, "IDX_CLIENTS_USABLE_UNTIL"),
+        Table(9, "USABLE_END_COUNTS"),
+        Index(9, "IDX_USABLE_END_COUNTS_DATE"),
+        Procedure(9, "CLIENT_USABLE_UNTIL_SET"),
+        Trigger(9, "CLIENT_SERVICE_AIUD_USABLE"),
+        Trigger(9, "SERVICES_AU_USABLE"),
+        Trigger(9, "CLIENTS_AIUD_USABLE"),
+        VisitHourCounts(),
+        UsableUntil(),
     };
 }
 

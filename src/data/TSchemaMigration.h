@@ -12,7 +12,7 @@ class TSqlRunner;
 namespace TSchemaMigration {
 
 // The schema version ("DB_VERSION") of db/schema.sql, which this program needs.
-constexpr int CurrentVersion = 8;
+constexpr int CurrentVersion = 9;
 
 // When a step runs. Firebird makes new columns usable only once their transaction has been
 // committed, so every structure change of a migration runs in one transaction and the data

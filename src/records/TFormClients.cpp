@@ -121,6 +121,12 @@ void TFormClients::ApplyFilter()
     RefreshTable();
 }
 
+void TFormClients::ShowVisitChoice(int AChoice)
+{
+    ui->comboVisits->setCurrentIndex(AChoice);
+    RefreshTable();
+}
+
 void TFormClients::ClearFilter()
 {
     FFilterSQL = {};

@@ -48,6 +48,9 @@ public:
     void SetFirstScreenRows(int ARows) { FFirstScreenRows = ARows; }
     // Binds the "Новый клиент" button of the top panel to the main window's action.
     void SetNewClientAction(QAction *AAction);
+    // Lists the clients of one visit status (TClientVisitFilter::TChoice), as choosing it in the
+    // filter group does; the overview opens the list on "Скоро заканчивается" so.
+    void ShowVisitChoice(int AChoice);
     // Puts the grid's cursor on the client's row when it is shown (a card was scanned).
     void ShowClient(int AClientId);
 

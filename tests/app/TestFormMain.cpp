@@ -509,7 +509,7 @@ void TestFormMain::menus()
                           "Сейчас в клубе", "-", "Печать пропуска", "Заморозить абонементы…"}));
     QCOMPARE(items.at(3), (QStringList{"Список услуг", "Список пакетов услуг"}));
     QCOMPARE(items.at(4), (QStringList{"Список платежей", "Новая оплата"}));
-    QCOMPARE(items.at(5), QStringList{"Отчет о пользовании услугами"});
+    QCOMPARE(items.at(5), (QStringList{"Отчет о пользовании услугами", "Обзор"}));
     QCOMPARE(items.at(6), (QStringList{"Список залов", "Список пользователей", "Журнал действий"}));
     QCOMPARE(items.at(7), (QStringList{"Каскадом", "Горизонтально", "Вертикально", "Упорядочить",
                                        "Свернуть все", "Закрыть окно"}));
@@ -605,7 +605,8 @@ void TestFormMain::toolBarsAndNavigation()
              (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
                           "ActionClientsList", "ActionClientsInside", "-", "ActionClientPrintCard",
                           "ActionClientFreeze", "ActionServicesList", "ActionPacketsList",
-                          "ActionOrdersList", "ActionPaymentsList", "ActionReportService"}));
+                          "ActionOrdersList", "ActionPaymentsList", "ActionReportService",
+                          "ActionOverview"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
     QVERIFY(status->text().isEmpty());

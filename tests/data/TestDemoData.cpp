@@ -258,6 +258,33 @@ private slots:
             0);
     }
 
+    // The overview's counters, whose triggers are off during the load, are made afresh after
+    // it: check-ins per day and hour, each client's usable-until and the counts by its day.
+    void overviewCountersMatchTheRows()
+    {
+        QVERIFY(Scalar({"SELECT COUNT(*) AS N FROM VISIT_HOUR_COUNTS"}) > 0);
+        QCOMPARE(
+            Scalar({"SELECT COUNT(*) AS N FROM",
+                    " (SELECT CAST(IN_TIME AS DATE) AS D, EXTRACT(HOUR FROM IN_TIME) AS H,",
+                    "   COUNT(*) AS N FROM CLIENT_ACTION WHERE ACTION_TYPE = 1 GROUP BY 1, 2) R",
+                    " FULL JOIN (SELECT VISIT_DATE AS D, VISIT_HOUR AS H, SUM(CNT) AS N",
+                    "   FROM VISIT_HOUR_COUNTS GROUP BY 1, 2) K ON K.D = R.D AND K.H = R.H",
+                    " WHERE R.N IS DISTINCT FROM K.N"}),
+            0);
+        QCOMPARE(Scalar({"SELECT COUNT(*) AS N FROM CLIENTS C",
+                         " WHERE C.USABLE_UNTIL IS DISTINCT FROM (SELECT",
+                         "   MAX(COALESCE(CS.STOP_TIME, TIMESTAMP '3000-01-01 00:00:00'))",
+                         "   FROM CLIENT_SERVICE CS JOIN SERVICES S ON S.ID = CS.ID_SERVICE",
+                         "   WHERE CS.ID_CLIENT = C.ID AND CS.ID_PACKET = 0 AND S.IS_ACTIVE > 0",
+                         "     AND (CS.COUNT_INIT = 0 OR CS.COUNT_INIT > CS.COUNT_USED)",
+                         "     AND CS.RETURN_TIME IS NULL)"}),
+                 0);
+        const int usable = Scalar({"SELECT COUNT(*) AS N FROM CLIENTS",
+                                   " WHERE USABLE_UNTIL IS NOT NULL AND IS_DELETED = 0"});
+        QVERIFY(usable > 0);
+        QCOMPARE(Scalar({"SELECT SUM(CNT) AS N FROM USABLE_END_COUNTS"}), usable);
+    }
+
     // The load switches triggers and indices off; all of them are back on afterwards.
     void triggersAndIndicesBackOn()
     {

@@ -8,6 +8,7 @@
 #include "TTestMain.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -479,6 +480,9 @@ private slots:
         for (const char *statement :
              {"DROP TABLE CLIENT_FREEZE_SERVICE", "DROP TABLE CLIENT_FREEZES",
               "DROP INDEX IDX_PAYMENTS_REVERSED", "ALTER TABLE PAYMENTS DROP ID_REVERSED",
+              "DROP INDEX IDX_CLIENT_SERVICE_RETURN_TIME",
+              "DROP TRIGGER CLIENT_SERVICE_AIUD_USABLE", "DROP TRIGGER SERVICES_AU_USABLE",
+              "DROP PROCEDURE CLIENT_USABLE_UNTIL_SET",
               "ALTER TABLE CLIENT_SERVICE DROP RETURN_TIME",
               "ALTER TABLE CLIENT_SERVICE DROP RETURN_BY",
               "ALTER TABLE CLIENT_SERVICE DROP RETURN_SUMMA",
@@ -517,6 +521,77 @@ private slots:
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
         QCOMPARE(Structure(dm.Sql()), current);
         QCOMPARE(dm.GetClientList(false).size(), 1);
+    }
+
+    // A version-8 database with visits and purchases gains the overview's indices and counters,
+    // filled from its rows: check-ins per day and hour, and each client's usable-until with the
+    // counts by end day.
+    void version8GainsTheOverviewCounters()
+    {
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        const QStringList current = Structure(dm.Sql());
+        for (const char *statement :
+             {"DROP TRIGGER CLIENT_ACTION_AIUD_HOURS", "DROP TRIGGER CLIENT_SERVICE_AIUD_USABLE",
+              "DROP TRIGGER SERVICES_AU_USABLE", "DROP TRIGGER CLIENTS_AIUD_USABLE",
+              "DROP PROCEDURE CLIENT_USABLE_UNTIL_SET", "DROP TABLE VISIT_HOUR_COUNTS",
+              "DROP TABLE USABLE_END_COUNTS", "DROP INDEX IDX_CLIENTS_CREATED",
+              "DROP INDEX IDX_CLIENTS_BIRTHDAY_KEY", "DROP INDEX IDX_CLIENTS_USABLE_UNTIL",
+              "DROP INDEX IDX_CLIENT_SERVICE_CREATED", "DROP INDEX IDX_CLIENT_SERVICE_RETURN_TIME",
+              "DROP INDEX IDX_CLIENT_SERVICE_STOP_TIME", "ALTER TABLE CLIENTS DROP USABLE_UNTIL"})
+            dm.Sql().ExecUnprepared(QString::fromLatin1(statement));
+        QVERIFY(dm.SetOption("DB_VERSION", "8"));
+        QVERIFY(Structure(dm.Sql()) != current);
+        // Visits and purchases made under version 8: no trigger counts them.
+        TSalesFixture fx(dm);
+        const int swim = fx.AddService("Бассейн", TMoney::FromKopecks(50000));
+        const int used = fx.AddService("Сауна", TMoney::FromKopecks(10000), 1);
+        const int anna = fx.AddClient("Старова");
+        const int boris = fx.AddClient("Бобров");
+        const QDateTime until(QDate(2026, 4, 1), QTime(12, 0));
+        fx.AddEntitlement(anna, swim, 0, 0, until);
+        fx.AddEntitlement(anna, swim, 0, 0, until.addDays(-10));
+        fx.AddEntitlement(boris, used, 1, 1);
+        const QList<QDateTime> visits{
+            QDateTime(QDate(2026, 3, 2), QTime(9, 10)), QDateTime(QDate(2026, 3, 2), QTime(9, 50)),
+            QDateTime(QDate(2026, 3, 2), QTime(18, 0)), QDateTime(QDate(2026, 3, 3), QTime(9, 0))};
+        for (const QDateTime &in : visits)
+            dm.Sql().Exec({"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME,",
+                           " CREATED_TIME) VALUES (:c_, 1, :in_, :in_)"},
+                          {{"c_", anna}, {"in_", in}});
+
+        QCOMPARE(dm.UpdateDBStructure(8), TSchemaMigration::CurrentVersion);
+
+        QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(Structure(dm.Sql()), current);
+        QStringList hours;
+        dm.Sql().Select({"SELECT VISIT_DATE, VISIT_HOUR, SUM(CNT) AS N FROM VISIT_HOUR_COUNTS",
+                         " GROUP BY 1, 2 ORDER BY 1, 2"},
+                        {}, [&](const TSqlRow &ARow) {
+                            hours << QStringLiteral("%1 %2: %3")
+                                         .arg(ARow.Date("VISIT_DATE").toString(Qt::ISODate))
+                                         .arg(ARow.Int("VISIT_HOUR"))
+                                         .arg(ARow.Int("N"));
+                        });
+        QCOMPARE(hours, (QStringList{"2026-03-02 9: 2", "2026-03-02 18: 1", "2026-03-03 9: 1"}));
+        QMap<int, QDateTime> usable;
+        dm.Sql().Select({"SELECT ID, USABLE_UNTIL FROM CLIENTS"}, {}, [&](const TSqlRow &ARow) {
+            usable.insert(ARow.Int("ID"), ARow.DateTime("USABLE_UNTIL"));
+        });
+        QCOMPARE(usable.value(anna), until);
+        QVERIFY(!usable.value(boris).isValid());
+        QStringList ends;
+        dm.Sql().Select({"SELECT END_DATE, SUM(CNT) AS N FROM USABLE_END_COUNTS GROUP BY 1"}, {},
+                        [&](const TSqlRow &ARow) {
+                            ends << QStringLiteral("%1: %2")
+                                        .arg(ARow.Date("END_DATE").toString(Qt::ISODate))
+                                        .arg(ARow.Int("N"));
+                        });
+        QCOMPARE(ends, QStringList{"2026-04-01: 1"});
+        // Every step finds itself done.
+        for (const TSchemaMigration::TStep &step : TSchemaMigration::Steps())
+            QVERIFY2(step.IsDone(dm.Sql()), qPrintable(step.Name));
     }
 
     // A database of the current version is left alone.
