@@ -601,12 +601,11 @@ void TestFormMain::toolBarsAndNavigation()
             links << (action ? action->objectName() : QStringLiteral("-"));
     }
     QCOMPARE(groups, (QStringList{"Клиенты", "Услуги", "Оплаты", "Отчеты"}));
-    QCOMPARE(links,
-             (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
-                          "ActionClientsList", "ActionClientsInside", "-", "ActionClientPrintCard",
-                          "ActionClientFreeze", "ActionServicesList", "ActionPacketsList",
-                          "ActionOrdersList", "ActionPaymentsList", "ActionReportService",
-                          "ActionOverview"}));
+    QCOMPARE(links, (QStringList{"ActionClientIn", "ActionClientOut", "ActionClientNew",
+                                 "ActionClientsList", "ActionClientsInside", "-",
+                                 "ActionClientPrintCard", "ActionClientFreeze",
+                                 "ActionServicesList", "ActionPacketsList", "ActionOrdersList",
+                                 "ActionPaymentsList", "ActionReportService", "ActionOverview"}));
 
     const auto *status = shell.FormMain->findChild<QLabel *>(QStringLiteral("StatusPanelUser"));
     QVERIFY(status->text().isEmpty());
