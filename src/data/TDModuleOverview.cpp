@@ -5,7 +5,6 @@
 #include "TSqlRunner.h"
 
 #include <algorithm>
-#include <limits>
 
 // The overview window's figures. Every statement reads a period through an index of its moment
 // (payments, sales, returns, the clients who joined), a kept counter (check-ins per hour) or a
@@ -183,10 +182,19 @@ void TOverviewCounts::RebuildVisitHours(const TSqlRunner &ASql)
 
 void TOverviewCounts::RebuildUsableUntil(const TSqlRunner &ASql)
 {
+    // In one pass over the purchases, not client by client: the procedure the triggers call
+    // looks each client's purchases up through the index, which at hundreds of thousands of
+    // clients takes minutes. The rule is the procedure's (CLIENT_USABLE_UNTIL_SET).
+    ASql.Exec({"UPDATE CLIENTS SET USABLE_UNTIL = NULL WHERE USABLE_UNTIL IS NOT NULL"}, {});
+    ASql.Exec({"MERGE INTO CLIENTS C", "USING (SELECT CS.ID_CLIENT,",
+               "              MAX(COALESCE(CS.STOP_TIME, TIMESTAMP '3000-01-01 00:00:00')) AS U",
+               "         FROM CLIENT_SERVICE CS JOIN SERVICES S ON S.ID = CS.ID_SERVICE",
+               "        WHERE CS.ID_PACKET = 0 AND S.IS_ACTIVE > 0",
+               "          AND (CS.COUNT_INIT = 0 OR CS.COUNT_INIT > CS.COUNT_USED)",
+               "          AND CS.RETURN_TIME IS NULL", "        GROUP BY CS.ID_CLIENT) X",
+               "   ON C.ID = X.ID_CLIENT", " WHEN MATCHED THEN UPDATE SET USABLE_UNTIL = X.U"},
+              {});
     // The clients' trigger adds a row per change; the counts are then made whole in one pass.
-    ASql.Exec(
-        {"EXECUTE PROCEDURE CLIENT_USABLE_UNTIL_SET (:from_, :to_)"},
-        {{"from_", std::numeric_limits<int>::min()}, {"to_", std::numeric_limits<int>::max()}});
     ASql.Exec({"DELETE FROM USABLE_END_COUNTS"}, {});
     ASql.Exec({"INSERT INTO USABLE_END_COUNTS (END_DATE, CNT)",
                "SELECT CAST(USABLE_UNTIL AS DATE), COUNT(*) FROM CLIENTS",
