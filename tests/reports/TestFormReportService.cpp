@@ -9,6 +9,7 @@
 #include "TServiceUseWorkbook.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TWorkbookCells.h"
 
 #include <QAbstractItemModelTester>
 #include <QBarCategoryAxis>
@@ -143,16 +144,7 @@ class TestFormReportService : public QObject
         if (!zip)
             return cells;
         const auto read = [zip](const char *AName) {
-            QByteArray data;
-            zip_file_t *file = zip_fopen(zip, AName, 0);
-            if (!file)
-                return data;
-            char buffer[4096];
-            zip_int64_t n = 0;
-            while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-                data.append(buffer, n);
-            zip_fclose(file);
-            return data;
+            return TWorkbookCells::ZipMember(zip, AName);
         };
         if (AParts) {
             for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)

@@ -57,6 +57,21 @@ struct TWorkbookCells
         return last;
     }
 
+    // The content of the member AName of an open ZIP archive; empty when it has none.
+    static QByteArray ZipMember(zip_t *AZip, const char *AName)
+    {
+        QByteArray data;
+        zip_file_t *file = zip_fopen(AZip, AName, 0);
+        if (!file)
+            return data;
+        char buffer[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            data.append(buffer, n);
+        zip_fclose(file);
+        return data;
+    }
+
     static TWorkbookCells Load(const QString &AFileName)
     {
         TWorkbookCells book;
@@ -65,16 +80,7 @@ struct TWorkbookCells
         if (!zip)
             return book;
         const auto read = [zip](const char *AName) {
-            QByteArray data;
-            zip_file_t *file = zip_fopen(zip, AName, 0);
-            if (!file)
-                return data;
-            char buffer[4096];
-            zip_int64_t n = 0;
-            while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-                data.append(buffer, n);
-            zip_fclose(file);
-            return data;
+            return ZipMember(zip, AName);
         };
         QStringList strings;
         QXmlStreamReader shared(read("xl/sharedStrings.xml"));
