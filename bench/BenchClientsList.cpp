@@ -79,9 +79,9 @@ TTimes MedianRuns(int ARuns, const std::function<void()> &AWork, QTextStream &AO
 
 bool SameRow(const TClientListRow &A, const TClientListRow &B)
 {
-    return A.Id == B.Id && A.Name == B.Name && A.Bithday == B.Bithday && A.Gender == B.Gender
-           && A.IsActive == B.IsActive && A.Summa == B.Summa && A.Status == B.Status
-           && A.LastEntryTime == B.LastEntryTime;
+    return A.Id == B.Id && A.FullName == B.FullName && A.Bithday == B.Bithday
+           && A.Gender == B.Gender && A.IsActive == B.IsActive && A.Summa == B.Summa
+           && A.Status == B.Status && A.LastEntryTime == B.LastEntryTime;
 }
 
 } // namespace
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
                 // The same row, and a client of the same name at that place of the order
                 // (clients of equal names may come in either order).
                 if (at < 0 || !SameRow(rows.at(at), expected)
-                    || rows.value(sample.at(k)).Name != expected.Name)
+                    || rows.value(sample.at(k)).FullName != expected.FullName)
                     ++mismatches;
             }
         }

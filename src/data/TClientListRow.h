@@ -18,8 +18,9 @@ struct TClientListRow
     enum TStatus { StatusNone = 0, StatusInside = 1, StatusNeverVisited = 2 };
 
     int Id = 0;
-    QString Name;     // "LastName FirstName MiddleName", trimmed and cut to NameLength
-    QString FullName; // the same, not cut: the list searches it as the operator types
+    // "LastName FirstName MiddleName", trimmed and whole: the grid elides what its column cannot
+    // show, an export writes all of it, and the list searches it as the operator types.
+    QString FullName;
     QString Phone;
     QDate Bithday; // spelling kept on purpose for stored data and callers
     int Gender = TGender::NotSet;
@@ -27,8 +28,6 @@ struct TClientListRow
     TMoney Summa;
     QDateTime LastEntryTime; // the check-in of the most recent visit; invalid when none
     int Status = StatusNone;
-
-    static constexpr int NameLength = 30;
 };
 
 // Every member moves as plain bytes, so the list of 100,000 rows grows by reallocating its block

@@ -54,8 +54,6 @@ void ShareTexts(const TClientListRow &AHeld, TClientListRow *ARow)
 {
     if (ARow->FullName == AHeld.FullName)
         ARow->FullName = AHeld.FullName;
-    if (ARow->Name == AHeld.Name)
-        ARow->Name = AHeld.Name;
     if (ARow->Phone == AHeld.Phone)
         ARow->Phone = AHeld.Phone;
 }
@@ -121,9 +119,6 @@ TClientListRows TDModule::GetClientListWithVisits(bool AActiveOnly, const TSqlFi
         row.FullName
             = PersonName(ARow.Str(col.LastName), ARow.Str(col.FirstName), ARow.Str(col.MiddleName));
         row.FullName.squeeze();
-        row.Name = row.FullName.size() > TClientListRow::NameLength
-                       ? row.FullName.left(TClientListRow::NameLength)
-                       : row.FullName;
         row.Phone = ARow.Str(col.Phone);
         row.Gender = ARow.Int(col.Gender);
         row.Bithday = ARow.Date(col.Birthday);

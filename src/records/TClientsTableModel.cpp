@@ -136,7 +136,6 @@ void TClientsTableModel::UpdateLoadedRow(int ALoadedRow, const TClient &AClient)
     const int loaded = ALoadedRow;
     TClientListRow &row = FRows[loaded];
     row.FullName = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName);
-    row.Name = row.FullName.left(TClientListRow::NameLength);
     row.Phone = AClient.Phone;
     if (!FSearchKeys.empty())
         FSearchKeys[loaded] = SearchKey(row);
@@ -221,7 +220,7 @@ QVariant TClientsTableModel::DisplayValue(const TClientListRow &ARow, int AColum
     case ColId:
         return ARow.Id;
     case ColName:
-        return ARow.Name;
+        return ARow.FullName;
     case ColGender:
         return GenderText(ARow.Gender);
     case ColAge: {

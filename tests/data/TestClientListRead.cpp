@@ -76,9 +76,9 @@ private:
         for (int i = 0; i < AActual.size(); ++i) {
             const TClientListRow &a = AActual.at(i);
             const TClientListRow &e = AExpected.at(i);
-            const QByteArray where = QByteArray::number(i) + " " + e.Name.toUtf8();
+            const QByteArray where = QByteArray::number(i) + " " + e.FullName.toUtf8();
             QVERIFY2(a.Id == e.Id, where.constData());
-            QVERIFY2(a.Name == e.Name, where.constData());
+            QVERIFY2(a.FullName == e.FullName, where.constData());
             QVERIFY2(a.Bithday == e.Bithday, where.constData());
             QVERIFY2(a.Gender == e.Gender, where.constData());
             QVERIFY2(a.IsActive == e.IsActive, where.constData());
@@ -140,7 +140,7 @@ private:
         const int midnight = AddClient(ADm, QStringLiteral("Полночь"), true);
         AddVisit(ADm, midnight, {18 * 60, false});
 
-        // A name longer than the column of the list.
+        // A name longer than the column of the list is wide.
         AddClient(ADm, QStringLiteral("Константинопольский-Длиннофамильный"), true);
     }
 
@@ -239,7 +239,7 @@ private slots:
 
         QHash<QString, TClientListRow> byName;
         for (const TClientListRow &row : dm.GetClientListWithVisits(false))
-            byName.insert(row.Name.section(QChar(' '), 0, 0), row);
+            byName.insert(row.FullName.section(QChar(' '), 0, 0), row);
         QCOMPARE(byName.value("Никогда").Status, int(TClientListRow::StatusNeverVisited));
         QVERIFY(!byName.value("Никогда").LastEntryTime.isValid());
         QCOMPARE(byName.value("Внутри").Status, int(TClientListRow::StatusInside));
@@ -255,8 +255,9 @@ private slots:
         QCOMPARE(byName.value("Получил").Status, int(TClientListRow::StatusInside));
         QCOMPARE(byName.value("Полночь").LastEntryTime, Base().addSecs(-18 * 3600));
         QVERIFY(!byName.contains("Удалён"));
-        QCOMPARE(byName.value("Константинопольский-Длиннофами").Name,
-                 QStringLiteral("Константинопольский-Длиннофами"));
+        // A long name comes whole: the grid elides what does not fit, an export writes it all.
+        QCOMPARE(byName.value("Константинопольский-Длиннофамильный").FullName,
+                 QStringLiteral("Константинопольский-Длиннофамильный Пётр"));
     }
 };
 

@@ -22,7 +22,7 @@ private:
     {
         TClientListRow row;
         row.Id = AId;
-        row.Name = AName;
+        row.FullName = AName;
         row.Gender = AGender;
         row.Bithday = QDate(1990, 1, AId);
         row.IsActive = AActive;
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(row, 2);
         model.UpdateRow(row, client);
         const TClientListRow &updated = model.Rows().at(row);
-        QCOMPARE(updated.Name, QStringLiteral("Васильева-Очень-Длинная-Фамили"));
+        QCOMPARE(updated.FullName, QStringLiteral("Васильева-Очень-Длинная-Фамилия Ольга"));
+        QCOMPARE(model.index(row, TClientsTableModel::ColName).data().toString(), updated.FullName);
         QCOMPARE(updated.Gender, 2);
         QCOMPARE(model.index(row, TClientsTableModel::ColAge).data().toInt(), 26);
         QVERIFY(!updated.IsActive);

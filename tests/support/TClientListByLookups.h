@@ -11,8 +11,7 @@ inline TClientListRow ClientListRowByLookups(TDModule &ADm, const TClient &AClie
     const TVisitList current = ADm.GetClientCurrentVisits(AClient.Id);
     TClientListRow row;
     row.Id = AClient.Id;
-    row.Name = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName)
-                   .left(TClientListRow::NameLength);
+    row.FullName = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName);
     row.Bithday = AClient.Bithday;
     row.Gender = AClient.Gender;
     row.IsActive = AClient.IsActive;
