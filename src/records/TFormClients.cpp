@@ -301,6 +301,7 @@ void TFormClients::OnDoubleClicked(const QModelIndex &AIndex)
         FModel->UpdateRow(FModel->FindRow(clientId), client);
         if (IsLoading())
             FEditedMeanwhile << client;
+        TakeEditedCurrentClient(client);
     });
 }
 
@@ -309,7 +310,21 @@ void TFormClients::ShowDetails()
     if (CurrentClient.Id <= 0)
         return;
     // The row is not updated afterwards: the list shows what the last refresh read.
-    FMessages.Guard([&] { FFormClient.Execute(CurrentClient.Id); });
+    FMessages.Guard([&] {
+        const int clientId = CurrentClient.Id;
+        if (FFormClient.Execute(clientId))
+            TakeEditedCurrentClient(FDModule.GetClientById(clientId));
+    });
+}
+
+void TFormClients::TakeEditedCurrentClient(const TClient &AClient)
+{
+    // The client box of the main window and the dialogs read the current client: an edit of
+    // that client must reach them, or they go on with the old name.
+    if (AClient.Id == 0 || AClient.Id != CurrentClient.Id)
+        return;
+    CurrentClient = AClient;
+    emit CurrentClientChanged();
 }
 
 QList<int> TFormClients::SelectedClientIds() const

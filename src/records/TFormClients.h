@@ -87,6 +87,8 @@ private:
                        const QPoint &AGlobalPos);
     void OnDoubleClicked(const QModelIndex &AIndex);
     void ShowDetails();
+    // Takes the edited AClient as the current client when it is the current one.
+    void TakeEditedCurrentClient(const TClient &AClient);
     void PrintCards();
     void OnLoaded(const TClientListRows &ARows);
     void OnLoadFailed(const QString &AText);

@@ -4,6 +4,7 @@
 #include "TFormClient.h"
 #include "TFormClients.h"
 #include "TFormMain.h"
+#include "TFormPayment.h"
 #include "TFrontDeskShell.h"
 #include "TGridHeader.h"
 #include "TGridView.h"
@@ -701,7 +702,7 @@ private slots:
         QTest::newRow("long name") << "Длинноеимяпятнадцать"
                                    << "не посещал"
                                    << "---" << QVariant(35) << "М"
-                                   << "Тестов Длинноеимяпятнадцать Ив";
+                                   << "Тестов Длинноеимяпятнадцать Иванович";
     }
     void statusesAgesAndNames()
     {
@@ -843,9 +844,9 @@ private slots:
                  QStringLiteral("не посещал"));
         QCOMPARE(f.Cell(other, TClientsTableModel::ColName).toString(), QStringLiteral("Другой В"));
         QCOMPARE(f.Cell(other, TClientsTableModel::ColSumma).toString(), QStringLiteral("0,00"));
-        // The double click's first press made the client current; the edit does not touch it.
+        // The double click's first press made the client current; the edit renamed it.
         QCOMPARE(CurrentClient.Id, id);
-        QCOMPARE(CurrentClient.LastName, QStringLiteral("Правкин"));
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Исправлен"));
 
         // A cancelled edit changes nothing.
         QVERIFY(TGuiInput::RunModal<TFormClient>(
@@ -990,6 +991,56 @@ private slots:
         QCOMPARE(s.FormMain->ListWindow(action("ActionClientsList")), form);
         QCOMPARE(form->Model()->rowCount(), 3);
         QVERIFY(s.F.Messages.Messages().isEmpty());
+        CurrentUser = TUser();
+    }
+
+    // The current client renamed in the editor, from a double click or from "Подробно", is
+    // named anew in the main window's client box and in the payment dialog.
+    void renamedCurrentClientIsNamedAnew_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("double click") << false;
+        QTest::newRow("details") << true;
+    }
+    void renamedCurrentClientIsNamedAnew()
+    {
+        QFETCH(bool, fromMenu);
+        TFrontDeskShell s;
+        QVERIFY(s.F.Db.Open(s.F.Dm));
+        CurrentUser.Id = 1;
+        const int id = AddClient(s.F.Dm, Client("Старова", "Анна"));
+        QVERIFY(s.Show());
+        auto *form = s.ChooseFirstInList();
+        QVERIFY(form);
+        auto *label = s.FormMain->findChild<QLabel *>("LabelClientSelected");
+        QCOMPARE(label->text(), QStringLiteral("Старова Анна"));
+
+        auto *view = form->findChild<TGridView *>();
+        const QRect rect = view->visualRect(view->model()->index(0, 1));
+        QVERIFY(TGuiInput::RunModal<TFormClient>(
+            [&] {
+                if (fromMenu)
+                    form->findChild<QAction *>("actionDetails")->trigger();
+                else
+                    TGuiInput::DoubleClick(view->viewport(), rect.center());
+            },
+            [](TFormClient *AEditor) {
+                auto *last = AEditor->findChild<QLineEdit *>("editLastName");
+                last->selectAll();
+                TGuiInput::TypeText(last, "Новова");
+                QTest::mouseClick(AEditor->findChild<QPushButton *>("buttonSave"), Qt::LeftButton);
+            }));
+        QCOMPARE(s.F.Dm.GetClientById(id).LastName, QStringLiteral("Новова"));
+        QCOMPARE(label->text(), QStringLiteral("Новова Анна"));
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Новова"));
+
+        QString shown;
+        TFormPayment *payment = s.FormMain->FormPayment();
+        QVERIFY(s.RunAction("ActionPaymentNew", payment, [&] {
+            shown = payment->findChild<QLineEdit *>("editClient")->text();
+            payment->findChild<QPushButton *>("buttonClose")->click();
+        }));
+        QCOMPARE(shown, QStringLiteral("Новова Анна"));
         CurrentUser = TUser();
     }
 
