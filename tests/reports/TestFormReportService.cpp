@@ -571,6 +571,33 @@ private slots:
         QCOMPARE(parts.contains("xl/charts/chart1.xml"), clientKey == 0);
     }
 
+    // Ctrl+E exports as the button does, wherever the cursor is in the window.
+    void shortcutExports_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("date") << "dateStart";
+        QTest::newRow("client name") << "editClientName";
+        QTest::newRow("client number") << "spinClientId";
+        QTest::newRow("grid") << "gridUse";
+    }
+    void shortcutExports()
+    {
+        QFETCH(QString, box);
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        f.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        auto *target = f.Form->findChild<QWidget *>(box);
+        QVERIFY(target);
+        QApplication::setActiveWindow(f.Form.get());
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(f.Opened.size(), 1);
+        QCOMPARE(f.Opened.first(), f.Form->LastExportFile());
+        QVERIFY(f.Messages.Messages().isEmpty());
+    }
+
     void exportFailures()
     {
         TFixture f;
