@@ -32,6 +32,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
 {
     QStringList lines = {
         "SELECT SERVICES.*, CLIENT_SERVICE.ID AS ID_LINK, ",
+        " CLIENT_SERVICE.ID_PACKET_PURCHASE, ",
         " " + TSqlRunner::MoneyColumn("SERVICES.PRICE") + ", ",
         " CLIENT_SERVICE.COUNT_INIT AS USER_COUNT_INIT, ",
         " CLIENT_SERVICE.COUNT_USED AS USER_COUNT_USED, ",
@@ -67,6 +68,7 @@ TServiceList TDModule::GetClientServiceList(int AClientId, bool AActiveOnly)
             service.CountUsed = row.Int("USER_COUNT_USED");
             service.RoomId = row.Int("ID_ROOM");
             service.ClientLinkId = row.Int("ID_LINK");
+            service.PacketPurchaseId = row.Int("ID_PACKET_PURCHASE");
             service.ClientStartTime = row.DateTime("USER_START_TIME");
             service.ClientStopTime = row.DateTime("USER_STOP_TIME");
             ReadPurchaseState(row, service);

@@ -97,6 +97,7 @@ struct TService
     int UpdatedByUserId = 0;
     bool InPacketOnly = false;
     int ClientLinkId = 0;      // the client's entitlement row (CLIENT_SERVICE.ID)
+    int PacketPurchaseId = 0;  // the packet purchase it came with; 0: the service bought alone
     QDateTime ClientStartTime; // the start of that entitlement, as chosen at the purchase
     QDateTime ClientStopTime;  // the end of that entitlement; invalid when it has none
     TMoney ClientSumma;        // the amount that entitlement's purchase recorded

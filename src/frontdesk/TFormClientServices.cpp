@@ -10,6 +10,7 @@
 #include "TGridExport.h"
 #include "TMessageService.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -43,6 +44,10 @@ TFormClientServices::TFormClientServices(TDModule &ADModule, TMessageService &AM
                           ColumnWidths);
     ui->treeList->setColumnHidden(IdColumn, true);
     ui->treeList->setColumnHidden(KindColumn, true);
+    // A workbook tells the rows apart by their kind, first: a packet's services are listed on
+    // their own and under the packet, while only the packet was paid for.
+    ui->treeList->headerItem()->setData(KindColumn, TGridExport::ExportCaptionRole, tr("Вид"));
+    ui->treeList->header()->moveSection(KindColumn, 1);
     ui->buttonReturn->hide();
     ui->buttonUnfreeze->hide();
     TDisplayFormat::NameFieldsByLabels(this);
@@ -118,10 +123,18 @@ void TFormClientServices::RefreshTree()
                                            AService.ReturnReason, AService.FrozenUntil, today)
                                : QString()};
     };
-    // What a workbook takes of a row: the amount, the counts and the days as such.
+    // What a workbook takes of a row: its kind in words, the amount, the counts and the days as
+    // such. A service that came with a packet was paid with the packet: its price is no amount
+    // paid, and is left out so that a sum of the column is what the client paid.
     const auto values = [](QTreeWidgetItem *AItem, TMoney APrice, const QDate &AStart,
-                           const QDate &AStop) {
-        AItem->setData(2, TGridExport::CellValueRole, QVariant::fromValue(APrice));
+                           const QDate &AStop, bool AOfPacket) {
+        const int kind = AItem->text(KindColumn).toInt();
+        AItem->setData(KindColumn, TGridExport::CellValueRole,
+                       kind == ItemPacket                  ? tr("Пакет")
+                       : kind == ItemIncluded || AOfPacket ? tr("Услуга пакета")
+                                                           : tr("Услуга"));
+        AItem->setData(2, TGridExport::CellValueRole,
+                       AOfPacket ? QVariant(QString()) : QVariant::fromValue(APrice));
         for (const int column : {3, 4}) {
             if (!AItem->text(column).isEmpty())
                 AItem->setData(column, TGridExport::CellValueRole, AItem->text(column).toInt());
@@ -132,7 +145,8 @@ void TFormClientServices::RefreshTree()
     for (const TService &service : std::as_const(FServiceList)) {
         auto *item = new QTreeWidgetItem(tree, row(service, ItemService, service.ClientStartTime));
         item->setData(0, LinkRole, service.ClientLinkId);
-        values(item, service.Price, service.ClientStartTime.date(), service.StopDate);
+        values(item, service.Price, service.ClientStartTime.date(), service.StopDate,
+               service.PacketPurchaseId > 0);
     }
     for (const TPacket &packet : std::as_const(FPacketList)) {
         auto *parent = new QTreeWidgetItem(
@@ -144,12 +158,12 @@ void TFormClientServices::RefreshTree()
                    StateText(packet.ReturnTime, packet.ReturnSumma, packet.ReturnReason,
                              packet.FrozenUntil, today)});
         parent->setData(0, LinkRole, packet.ClientLinkId);
-        values(parent, packet.Price, packet.ClientStartTime.date(), packet.StopDate);
+        values(parent, packet.Price, packet.ClientStartTime.date(), packet.StopDate, false);
         for (const TService &service : packet.Services) {
             const QDateTime start
                 = service.ClientLinkId > 0 ? service.ClientStartTime : packet.ClientStartTime;
             values(new QTreeWidgetItem(parent, row(service, ItemIncluded, start)), service.Price,
-                   start.date(), service.StopDate);
+                   start.date(), service.StopDate, true);
         }
     }
     tree->expandAll();

@@ -11,8 +11,10 @@
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
 #include "TServiceUseWorkbook.h"
+#include "TWindowShortcut.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -25,6 +27,8 @@
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyleOptionComboBox>
@@ -79,6 +83,8 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     // The services box: a drop-down list with a check box per service; a click on an item ticks
     // or clears it and leaves the list open. The closed box says what is ticked.
     ui->comboServices->setModel(FServices);
+    // A name too long for the open list loses its end, never its middle.
+    ui->comboServices->view()->setTextElideMode(Qt::ElideRight);
     ui->comboServices->view()->viewport()->installEventFilter(this);
     ui->comboServices->installEventFilter(this);
     connect(FServices, &QStandardItemModel::itemChanged, this,
@@ -114,6 +120,14 @@ TFormReportService::TFormReportService(TDModule &ADModule, TMessageService &AMes
     connect(ui->buttonFilter, &QPushButton::clicked, this, &TFormReportService::ApplyFilter);
     connect(ui->buttonAll, &QPushButton::clicked, this, &TFormReportService::ClearFilter);
     connect(ui->buttonExport, &QToolButton::clicked, this, [this] { CreateExcelFile(); });
+    // Ctrl+E exports as the lists' "Экспорт в Excel" does, wherever the cursor is.
+    auto *exportAction = new QAction(tr("Экспорт в Excel"), this);
+    exportAction->setObjectName(QStringLiteral("actionExport"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(exportAction);
+    TWindowShortcut::Claim(this, exportAction);
+    connect(exportAction, &QAction::triggered, this, [this] { CreateExcelFile(); });
     // Enter in a box of the filter group filters as "Фильтр" does.
     TEnterApplies::Install(ui->groupFilter, [this] { ApplyFilter(); });
 }
@@ -190,6 +204,13 @@ void TFormReportService::FillServices()
         FServices->appendRow(item);
     }
     ui->comboServices->setCurrentIndex(-1);
+    // The open list is as wide as its longest name, up to half the screen.
+    QAbstractItemView *list = ui->comboServices->view();
+    const int screen = ui->comboServices->screen()->availableGeometry().width();
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0)
+                                       + list->verticalScrollBar()->sizeHint().width()
+                                       + 2 * list->frameWidth(),
+                                   screen / 2));
     UpdateServicesText();
 }
 

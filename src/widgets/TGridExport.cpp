@@ -3,6 +3,7 @@
 #include "TFilePlacement.h"
 #include "TMessageService.h"
 #include "TMoney.h"
+#include "TWindowShortcut.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -233,8 +234,7 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
 
     TErrors errors;
     for (int i = 0; i < AColumns.size(); ++i) {
-        const QString caption
-            = AModel.headerData(AColumns.at(i), Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString caption = TGridExport::Caption(AModel, AColumns.at(i));
         WriteString(sheet, 0, i, caption, formats.Header, errors);
         const double width
             = i < AWidths.size() ? AWidths.at(i) : std::max<double>(12, caption.size() + 2);
@@ -288,6 +288,7 @@ TGridExport::TGridExport(QWidget *AWindow, QAbstractItemView *AView, TMessageSer
     FAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     FAction->setToolTip(tr("Экспорт в Excel (Ctrl+E)"));
     AWindow->addAction(FAction);
+    TWindowShortcut::Claim(AWindow, FAction);
     connect(FAction, &QAction::triggered, this, [this] { Export(); });
 
     FButton = new QToolButton(AWindow);
@@ -329,13 +330,24 @@ QList<int> TGridExport::ViewColumns(const QAbstractItemView *AView)
         return columns;
     }
     // A column without a caption holds a control (a button, a tick nothing reads), not data.
+    // A hidden one is written when it has a caption for the workbook.
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical)
-            && !model->headerData(logical, Qt::Horizontal).toString().isEmpty())
+        const bool written
+            = header->isSectionHidden(logical)
+                  ? model->headerData(logical, Qt::Horizontal, ExportCaptionRole).isValid()
+                  : !model->headerData(logical, Qt::Horizontal).toString().isEmpty();
+        if (written)
             columns << logical;
     }
     return columns;
+}
+
+QString TGridExport::Caption(const QAbstractItemModel &AModel, int AColumn)
+{
+    const QVariant own = AModel.headerData(AColumn, Qt::Horizontal, ExportCaptionRole);
+    return own.isValid() ? own.toString()
+                         : AModel.headerData(AColumn, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 bool TGridExport::Write(const QAbstractItemModel &AModel, const QList<int> &AColumns,
@@ -356,8 +368,11 @@ bool TGridExport::WriteView(const QAbstractItemView *AView, const QString &AShee
     const QList<int> columns = ViewColumns(AView);
     QList<double> widths;
     if (const QHeaderView *header = HeaderOf(AView)) {
+        // A column the grid hides has no width of its own there.
         for (const int column : columns)
-            widths << std::max(8.0, header->sectionSize(column) / PixelsPerCharacter);
+            widths << (header->isSectionHidden(column)
+                           ? 16.0
+                           : std::max(8.0, header->sectionSize(column) / PixelsPerCharacter));
     }
     return WriteBook(*AView->model(), columns, widths, ASheetTitle, AFileName, AError, false);
 }

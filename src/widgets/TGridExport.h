@@ -27,6 +27,9 @@ class TGridExport : public QObject
 
 public:
     static constexpr int CellValueRole = Qt::UserRole + 80;
+    // A column's caption in the workbook, asked of the header: a column that the grid hides is
+    // written too when it has one (the kind of a row, which the grid shows otherwise).
+    static constexpr int ExportCaptionRole = Qt::UserRole + 81;
     using TOpener = std::function<bool(const QString &AFileName)>;
     using TClock = std::function<QDateTime()>;
 
@@ -58,8 +61,10 @@ public:
     QString LastExportFile() const { return FLastExportFile; }
 
     // The model's columns the view shows, in the header's order; a column without a caption
-    // (a button's) is left out.
+    // (a button's) is left out, a hidden one with a caption for the workbook is kept.
     static QList<int> ViewColumns(const QAbstractItemView *AView);
+    // The caption of AColumn in a workbook.
+    static QString Caption(const QAbstractItemModel &AModel, int AColumn);
     // Writes the rows of AModel (depth first, in model order) in the columns AColumns with the
     // header's captions into AFileName, which must not exist yet unless AReplace is set. The
     // file appears complete or not at all; false with AError filled on failure.

@@ -5,6 +5,7 @@
 #include "TClientsTableModel.h"
 #include "TFormClient.h"
 #include "TFormClientPayments.h"
+#include "TFormClientServices.h"
 #include "TGridExport.h"
 #include "TGroupedGrid.h"
 #include "TGroupingProxyModel.h"
@@ -348,6 +349,114 @@ private slots:
         QVERIFY(f.Messages.Messages().isEmpty());
     }
 
+    // A long name comes whole into the clients list, its workbook and the tool's: only the grid
+    // may elide what its column cannot show, and it does so at the end.
+    void longNamesComeWhole()
+    {
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        TFrontDeskFixture &f = shell.F;
+        const QString whole = QStringLiteral(
+            "Голенищева-Кутузова-Воронцова-Дашкова Александра-Аполлинария Вениаминовна");
+        f.Rows->AddClient(QStringLiteral("Голенищева-Кутузова-Воронцова-Дашкова"),
+                          TMoney::FromKopecks(100), QStringLiteral("Александра-Аполлинария"),
+                          QStringLiteral("Вениаминовна"));
+
+        auto *clients = qobject_cast<TFormClients *>(
+            shell.FormMain->OpenListWindow(shell.Action("ActionClientsList")));
+        QVERIFY(clients);
+        clients->WaitForLoad();
+        auto *view = clients->findChild<TGridView *>();
+        const QModelIndex name = view->model()->index(0, TClientsTableModel::ColName);
+        QCOMPARE(name.data().toString(), whole);
+        QCOMPARE(view->textElideMode(), Qt::ElideRight);
+
+        QTemporaryDir dir;
+        clients->GridExport()->SetDocumentsFolder(dir.path());
+        clients->GridExport()->SetOpener([](const QString &) { return true; });
+        clients->GridExport()->Action()->trigger();
+        const TWorkbookCells book = TWorkbookCells::Load(clients->GridExport()->LastExportFile());
+        QVERIFY(book.Read);
+        QCOMPARE(book.Row(2).value(int(book.Row(1).indexOf("ФИО"))), whole);
+
+        f.Dm.CloseDatabase();
+        const QString xlsx = dir.filePath("клиенты.xlsx");
+        const TToolResult result = RunTool(QStringLiteral(TARVELION_DB_TOOL),
+                                           {"export", "clients", f.Db.Path(), "--xlsx", xlsx});
+        QVERIFY2(result.ExitCode == 0, qPrintable(result.Err));
+        const TWorkbookCells tool = TWorkbookCells::Load(xlsx);
+        QVERIFY(tool.Read);
+        QCOMPARE(tool.Row(2).value(int(tool.Row(1).indexOf("ФИО"))), whole);
+    }
+
+    // Ctrl+E exports from wherever the cursor is in the window, also from a filter's box that
+    // would take the keys for its text.
+    void shortcutFromEveryBox_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("clients, text") << "ActionClientsList"
+                                       << "editText";
+        QTest::newRow("clients, visits") << "ActionClientsList"
+                                         << "comboVisits";
+        QTest::newRow("payments, date") << "ActionPaymentsList"
+                                        << "dateFrom";
+        QTest::newRow("payments, client number") << "ActionPaymentsList"
+                                                 << "spinClientId";
+        QTest::newRow("payments, sum") << "ActionPaymentsList"
+                                       << "editSumma";
+        QTest::newRow("sales, item") << "ActionOrdersList"
+                                     << "editItemName";
+        QTest::newRow("sales, client name") << "ActionOrdersList"
+                                            << "editClientName";
+    }
+    void shortcutFromEveryBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, box);
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        shell.F.Client("Искомая", TMoney::FromKopecks(100));
+        QWidget *window
+            = shell.FormMain->OpenListWindow(shell.Action(action.toLatin1().constData()));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *exporter = window->findChild<TGridExport *>();
+        QTemporaryDir dir;
+        exporter->SetDocumentsFolder(dir.path());
+        int opened = 0;
+        exporter->SetOpener([&](const QString &) { return ++opened > 0; });
+        auto *target = window->findChild<QWidget *>(box);
+        QVERIFY(target);
+        QApplication::setActiveWindow(shell.FormMain.get());
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(opened, 1);
+    }
+
+    // The client's payments export from the name box too.
+    void accountWindowShortcutFromTheNameBox()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        f.Client("Платящая", TMoney());
+        TFormClientPayments form(f.Dm, f.Messages);
+        QTemporaryDir dir;
+        form.GridExport()->SetDocumentsFolder(dir.path());
+        int opened = 0;
+        form.GridExport()->SetOpener([&](const QString &) { return ++opened > 0; });
+        QVERIFY(TGuiInput::RunModal(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                auto *name = form.findChild<QLineEdit *>("editClient");
+                QApplication::setActiveWindow(&form);
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_E, Qt::ControlModifier);
+            }));
+        QCOMPARE(opened, 1);
+    }
+
     // A client's account window exports too, named after the client.
     void accountWindowExports()
     {
@@ -380,6 +489,55 @@ private slots:
         QCOMPARE(book.Cells.value("C2").Value, QStringLiteral("1500"));
         QCOMPARE(book.Cells.value("C2").Format, QStringLiteral("#,##0.00"));
         QCOMPARE(book.Value("D2"), QStringLiteral("наличные"));
+    }
+
+    // "Оплаченные услуги" lists a packet's services on their own and again under the packet:
+    // its workbook says of each row what it is, and only what was paid is an amount, so that
+    // the column adds up to the purchases.
+    void paidServicesWorkbookCountsWhatWasPaid()
+    {
+        TFrontDeskFixture f;
+        QVERIFY(f.Open());
+        const int aerobics = f.Rows->AddService("Аэробика", TMoney::FromKopecks(100000));
+        const int pool = f.Rows->AddService("Бассейн", TMoney::FromKopecks(40000));
+        const int sauna = f.Rows->AddService("Сауна", TMoney::FromKopecks(100000));
+        const int packet
+            = f.Rows->AddPacket("Пакет", TMoney::FromKopecks(180000), {aerobics, sauna});
+        const int client = f.Client("Покупательница", TMoney::FromKopecks(500000));
+        f.Rows->AddEntitlement(client, pool, 0, 0);
+        TPacket bought = f.Dm.GetPacketById(packet);
+        QCOMPARE(f.Dm.BuyPacket(&bought, f.Clock, QString()), 1);
+
+        TFormClientServices form(f.Dm, f.Messages);
+        QTemporaryDir dir;
+        form.GridExport()->SetDocumentsFolder(dir.path());
+        form.GridExport()->SetOpener([](const QString &) { return true; });
+        QVERIFY(TGuiInput::RunModal(
+            &form, [&] { return form.Execute(&CurrentClient); },
+            [&] {
+                // The window shows the rows as before, the kind column hidden.
+                auto *tree = form.findChild<QTreeWidget *>();
+                QCOMPARE(tree->topLevelItemCount(), 4);
+                QVERIFY(tree->isColumnHidden(9));
+                form.GridExport()->Action()->trigger();
+            }));
+        const TWorkbookCells book = TWorkbookCells::Load(form.GridExport()->LastExportFile());
+        QVERIFY(book.Read);
+        const QStringList header = book.Row(1);
+        QCOMPARE(header.mid(0, 3), (QStringList{"Вид", "Название", "Стоимость"}));
+        QVERIFY(!header.contains("ID"));
+        QStringList rows;
+        double sum = 0;
+        for (int row = 2; row <= book.LastRow(); ++row) {
+            const QStringList cells = book.Row(row);
+            rows << cells.mid(0, 3).join('|');
+            sum += cells.value(2).toDouble();
+        }
+        QCOMPARE(rows, (QStringList{"Услуга пакета|Аэробика|", "Услуга|Бассейн|400",
+                                    "Услуга пакета|Сауна|", "Пакет|Пакет|1800",
+                                    "Услуга пакета|Аэробика|", "Услуга пакета|Сауна|"}));
+        QCOMPARE(sum, 2200.0);
+        QCOMPARE(book.OutlineLevels.value(6), 1);
     }
 
     // The report's messages: nothing written tells the export failed; a workbook written but not
