@@ -8,11 +8,12 @@
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TDisplayFormat.h"
+#include "TEditorFields.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
-#include <QDateEdit>
 #include <QTimeEdit>
 
 namespace {
@@ -35,6 +36,7 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
     , FMessages(AMessages)
 {
     ui->setupUi(this);
+    TEditorFields::SetUpDateField(ui->dateExit);
     for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
         TFrontDesk::PaintPanel(panel);
     ui->treeServices->SetColumns({tr("Название"), tr("Стоимость"), tr("Время входа")});
@@ -43,7 +45,7 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
     TCellText::LimitText(ui->memoComment, TColumnLength::Text);
     TDisplayFormat::NameFieldsByLabels(this);
     // An exit moment the operator set is kept; otherwise the exit is the moment of saving.
-    connect(ui->dateExit, &QDateEdit::dateChanged, this, [this] { FExitEdited = true; });
+    connect(ui->dateExit, &QLineEdit::textChanged, this, [this] { FExitEdited = true; });
     connect(ui->timeExit, &QTimeEdit::timeChanged, this, [this] { FExitEdited = true; });
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     // Without a ticked row, or with an exit still to come, the window stays open with
@@ -51,6 +53,8 @@ TFormClientOut::TFormClientOut(TDModule &ADModule, TMessageService &AMessages, Q
     connect(ui->buttonSave, &QPushButton::clicked, this, [this] {
         if (ui->treeServices->CheckedTopLevelRows().isEmpty())
             FMessages.Warning(tr("Не выбраны услуги"));
+        else if (!TEditorFields::CheckDates({ui->dateExit}, FMessages))
+            return;
         else if (!WarnOfFutureExit())
             Save();
     });
@@ -78,7 +82,7 @@ bool TFormClientOut::Execute(PClient AClient)
         const QSignalBlocker dateBlocker(ui->dateExit);
         const QSignalBlocker timeBlocker(ui->timeExit);
         const QDateTime now = FDModule.Now();
-        ui->dateExit->setDate(now.date());
+        ui->dateExit->SetValue(now.date());
         ui->timeExit->setTime(now.time());
     }
     FExitEdited = false;
@@ -108,8 +112,9 @@ void TFormClientOut::Save()
     // The visit closed is the newest open one, listed first. The fields hold whole minutes, so
     // an exit within the check-in's own minute is kept at the check-in moment.
     const QDateTime inTime = FVisits.first().InTime;
-    QDateTime outTime = FExitEdited ? TFrontDesk::Moment(ui->dateExit->date(), ui->timeExit->time())
-                                    : FDModule.Now();
+    QDateTime outTime = FExitEdited
+                            ? TFrontDesk::Moment(ui->dateExit->Value(), ui->timeExit->time())
+                            : FDModule.Now();
     if (FExitEdited && inTime.isValid()
         && outTime < TFrontDesk::Moment(inTime.date(), inTime.time())) {
         FMessages.Warning(
@@ -138,7 +143,7 @@ bool TFormClientOut::WarnOfFutureExit()
     // The fields hold whole minutes: an exit within the current minute is now, a later one is
     // not known yet.
     const QDateTime now = FDModule.Now();
-    if (TFrontDesk::Moment(ui->dateExit->date(), ui->timeExit->time())
+    if (TFrontDesk::Moment(ui->dateExit->Value(), ui->timeExit->time())
         <= TFrontDesk::Moment(now.date(), now.time()))
         return false;
     FMessages.Warning(tr("Время выхода позже текущего времени (%1)").arg(InTimeText(now))

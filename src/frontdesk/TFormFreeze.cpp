@@ -4,7 +4,9 @@
 
 #include "TColumnFit.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TDisplayFormat.h"
+#include "TEditorFields.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -21,7 +23,11 @@ TFormFreeze::TFormFreeze(TDModule &ADModule, TMessageService &AMessages, QWidget
         TFrontDesk::PaintPanel(panel);
     ui->treeEntitlements->header()->setSectionsMovable(false);
     ui->editReason->setMaxLength(250);
-    connect(ui->editFirstDay, &QDateEdit::dateChanged, this, [this] {
+    // A typed day counts once the operator leaves its box (or picks it in the calendar): the
+    // digits typed so far may already read as another date.
+    TEditorFields::SetUpDateField(ui->editFirstDay);
+    TEditorFields::SetUpDateField(ui->editLastDay);
+    connect(ui->editFirstDay, &QLineEdit::editingFinished, this, [this] {
         DaysChanged();
         FillTree();
     });
@@ -29,7 +35,7 @@ TFormFreeze::TFormFreeze(TDModule &ADModule, TMessageService &AMessages, QWidget
         DaysChanged();
         FillTree();
     });
-    connect(ui->editLastDay, &QDateEdit::dateChanged, this, [this] {
+    connect(ui->editLastDay, &QLineEdit::editingFinished, this, [this] {
         LastDayChanged();
         FillTree();
     });
@@ -48,11 +54,11 @@ bool TFormFreeze::Execute(PClient AClient)
     const QDate today = FDModule.Now().date();
     {
         const QScopedValueRollback<bool> syncing(FSyncing, true);
-        ui->editFirstDay->setMinimumDate(today);
-        ui->editFirstDay->setDate(today);
+        ui->editFirstDay->SetMinimum(today);
+        ui->editFirstDay->SetValue(today);
         ui->editDays->setValue(14);
-        ui->editLastDay->setMinimumDate(today);
-        ui->editLastDay->setDate(today.addDays(13));
+        ui->editLastDay->SetMinimum(today);
+        ui->editLastDay->SetValue(today.addDays(13));
         ui->editReason->clear();
     }
     FillTree();
@@ -64,17 +70,24 @@ void TFormFreeze::DaysChanged()
 {
     if (FSyncing)
         return;
+    const QDate first = ui->editFirstDay->Value();
+    if (!first.isValid())
+        return;
     const QScopedValueRollback<bool> syncing(FSyncing, true);
-    ui->editLastDay->setMinimumDate(ui->editFirstDay->date());
-    ui->editLastDay->setDate(ui->editFirstDay->date().addDays(ui->editDays->value() - 1));
+    ui->editLastDay->SetMinimum(first);
+    ui->editLastDay->SetValue(first.addDays(ui->editDays->value() - 1));
 }
 
 void TFormFreeze::LastDayChanged()
 {
     if (FSyncing)
         return;
+    const QDate first = ui->editFirstDay->Value();
+    const QDate last = ui->editLastDay->Value();
+    if (!first.isValid() || !last.isValid())
+        return;
     const QScopedValueRollback<bool> syncing(FSyncing, true);
-    ui->editDays->setValue(int(ui->editFirstDay->date().daysTo(ui->editLastDay->date())) + 1);
+    ui->editDays->setValue(int(first.daysTo(last)) + 1);
 }
 
 void TFormFreeze::FillTree()
@@ -84,9 +97,14 @@ void TFormFreeze::FillTree()
     QTreeWidget *tree = ui->treeEntitlements;
     tree->clear();
     const int days = ui->editDays->value();
+    const QDate first = ui->editFirstDay->Value();
+    if (!first.isValid()) {
+        FitColumns(tree);
+        return;
+    }
     FMessages.Guard([&] {
         for (const TFreezeEntitlement &item :
-             FDModule.GetFreezableEntitlements(FClient.Id, ui->editFirstDay->date())) {
+             FDModule.GetFreezableEntitlements(FClient.Id, first)) {
             auto *row = new QTreeWidgetItem(
                 tree, {item.Name, TDisplayFormat::DateTime(item.StopTime),
                        TDisplayFormat::DateTime(item.StopTime.addDays(days))});
@@ -98,8 +116,10 @@ void TFormFreeze::FillTree()
 
 void TFormFreeze::Save()
 {
-    const QDate first = ui->editFirstDay->date();
-    const QDate last = ui->editLastDay->date();
+    if (!TEditorFields::CheckDates({ui->editFirstDay, ui->editLastDay}, FMessages))
+        return;
+    const QDate first = ui->editFirstDay->Value();
+    const QDate last = ui->editLastDay->Value();
     const QString reason = ui->editReason->text().trimmed();
     int id = FDModule.FreezeClient(FClient.Id, first, last, reason);
     // Beyond the yearly limit an administrator freezes only once more asked.

@@ -7,7 +7,9 @@
 #include "TColumnFit.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TDisplayFormat.h"
+#include "TEditorFields.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -31,6 +33,7 @@ TFormServiceSelect::TFormServiceSelect(TDModule &ADModule, TMessageService &AMes
     , FMessages(AMessages)
 {
     ui->setupUi(this);
+    TEditorFields::SetUpDateField(ui->dateStart);
     setFixedSize(size());
     for (QWidget *panel : {ui->panelTop, ui->panelLower, ui->panelBottom})
         TFrontDesk::PaintPanel(panel);
@@ -66,7 +69,7 @@ bool TFormServiceSelect::Execute()
         PersonName(CurrentClient.LastName, CurrentClient.FirstName, CurrentClient.MiddleName));
     ui->editSumma->SetValue(FDeposit);
     const QDateTime now = FDModule.Now();
-    ui->dateStart->setDate(now.date());
+    ui->dateStart->SetValue(now.date());
     ui->timeStart->setTime(now.time());
     ui->memoComment->clear();
 
@@ -84,6 +87,8 @@ bool TFormServiceSelect::Execute()
 
 void TFormServiceSelect::Select()
 {
+    if (!TEditorFields::CheckDates({ui->dateStart}, FMessages))
+        return;
     FNewServiceList.clear();
     FNewPacketList.clear();
     // Each ticked item with its row, so that what was bought can be unticked.
@@ -130,7 +135,7 @@ void TFormServiceSelect::Select()
     }
 
     const QString comment = ui->memoComment->toPlainText();
-    const QDateTime start = TFrontDesk::Moment(ui->dateStart->date(), ui->timeStart->time());
+    const QDateTime start = TFrontDesk::Moment(ui->dateStart->Value(), ui->timeStart->time());
     QStringList bought;
     QStringList reasons;
     // Each purchase is whole or not at all; one that the database refused is named with its

@@ -35,7 +35,10 @@ TFormPacket::TFormPacket(TDModule &ADModule, TMessageService &AMessages, QWidget
     TEditorFields::ConnectSave(
         this, ui->buttonSave, FDModule, FMessages, tr("Пакет не сохранён."),
         [this] { return Save(); },
-        [this] { return TEditorFields::CheckPrice(ui->editPrice, FMessages); });
+        [this] {
+            return FPeriod.CheckDates(FMessages)
+                   && TEditorFields::CheckPrice(ui->editPrice, FMessages);
+        });
 }
 
 TFormPacket::~TFormPacket() = default;

@@ -28,7 +28,10 @@ TFormService::TFormService(TDModule &ADModule, TMessageService &AMessages, QWidg
     TEditorFields::ConnectSave(
         this, ui->buttonSave, FDModule, FMessages, tr("Услуга не сохранена."),
         [this] { return Save(); },
-        [this] { return TEditorFields::CheckPrice(ui->editPrice, FMessages); });
+        [this] {
+            return FPeriod.CheckDates(FMessages)
+                   && TEditorFields::CheckPrice(ui->editPrice, FMessages);
+        });
 }
 
 TFormService::~TFormService() = default;

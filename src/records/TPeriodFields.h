@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TDateBox.h"
 #include "TEditorFields.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -13,15 +13,15 @@ struct TPeriodFields
 {
     QSpinBox *Period = nullptr;
     QComboBox *PeriodType = nullptr;
-    QDateEdit *StartDate = nullptr;
-    QDateEdit *StopDate = nullptr;
+    TDateBox *StartDate = nullptr;
+    TDateBox *StopDate = nullptr;
     QTimeEdit *StartTime = nullptr;
     QTimeEdit *StopTime = nullptr;
 
     void SetUp() const
     {
-        TEditorFields::SetUpDateEdit(StartDate);
-        TEditorFields::SetUpDateEdit(StopDate);
+        TEditorFields::SetUpDateField(StartDate);
+        TEditorFields::SetUpDateField(StopDate);
         TEditorFields::SetUpTimeEdit(StartTime);
         TEditorFields::SetUpTimeEdit(StopTime);
     }
@@ -42,11 +42,17 @@ struct TPeriodFields
         const bool known = ARecord.PeriodType >= 0 && ARecord.PeriodType < PeriodType->count();
         PeriodType->setCurrentIndex(known ? ARecord.PeriodType : -1);
         // A date or time never stored shows the first value the field takes.
-        StartDate->setDate(ARecord.StartDate.isValid() ? ARecord.StartDate
-                                                       : StartDate->minimumDate());
-        StopDate->setDate(ARecord.StopDate.isValid() ? ARecord.StopDate : StopDate->minimumDate());
+        StartDate->SetValue(ARecord.StartDate.isValid() ? ARecord.StartDate
+                                                        : TDateBox::MinimumDate());
+        StopDate->SetValue(ARecord.StopDate.isValid() ? ARecord.StopDate : TDateBox::MinimumDate());
         StartTime->setTime(ARecord.StartTime.isValid() ? ARecord.StartTime : QTime(0, 0));
         StopTime->setTime(ARecord.StopTime.isValid() ? ARecord.StopTime : QTime(0, 0));
+    }
+
+    // Both dates hold a date, or the operator is told and the first without one is focused.
+    bool CheckDates(TMessageService &AMessages) const
+    {
+        return TEditorFields::CheckDates({StartDate, StopDate}, AMessages);
     }
 
     // PeriodType is the chosen unit's position, -1 when none is chosen.
@@ -54,8 +60,8 @@ struct TPeriodFields
     {
         ARecord.Period = Period->value();
         ARecord.PeriodType = PeriodType->currentIndex();
-        ARecord.StartDate = StartDate->date();
-        ARecord.StopDate = StopDate->date();
+        ARecord.StartDate = StartDate->Value();
+        ARecord.StopDate = StopDate->Value();
         ARecord.StartTime = StartTime->time();
         ARecord.StopTime = StopTime->time();
     }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 const QString DateFormat = QStringLiteral("dd.MM.yyyy");
@@ -94,12 +96,20 @@ bool TDateBox::IsEmpty() const
 
 bool TDateBox::IsReadable() const
 {
-    return IsEmpty() || Value().isValid();
+    return (IsEmpty() && !FRequired) || Value().isValid();
 }
 
 QDate TDateBox::Value() const
 {
-    return Parse(text());
+    const QDate date = Parse(text());
+    return date.isValid() && date >= FMinimum ? date : QDate();
+}
+
+void TDateBox::SetMinimum(const QDate &ADate)
+{
+    FMinimum = std::max(ADate, MinimumDate());
+    if (FCalendar)
+        FCalendar->setMinimumDate(FMinimum);
 }
 
 void TDateBox::SetValue(const QDate &ADate)
@@ -118,11 +128,11 @@ void TDateBox::ShowCalendar()
         FCalendar = new QCalendarWidget(this);
         FCalendar->setObjectName(QStringLiteral("calendarPopup"));
         FCalendar->setWindowFlags(Qt::Popup);
-        FCalendar->setMinimumDate(MinimumDate());
+        FCalendar->setMinimumDate(FMinimum);
         connect(FCalendar, &QCalendarWidget::clicked, this, &TDateBox::CalendarChosen);
         connect(FCalendar, &QCalendarWidget::activated, this, &TDateBox::CalendarChosen);
     }
-    const QDate date = Value().isValid() ? Value() : QDate::currentDate();
+    const QDate date = Value().isValid() ? Value() : std::max(QDate::currentDate(), FMinimum);
     FCalendar->setSelectedDate(date);
     FCalendar->setCurrentPage(date.year(), date.month());
     FCalendar->adjustSize();

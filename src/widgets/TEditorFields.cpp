@@ -1,12 +1,12 @@
 #include "TEditorFields.h"
 
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TMessageService.h"
 #include "TMoneyEdit.h"
 #include "TWriteFailure.h"
 
 #include <QAbstractButton>
-#include <QDateEdit>
 #include <QDialog>
 #include <QTimeEdit>
 
@@ -43,13 +43,14 @@ QString NotFoundText(const QString &AFirstLine)
     return AFirstLine + QChar('\n') + QStringLiteral("Повторите операцию.");
 }
 
-void SetUpDateEdit(QDateEdit *AEdit)
+void SetUpDateField(TDateBox *ABox)
 {
-    AEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    AEdit->setMinimumDate(QDate(1900, 1, 1));
-    AEdit->setCalendarPopup(true);
-    // An unfinished text is given up for the last valid date when the field loses focus.
-    AEdit->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    ABox->SetRequired(true);
+}
+
+bool CheckDates(const QList<TDateBox *> &ABoxes, TMessageService &AMessages)
+{
+    return TDateBox::CheckReadable(ABoxes, AMessages);
 }
 
 void SetUpTimeEdit(QTimeEdit *AEdit)

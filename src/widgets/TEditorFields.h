@@ -5,10 +5,10 @@
 #include <functional>
 
 class QAbstractButton;
-class QDateEdit;
 class QDialog;
 class TDModule;
 class TMessageService;
+class TDateBox;
 class TMoneyEdit;
 class QTimeEdit;
 
@@ -17,9 +17,12 @@ namespace TEditorFields {
 
 // The warning of an editor whose record is gone: AFirstLine, a line break, "Повторите операцию.".
 QString NotFoundText(const QString &AFirstLine);
-// A date field: the date only, as day.month.year, nothing before 1 January 1900. Like every
-// date-time field it always holds a valid value: emptied text gives the last valid date back.
-void SetUpDateEdit(QDateEdit *AEdit);
+// A date field that must hold a date: typed as the filters' date boxes take it, and refused
+// with the same message when it holds none (CheckDates).
+void SetUpDateField(TDateBox *ABox);
+// True when every box holds a date it may hold; otherwise tells the operator, focuses the box
+// and returns false.
+bool CheckDates(const QList<TDateBox *> &ABoxes, TMessageService &AMessages);
 // The price box of a service or packet editor: a price below zero would raise the deposit of
 // whoever buys, so it is refused with a message and the box is focused; 0 is a free item.
 bool CheckPrice(TMoneyEdit *APrice, TMessageService &AMessages);

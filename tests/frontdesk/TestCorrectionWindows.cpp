@@ -1,4 +1,5 @@
 #include "TCardScanner.h"
+#include "TDateBox.h"
 #include "TFormClientIn.h"
 #include "TFormClientPayments.h"
 #include "TFormClientServices.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -157,6 +157,55 @@ private slots:
         if (!stored)
             QVERIFY(s.F.Messages.Texts().last().contains(
                 QStringLiteral("Заморозить сверх предела может только администратор.")));
+    }
+
+    // The freeze's days are typed as the filters' date boxes take them: the last day follows a
+    // typed first day, and a day that is no date, or lies before today, is refused with the
+    // filters' message while the window keeps it.
+    void freezeDaysTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("first"); // invalid: refused
+        QTest::newRow("with dots") << "03.01.2027" << QDate(2027, 1, 3);
+        QTest::newRow("digits only") << "03012027" << QDate(2027, 1, 3);
+        QTest::newRow("short") << "3.1.27" << QDate(2027, 1, 3);
+        QTest::newRow("no such day") << "31.02.2027" << QDate();
+        QTest::newRow("before today") << "01.03.2026" << QDate();
+        QTest::newRow("emptied") << "" << QDate();
+    }
+    void freezeDaysTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, first);
+        TShell s;
+        QVERIFY2(s.Open(false), qPrintable(s.F.Db.Error()));
+        QString lastShown, kept;
+        QVERIFY(WithModal<TFormFreeze>(
+            [&] { s.Action("ActionClientFreeze")->trigger(); },
+            [&](TFormFreeze *AForm) {
+                auto *box = AForm->findChild<TDateBox *>("editFirstDay");
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                if (typed.isEmpty())
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(box, typed);
+                QTest::keyClick(box, Qt::Key_Tab);
+                lastShown = AForm->findChild<TDateBox *>("editLastDay")->text();
+                TFrontDeskFixture::Click(AForm, "buttonSave");
+                kept = AForm->isVisible() ? box->text() : QString();
+            }));
+        const QList<TFreeze> freezes = s.F.Dm.GetClientFreezes(s.ClientId);
+        if (first.isValid()) {
+            QCOMPARE(lastShown, first.addDays(13).toString("dd.MM.yyyy"));
+            QCOMPARE(freezes.size(), 1);
+            QCOMPARE(freezes.first().FirstDay, first);
+            QCOMPARE(freezes.first().LastDay, first.addDays(13));
+        } else {
+            QVERIFY(freezes.isEmpty());
+            QCOMPARE(kept, typed);
+            QCOMPARE(s.F.Messages.Texts(), QStringList{TDateBox::UnreadableText()});
+        }
     }
 
     // A frozen client, from the menu and by card: the check-in is refused with the freeze's last

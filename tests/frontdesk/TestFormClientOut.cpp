@@ -1,8 +1,8 @@
+#include "TDateBox.h"
 #include "TFormClientOut.h"
 #include "TFrontDeskFixture.h"
 #include "TTestMain.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
@@ -48,7 +48,7 @@ private:
         }
         void SetExit(const QDateTime &AMoment) const
         {
-            Form->findChild<QDateEdit *>("dateExit")->setDate(AMoment.date());
+            Form->findChild<TDateBox *>("dateExit")->SetValue(AMoment.date());
             Form->findChild<QTimeEdit *>("timeExit")->setTime(AMoment.time());
         }
     };
@@ -67,7 +67,7 @@ private slots:
                 QCOMPARE(d.Form->windowTitle(), QStringLiteral("Выход клиента"));
                 QCOMPARE(d.Form->findChild<QLineEdit *>("editClient")->text(),
                          QStringLiteral("Уходящий Анна Павловна"));
-                QCOMPARE(d.Form->findChild<QDateEdit *>("dateExit")->date(), QDate(2026, 3, 2));
+                QCOMPARE(d.Form->findChild<TDateBox *>("dateExit")->Value(), QDate(2026, 3, 2));
                 QCOMPARE(d.Form->findChild<QTimeEdit *>("timeExit")->time().hour(), 16);
                 TCheckTreeList *tree = d.Tree();
                 QVERIFY(tree->isColumnHidden(tree->IdColumn()));

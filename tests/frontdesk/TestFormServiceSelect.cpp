@@ -1,9 +1,9 @@
+#include "TDateBox.h"
 #include "TFormServiceSelect.h"
 #include "TFrontDeskFixture.h"
 #include "TMoneyEdit.h"
 #include "TTestMain.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
@@ -220,9 +220,9 @@ private slots:
         bool result = false;
         QVERIFY(s.Run(
             [&] {
-                QCOMPARE(s.Form->findChild<QDateEdit *>("dateStart")->date(), s.F.Clock.date());
+                QCOMPARE(s.Form->findChild<TDateBox *>("dateStart")->Value(), s.F.Clock.date());
                 s.Tick({"Пакет Ночь", "Бассейн", "Пакет Утро/Душ", "Аэробика"});
-                s.Form->findChild<QDateEdit *>("dateStart")->setDate(QDate(2026, 3, 5));
+                s.Form->findChild<TDateBox *>("dateStart")->SetValue(QDate(2026, 3, 5));
                 s.Form->findChild<QTimeEdit *>("timeStart")->setTime(QTime(8, 30));
                 s.Form->findChild<QPlainTextEdit *>("memoComment")->setPlainText("абонемент");
                 TFrontDeskFixture::Click(s.Form.get(), "buttonSelect");

@@ -1,5 +1,6 @@
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TFormClient.h"
 #include "TGuiInput.h"
 #include "TMessageRecorder.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,8 +86,8 @@ private slots:
                 for (const char *name : texts)
                     QVERIFY(f.Child<QLineEdit>(name)->text().isEmpty());
                 QVERIFY(f.Child<QPlainTextEdit>("memoComments")->toPlainText().isEmpty());
-                QCOMPARE(f.Child<QDateEdit>("dateBirthday")->date(), QDate(1990, 1, 1));
-                QCOMPARE(f.Child<QDateEdit>("datePassport")->date(), QDate(2010, 1, 1));
+                QCOMPARE(f.Child<TDateBox>("dateBirthday")->Value(), QDate(1990, 1, 1));
+                QCOMPARE(f.Child<TDateBox>("datePassport")->Value(), QDate(2010, 1, 1));
                 QVERIFY(!f.Child<QCheckBox>("checkActive")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioMale")->isChecked());
                 QVERIFY(!f.Child<QRadioButton>("radioFemale")->isChecked());
@@ -132,7 +132,7 @@ private slots:
             id,
             [&] {
                 QCOMPARE(f.Child<QLineEdit>("editLastName")->text(), QStringLiteral("Старая"));
-                QCOMPARE(f.Child<QDateEdit>("dateBirthday")->date(), QDate(1985, 7, 20));
+                QCOMPARE(f.Child<TDateBox>("dateBirthday")->Value(), QDate(1985, 7, 20));
                 QVERIFY(f.Child<QCheckBox>("checkActive")->isChecked());
                 // Never set: neither button, and saving keeps 0.
                 QVERIFY(!f.Child<QRadioButton>("radioMale")->isChecked());
@@ -141,7 +141,7 @@ private slots:
                 TGuiInput::TypeText(f.Child<QLineEdit>("editLastName"), "Новая");
                 f.Child<QPlainTextEdit>("memoComments")->moveCursor(QTextCursor::End);
                 TGuiInput::TypeText(f.Child<QPlainTextEdit>("memoComments"), ", пишет отзывы");
-                f.Child<QDateEdit>("dateBirthday")->setDate(QDate(1986, 2, 3));
+                f.Child<TDateBox>("dateBirthday")->SetValue(QDate(1986, 2, 3));
                 f.Child<QCheckBox>("checkActive")->setChecked(false);
                 f.Click("buttonSave");
             },
@@ -246,23 +246,81 @@ private slots:
         QCOMPARE(all, QString(length, QChar(u'ж')));
     }
 
-    void datesStartIn1900()
+    // The dates are typed as the filters' date boxes take them, over what the field held; text
+    // that is no date, or a date before 1900, is refused with the filters' message and the
+    // editor stays open with it. An emptied field stores no date.
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored"); // invalid: refused
+        QTest::newRow("with dots") << "03.01.2027" << QDate(2027, 1, 3);
+        QTest::newRow("digits only") << "03012027" << QDate(2027, 1, 3);
+        QTest::newRow("short") << "3.1.27" << QDate(2027, 1, 3);
+        QTest::newRow("six digits") << "030127" << QDate(2027, 1, 3);
+        QTest::newRow("no such day") << "32.01.2027" << QDate();
+        QTest::newRow("unfinished") << "0301" << QDate();
+        QTest::newRow("before 1900") << "31.12.1899" << QDate();
+        QTest::newRow("emptied") << "" << QDate(1900, 1, 1);
+    }
+    void typedDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        TFixture f;
+        QVERIFY(f.Open());
+        const int id = Store(f.Dm, "Датова", 2);
+        for (const char *name : {"dateBirthday", "datePassport"}) {
+            bool result = false;
+            QString kept;
+            QVERIFY(f.Run(
+                id,
+                [&] {
+                    auto *box = f.Child<TDateBox>(name);
+                    QTest::mouseClick(box, Qt::LeftButton);
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    if (typed.isEmpty())
+                        QTest::keyClick(box, Qt::Key_Backspace);
+                    else
+                        QTest::keyClicks(box, typed);
+                    f.Click("buttonSave");
+                    kept = f.Form->isVisible() ? box->text() : QString();
+                },
+                &result));
+            const TClient client = f.Dm.GetClientById(id);
+            const QDate date
+                = QByteArray(name) == "dateBirthday" ? client.Bithday : client.PassportDate;
+            QCOMPARE(result, stored.isValid());
+            if (stored.isValid()) {
+                QCOMPARE(date, stored);
+                QVERIFY(f.Messages.Messages().isEmpty());
+            } else {
+                QCOMPARE(kept, typed);
+                QCOMPARE(f.Messages.Texts(), QStringList{TDateBox::UnreadableText()});
+                QCOMPARE(date, QByteArray(name) == "dateBirthday" ? QDate(1985, 7, 20)
+                                                                  : QDate(2005, 8, 1));
+                f.Messages.Clear();
+            }
+        }
+    }
+
+    // A date never given shows as none, and stays so when saved.
+    void dateNeverGivenShowsNone()
     {
         TFixture f;
         QVERIFY(f.Open());
-        bool result = true;
+        const int id = Store(f.Dm, "Бездатова", 2);
+        f.Dm.Sql().Exec({"UPDATE CLIENTS SET BIRTHDAY = '1900-01-01' WHERE ID = :id_"},
+                        {{"id_", id}});
+        bool result = false;
         QVERIFY(f.Run(
-            0,
+            id,
             [&] {
-                for (const char *name : {"dateBirthday", "datePassport"}) {
-                    QDateEdit *edit = f.Child<QDateEdit>(name);
-                    QCOMPARE(edit->minimumDate(), QDate(1900, 1, 1));
-                    edit->setDate(QDate(1899, 12, 31));
-                    QCOMPARE(edit->date(), QDate(1900, 1, 1));
-                }
+                QVERIFY(f.Child<TDateBox>("dateBirthday")->IsEmpty());
+                f.Click("buttonSave");
             },
             &result));
-        QVERIFY(!result);
+        QVERIFY(result);
+        QCOMPARE(f.Dm.GetClientById(id).Bithday, QDate(1900, 1, 1));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "TCatalogFixture.h"
+#include "TDateBox.h"
 #include "TFormPacket.h"
 #include "TFormPackets.h"
 #include "TGridView.h"
@@ -10,7 +11,6 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -268,9 +268,9 @@ private slots:
                 QCOMPARE(f.Editor->findChild<QComboBox *>("comboPeriodType")->currentIndex(), -1);
                 QCOMPARE(f.Editor->findChild<QComboBox *>("comboPeriodType")->itemText(0),
                          QStringLiteral("Раз"));
-                QCOMPARE(f.Editor->findChild<QDateEdit *>("dateStart")->text(),
+                QCOMPARE(f.Editor->findChild<TDateBox *>("dateStart")->text(),
                          QStringLiteral("01.01.2010"));
-                QCOMPARE(f.Editor->findChild<QDateEdit *>("dateStop")->text(),
+                QCOMPARE(f.Editor->findChild<TDateBox *>("dateStop")->text(),
                          QStringLiteral("01.01.2030"));
                 QCOMPARE(f.Editor->findChild<QTimeEdit *>("timeStart")->text(),
                          QStringLiteral("00:00"));

@@ -1,5 +1,6 @@
 #include "TCatalogFixture.h"
 #include "TColumnChecks.h"
+#include "TDateBox.h"
 #include "TFormService.h"
 #include "TFormServices.h"
 #include "TGridView.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -125,11 +125,11 @@ private slots:
                 QCOMPARE(f.Field<QSpinBox>("spinPeriod")->value(), 0);
                 QCOMPARE(f.Field<QSpinBox>("spinCount")->value(), 0);
                 QCOMPARE(f.Field<QSpinBox>("spinVolume")->value(), 0);
-                QCOMPARE(f.Field<QDateEdit>("dateStart")->text(), QStringLiteral("01.01.2010"));
-                QCOMPARE(f.Field<QDateEdit>("dateStop")->text(), QStringLiteral("01.01.2030"));
+                QCOMPARE(f.Field<TDateBox>("dateStart")->text(), QStringLiteral("01.01.2010"));
+                QCOMPARE(f.Field<TDateBox>("dateStop")->text(), QStringLiteral("01.01.2030"));
                 QCOMPARE(f.Field<QTimeEdit>("timeStart")->text(), QStringLiteral("00:00"));
                 QCOMPARE(f.Field<QTimeEdit>("timeStop")->text(), QStringLiteral("00:00"));
-                QCOMPARE(f.Field<QDateEdit>("dateStart")->minimumDate(), QDate(1900, 1, 1));
+                QCOMPARE(f.Field<TDateBox>("dateStart")->Minimum(), QDate(1900, 1, 1));
                 QVERIFY(!f.Field<QCheckBox>("checkActive")->isChecked());
                 QVERIFY(!f.Field<QCheckBox>("checkInPacketOnly")->isChecked());
                 QVERIFY(f.Field<QPlainTextEdit>("memoComments")->toPlainText().isEmpty());
@@ -355,7 +355,7 @@ private slots:
                     QTest::keyClick(field, Qt::Key_Backspace);
                     f.Field<QLineEdit>("editName")->setFocus();
                 }
-                QCOMPARE(f.Field<QDateEdit>("dateStart")->text(), QStringLiteral("01.01.2010"));
+                QCOMPARE(f.Field<TDateBox>("dateStart")->text(), QStringLiteral("01.01.2010"));
                 QCOMPARE(f.Field<QTimeEdit>("timeStop")->text(), QStringLiteral("00:00"));
                 f.Click(f.Editor.get(), "buttonSave");
             },
