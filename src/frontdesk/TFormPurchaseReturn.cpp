@@ -3,6 +3,7 @@
 #include "ui_TFormPurchaseReturn.h"
 
 #include "TDModule.h"
+#include "TDisplayFormat.h"
 #include "TFrontDesk.h"
 #include "TMessageService.h"
 
@@ -44,7 +45,7 @@ bool TFormPurchaseReturn::Execute(int AClientLinkId)
     if (FInfo.IsUsed) {
         ui->editSumma->clear();
         ui->labelUsed->setText(tr("Покупка использовалась: введите сумму возврата от 0 до %1.")
-                                   .arg(FInfo.Paid.ToDisplayString()));
+                                   .arg(TDisplayFormat::MoneyInText(FInfo.Paid)));
     } else {
         ui->editSumma->SetValue(FInfo.Paid);
         ui->labelUsed->clear();

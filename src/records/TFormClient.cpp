@@ -7,12 +7,13 @@
 #include "TClientPhoto.h"
 #include "TColumnLengths.h"
 #include "TDModule.h"
+#include "TDateBox.h"
 #include "TDisplayFormat.h"
 #include "TEditorFields.h"
+#include "TFileDialogs.h"
 #include "TMessageService.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 
 TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
@@ -38,8 +39,8 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     TCellText::LimitText(ui->memoComments, TColumnLength::Text);
 
     FChoosePhotoFile = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Фото клиента"), QString(),
-                                            tr("Изображения (*.jpg *.jpeg *.png)"));
+        return TFileDialogs::GetOpenFileName(this, tr("Фото клиента"),
+                                             tr("Изображения (*.jpg *.jpeg *.png)"));
     };
     // Shown only where a camera is there to take the picture.
     ui->buttonPhotoCamera->setVisible(TCameraCapture::HasCamera());
@@ -48,8 +49,12 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
     connect(ui->buttonPhotoDelete, &QPushButton::clicked, this, &TFormClient::DeletePhoto);
 
     connect(ui->buttonClose, &QPushButton::clicked, this, &QDialog::reject);
-    TEditorFields::ConnectSave(this, ui->buttonSave, FDModule, FMessages, tr("Клиент не сохранён."),
-                               [this] { return Save(); });
+    TEditorFields::ConnectSave(
+        this, ui->buttonSave, FDModule, FMessages, tr("Клиент не сохранён."),
+        [this] { return Save(); },
+        [this] {
+            return TEditorFields::CheckDates({ui->dateBirthday, ui->datePassport}, FMessages);
+        });
 }
 
 TFormClient::~TFormClient() = default;
@@ -154,9 +159,12 @@ void TFormClient::FillFields()
     ui->editPassportNumber->setText(FClient.PassportNumber);
     ui->editPassportIssue->setText(FClient.PassportIssue);
     ui->memoComments->setPlainText(FClient.Comments);
-    ui->dateBirthday->setDate(FClient.Bithday.isValid() ? FClient.Bithday : QDate(1900, 1, 1));
-    ui->datePassport->setDate(FClient.PassportDate.isValid() ? FClient.PassportDate
-                                                             : QDate(1900, 1, 1));
+    // A date never given is stored as the first day the fields take, and shows as none.
+    const auto given = [](const QDate &ADate) {
+        return ADate > TDateBox::MinimumDate() ? ADate : QDate();
+    };
+    ui->dateBirthday->SetValue(given(FClient.Bithday));
+    ui->datePassport->SetValue(given(FClient.PassportDate));
     ui->checkActive->setChecked(FClient.IsActive);
     // Neither button is chosen while the gender was never set.
     FGenderGroup->setExclusive(false);
@@ -176,8 +184,11 @@ void TFormClient::ReadFields()
     FClient.PassportNumber = ui->editPassportNumber->text();
     FClient.PassportIssue = ui->editPassportIssue->text();
     FClient.Comments = ui->memoComments->toPlainText();
-    FClient.Bithday = ui->dateBirthday->date();
-    FClient.PassportDate = ui->datePassport->date();
+    const auto stored = [](const TDateBox *ABox) {
+        return ABox->IsEmpty() ? TDateBox::MinimumDate() : ABox->Value();
+    };
+    FClient.Bithday = stored(ui->dateBirthday);
+    FClient.PassportDate = stored(ui->datePassport);
     FClient.IsActive = ui->checkActive->isChecked();
     if (ui->radioMale->isChecked())
         FClient.Gender = TGender::Male;

@@ -4,6 +4,7 @@
 
 #include "TCardFonts.h"
 #include "TDModule.h"
+#include "TFileDialogs.h"
 #include "TMessageService.h"
 
 #include <QDir>
@@ -95,20 +96,12 @@ QString TFormPrint::StartFolder(const QString &ADocuments)
 std::unique_ptr<QFileDialog> TFormPrint::MakeSaveDialog(QWidget *AParent, const QString &ASuggested)
 {
     auto dialog = std::make_unique<QFileDialog>(AParent, QStringLiteral("Сохранить в PDF"));
-    // The system's dialog would speak the system's language; Qt's own follows the program.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setLocale(QLocale());
-    // The list view: the detail view's dates and kinds follow the system's language.
-    dialog->setViewMode(QFileDialog::List);
+    TFileDialogs::SpeakRussian(dialog.get());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
-    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
-    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
     const QFileInfo suggested(ASuggested);
     dialog->setDirectory(suggested.absolutePath());
     dialog->selectFile(suggested.fileName());

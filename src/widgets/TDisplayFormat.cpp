@@ -17,6 +17,11 @@ QString Money(TMoney AValue)
     return AValue.ToDisplayString();
 }
 
+QString MoneyInText(TMoney AValue)
+{
+    return Money(AValue).replace(QChar(' '), QChar(0x00A0));
+}
+
 QString Date(const QDate &ADate)
 {
     return ADate.isValid() ? ADate.toString(QStringLiteral("dd.MM.yyyy")) : QString();

@@ -19,6 +19,9 @@ void SetProgramLocale();
 // Money, in the one form the program shows it everywhere (grids, lists, totals, boxes): thousands
 // apart, two decimals after a comma, no currency sign: "2 499,50".
 QString Money(TMoney AValue);
+// Money inside running text (a hint that wraps): the same, held together by non-breaking spaces
+// so that "1 800,00" never breaks across lines.
+QString MoneyInText(TMoney AValue);
 // A date: "10.12.2026"; an empty date stays empty.
 QString Date(const QDate &ADate);
 // A moment: "10.12.2026 18:42"; an empty moment stays empty.

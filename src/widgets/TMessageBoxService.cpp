@@ -12,21 +12,22 @@ QString Title()
 
 } // namespace
 
+// A box that only tells closes with "OK": "Отмена" would read as a choice not to do something.
 void TMessageBoxService::Error(const QString &AText)
 {
-    QMessageBox::critical(FParent, Title(), AText, QMessageBox::Cancel);
+    QMessageBox::critical(FParent, Title(), AText, QMessageBox::Ok);
 }
 
 void TMessageBoxService::ErrorWithDetails(const QString &AText, const QString &ADetails)
 {
-    QMessageBox box(QMessageBox::Critical, Title(), AText, QMessageBox::Cancel, FParent);
+    QMessageBox box(QMessageBox::Critical, Title(), AText, QMessageBox::Ok, FParent);
     box.setDetailedText(ADetails);
     box.exec();
 }
 
 void TMessageBoxService::Warning(const QString &AText)
 {
-    QMessageBox::warning(FParent, Title(), AText, QMessageBox::Cancel);
+    QMessageBox::warning(FParent, Title(), AText, QMessageBox::Ok);
 }
 
 void TMessageBoxService::Information(const QString &AText)

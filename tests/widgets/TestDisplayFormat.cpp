@@ -1,6 +1,7 @@
 #include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TFileDialogs.h"
 #include "TFormClient.h"
 #include "TFormClientOut.h"
 #include "TFormClientServices.h"
@@ -16,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -64,6 +66,10 @@ private slots:
         QTest::newRow("clients list, balance")
             << TClientsTableModel::SummaText(TMoney::FromKopecks(100050)) << "1 000,50";
         QTest::newRow("system number") << QLocale().toString(1000.5, 'f', 2) << "1 000,50";
+        // In a hint that wraps, the amount is held together.
+        QTest::newRow("money in running text")
+            << TDisplayFormat::MoneyInText(TMoney::FromKopecks(180000))
+            << QStringLiteral("1\u00A0800,00");
     }
 
     void datesAndMoney()
@@ -103,6 +109,24 @@ private slots:
         auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
         QVERIFY(month);
         QCOMPARE(month->text().toLower(), QStringLiteral("декабрь"));
+    }
+
+    // The photo's file dialog speaks Russian as the PDF dialog does: Qt's own dialog in the
+    // program's language, in the list view only (the detail view's dates follow the system).
+    void fileDialogsSpeakRussian()
+    {
+        const std::unique_ptr<QFileDialog> dialog = TFileDialogs::MakeOpenDialog(
+            nullptr, QStringLiteral("Фото клиента"), QStringLiteral("Изображения (*.jpg *.png)"));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->locale().language(), QLocale::Russian);
+        QCOMPARE(dialog->viewMode(), QFileDialog::List);
+        auto *detail = dialog->findChild<QToolButton *>(QStringLiteral("detailModeButton"));
+        QVERIFY(detail);
+        QVERIFY(detail->isHidden());
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Открыть"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
+        QCOMPARE(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Папка:"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     }
 
     void inputsAreNamedByTheirLabels_data()
