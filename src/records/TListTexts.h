@@ -5,13 +5,13 @@
 // Cell texts shared by the catalogue lists.
 namespace TListTexts {
 
-// Names show at most 30 characters in the lists, descriptions at most 250.
-constexpr int NameLength = 30;
+// Names show whole in the lists (the grid elides what its column cannot show, an export writes
+// all of it); descriptions at most 250 characters.
 constexpr int CommentsLength = 250;
 
 inline QString Name(const QString &AName)
 {
-    return AName.left(NameLength);
+    return AName;
 }
 inline QString Comments(const QString &AComments)
 {

@@ -77,7 +77,7 @@ private:
         {
             QStringList names;
             for (const TClientListRow &row : Form->Model()->Rows())
-                names << row.Name.section(QChar(' '), 1, 1);
+                names << row.FullName.section(QChar(' '), 1, 1);
             return names;
         }
         // The rows on screen now (the loaded rows the typed text leaves), by first name.

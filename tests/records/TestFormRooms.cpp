@@ -86,7 +86,7 @@ private slots:
                                             "Активен", "Описание"}));
         // By name; the deleted room is not listed.
         QCOMPARE(f.Ids(), (QList<int>{box, yoga}));
-        QCOMPARE(f.Cell(yoga, TFormRooms::ColName).toString(), longName.left(30));
+        QCOMPARE(f.Cell(yoga, TFormRooms::ColName).toString(), longName);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolume).toInt(), 25);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColVolumeNow).toInt(), 0);
         QCOMPARE(f.Cell(yoga, TFormRooms::ColComments).toString(), QStringLiteral("второй этаж"));

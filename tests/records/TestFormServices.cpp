@@ -81,7 +81,7 @@ private slots:
                               "Время начала", "Период", "Тип периода", "Дата окончания",
                               "Время окончания", "Зал", "Вместимость", "Описание"}));
         QCOMPARE(f.Form->Model()->rowCount(), 2);
-        QCOMPARE(f.Cell(full, TFormServices::ColName), plain.Name.left(30));
+        QCOMPARE(f.Cell(full, TFormServices::ColName), plain.Name);
         QCOMPARE(f.Cell(full, TFormServices::ColPrice), QStringLiteral("1 234,50"));
         QCOMPARE(f.Cell(full, TFormServices::ColCountInit), QStringLiteral("8"));
         QCOMPARE(f.Cell(full, TFormServices::ColStartDate), QStringLiteral("03.02.2025"));
@@ -229,6 +229,8 @@ private slots:
         service.Comments = QStringLiteral("Для тех, кто занимается каждый день и в любое время");
         const int id = f.AddService(service);
         f.AddService(TFixture::Service(QStringLiteral("Бокс"), hall));
+        const int pool = f.AddService(
+            TFixture::Service(QStringLiteral("Бассейн, 8 посещений за 2 недели"), hall));
         f.Show();
         TGridView *grid = f.Form->Grid();
         const auto whole = [grid](int AColumn) {
@@ -244,6 +246,8 @@ private slots:
 
         f.Form->resize(1600, 1000);
         QTRY_VERIFY2(NarrowColumn(grid).isEmpty(), qPrintable(NarrowColumn(grid)));
+        QCOMPARE(f.Cell(pool, TFormServices::ColName),
+                 QStringLiteral("Бассейн, 8 посещений за 2 недели"));
 
         // Narrower than the columns need: the description gives up its width first.
         f.Form->resize(1250, 600);
@@ -256,7 +260,7 @@ private slots:
             f.Click(f.Editor.get(), "buttonSave");
         }));
         QCOMPARE(f.Cell(id, TFormServices::ColName),
-                 QStringLiteral("Абонемент на полгода без огран"));
+                 QStringLiteral("Абонемент на полгода без ограничений"));
         QVERIFY(whole(TFormServices::ColName));
     }
 
@@ -339,27 +343,37 @@ private slots:
         QCOMPARE(f.Dm.GetServiceList(false).size(), yes ? 1 : 2);
     }
 
-    // Emptying a date or time field gives its last valid value back; it is never saved empty.
+    // Emptying a time field gives its last valid value back; an emptied date is refused at
+    // saving with the date boxes' message, the editor kept open. Neither is saved empty.
     void dateAndTimeFieldsCannotBeEmptied()
     {
         TFixture f;
         QVERIFY(f.Start());
         bool stored = false;
-        QVERIFY(f.Edit(
-            [&] { return f.Editor->Execute(0); },
-            [&] {
-                for (const char *name : {"dateStart", "timeStop"}) {
-                    auto *field = f.Field<QAbstractSpinBox>(name);
-                    field->setFocus();
-                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClick(field, Qt::Key_Backspace);
-                    f.Field<QLineEdit>("editName")->setFocus();
-                }
-                QCOMPARE(f.Field<TDateBox>("dateStart")->text(), QStringLiteral("01.01.2010"));
-                QCOMPARE(f.Field<QTimeEdit>("timeStop")->text(), QStringLiteral("00:00"));
-                f.Click(f.Editor.get(), "buttonSave");
-            },
-            &stored));
+        bool keptOpen = false;
+        QStringList told;
+        QVERIFY(f.Edit([&] { return f.Editor->Execute(0); },
+                       [&] {
+                           auto *time = f.Field<QAbstractSpinBox>("timeStop");
+                           time->setFocus();
+                           QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+                           QTest::keyClick(time, Qt::Key_Backspace);
+                           f.Field<QLineEdit>("editName")->setFocus();
+                           QCOMPARE(f.Field<QTimeEdit>("timeStop")->text(),
+                                    QStringLiteral("00:00"));
+                           auto *date = f.Field<TDateBox>("dateStart");
+                           date->setFocus();
+                           QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                           QTest::keyClick(date, Qt::Key_Backspace);
+                           f.Click(f.Editor.get(), "buttonSave");
+                           keptOpen = f.Editor->isVisible();
+                           told = f.Messages.Texts();
+                           QTest::keyClicks(date, QStringLiteral("01012010"));
+                           f.Click(f.Editor.get(), "buttonSave");
+                       },
+                       &stored));
+        QVERIFY(keptOpen);
+        QCOMPARE(told, QStringList{TDateBox::UnreadableText()});
         QVERIFY(stored);
         const TService service = f.Dm.GetServiceById(f.Editor->Service().Id);
         QCOMPARE(service.StartDate, QDate(2010, 1, 1));
