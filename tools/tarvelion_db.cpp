@@ -13,6 +13,7 @@
 #include "TEngineBackup.h"
 #include "TEngineEnvironment.h"
 #include "TFileErrors.h"
+#include "TFilePlacement.h"
 #include "TGridExport.h"
 #include "TListFilters.h"
 #include "TPaymentsTableModel.h"
@@ -123,6 +124,31 @@ bool IsServerOrFile(const QString &APath)
 {
     const TDatabaseLocation location = TDatabaseLocation::Parse(APath);
     return location.IsServer() || QFileInfo(location.Path).isFile();
+}
+
+// Why APath, which names no server's database, does not name a database file to read.
+QString NoDatabaseFileText(const QString &APath)
+{
+    const QString problem = DatabaseFileProblem(APath);
+    return problem.isEmpty() ? QStringLiteral("файл базы данных не найден: %1").arg(APath)
+                             : problem;
+}
+
+// Exit code of an output that may not be written.
+constexpr int ExitOutputRefused = 2;
+
+// Whether the output AFileName is refused before any work is done (the reason told): the
+// database ADatabase itself however spelled, another database, a folder or a read-only file.
+bool OutputRefused(const QString &AFileName, const QString &ADatabase, QTextStream &AErr)
+{
+    TFilePlacement::TOptions options;
+    options.Replace = true;
+    options.Database = ADatabase;
+    const QString refusal = TFilePlacement::Refusal(AFileName, options);
+    if (refusal.isEmpty())
+        return false;
+    AErr << "Ошибка: " << refusal << "\n";
+    return true;
 }
 
 int Create(const QString &APath, QTextStream &AOut, QTextStream &AErr)
@@ -342,9 +368,16 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
         AErr << "Ошибка: ожидаются номера клиентов и --pdf FILE\n";
         return Usage(AErr);
     }
+    if (OutputRefused(pdf, APath, AErr))
+        return ExitOutputRefused;
     // The engine would take a missing file for a server's database name.
     if (!IsServerOrFile(APath)) {
-        AErr << "Ошибка: база данных " << QDir::toNativeSeparators(APath) << " не найдена\n";
+        const QString problem = DatabaseFileProblem(APath);
+        AErr << "Ошибка: "
+             << (problem.isEmpty() ? QStringLiteral("база данных %1 не найдена")
+                                         .arg(QDir::toNativeSeparators(APath))
+                                   : problem)
+             << "\n";
         return 1;
     }
     TDModule module;
@@ -376,9 +409,8 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
     if (StopRequested)
         return Interrupted(AErr);
     const TCardPages pages(cards);
-    if (!pages.SavePdf(pdf, &error)) {
-        AErr << "Ошибка: файл " << QDir::toNativeSeparators(pdf) << " не записан: " << error
-             << "\n";
+    if (!pages.SavePdf(pdf, &error, APath)) {
+        AErr << "Ошибка: " << error << "\n";
         return 1;
     }
     AOut << "cards=" << cards.size() << " pages=" << pages.PageCount() << "\n";
@@ -454,8 +486,10 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
              << filter.EndDate.toString(QStringLiteral("yyyy-MM-dd")) << "\n";
         return 2;
     }
+    if (OutputRefused(xlsx, APath, AErr))
+        return ExitOutputRefused;
     if (!IsServerOrFile(APath)) {
-        AErr << "Ошибка: файл базы данных не найден: " << APath << "\n";
+        AErr << "Ошибка: " << NoDatabaseFileText(APath) << "\n";
         return 1;
     }
     TDModule dm;
@@ -469,6 +503,11 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
         report.Rows = dm.GetServiceUse(filter);
         if (filter.ClientId != 0) {
             const TClient client = dm.GetClientById(filter.ClientId);
+            // An empty report of a client who does not exist would look like one who never came.
+            if (client.Id <= 0) {
+                AErr << "Ошибка: клиента с номером " << filter.ClientId << " нет в базе данных\n";
+                return 2;
+            }
             report.ClientText = TServiceUseWorkbook::ClientText(
                 filter.ClientId,
                 QStringList{client.LastName, client.FirstName, client.MiddleName}
@@ -483,8 +522,8 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     if (StopRequested)
         return Interrupted(AErr);
     QString error;
-    if (!TServiceUseWorkbook::Write(xlsx, report, &error, true)) {
-        AErr << "Ошибка: отчет не записан: " << error << "\n";
+    if (!TServiceUseWorkbook::Write(xlsx, report, &error, true, APath)) {
+        AErr << "Ошибка: " << error << "\n";
         return 1;
     }
     AOut << "Отчет записан: " << xlsx << " (услуг: " << report.Rows.size() << ")\n";
@@ -500,7 +539,7 @@ constexpr int ExitNotOpened = 3;
 bool OpenForTool(TDModule &AModule, const QString &ADatabase, QTextStream &AErr)
 {
     if (!IsServerOrFile(ADatabase)) {
-        AErr << "Ошибка: файл базы данных не найден: " << ADatabase << "\n";
+        AErr << "Ошибка: " << NoDatabaseFileText(ADatabase) << "\n";
         return false;
     }
     if (!AModule.OpenDatabase(ADatabase)) {
@@ -610,8 +649,10 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
         AErr << "Ошибка: список клиентов не ограничивается периодом (--from, --to)\n";
         return 2;
     }
+    if (OutputRefused(xlsx, path, AErr))
+        return ExitOutputRefused;
     if (!IsServerOrFile(path)) {
-        AErr << "Ошибка: файл базы данных не найден: " << path << "\n";
+        AErr << "Ошибка: " << NoDatabaseFileText(path) << "\n";
         return 1;
     }
     TDModule dm;
@@ -671,8 +712,8 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
     if (StopRequested)
         return Interrupted(AErr);
     QString error;
-    if (!TGridExport::Write(*model, columns, title, xlsx, &error, true)) {
-        AErr << "Ошибка: книга не записана: " << error << "\n";
+    if (!TGridExport::Write(*model, columns, title, xlsx, &error, true, path)) {
+        AErr << "Ошибка: " << error << "\n";
         return 1;
     }
     AOut << "Записано: " << xlsx << " (строк: " << model->rowCount() << ")\n";

@@ -42,6 +42,10 @@ QString OpenFailureMessage(const TDatabaseLocation &ALocation,
     case TDatabaseFile::TOpenFailure::ReadOnly:
         head = QStringLiteral("E1004: Файл БД доступен только для чтения!");
         break;
+    case TDatabaseFile::TOpenFailure::Unreadable:
+        head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!");
+        reason = QStringLiteral("Нет прав на чтение файла БД.");
+        break;
     case TDatabaseFile::TOpenFailure::Busy:
         head = QStringLiteral("E1001: Не возможно подключиться к файлу БД!\n"
                               "База данных уже открыта другой копией программы");

@@ -67,9 +67,26 @@ bool HasDatabaseHeader(const QString &APath)
     return pageSize >= 1024 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
 }
 
+// The version of the on-disk structure follows the page size; Firebird sets its top bit.
+constexpr qint64 HeaderOdsOffset = 18;
+constexpr unsigned FirebirdOdsFlag = 0x8000;
+
 } // namespace
 
 namespace TDatabaseFile {
+
+bool HasFirebirdHeader(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(HeaderOdsOffset + 2);
+    if (head.size() < HeaderOdsOffset + 2 || !HasDatabaseHeader(APath))
+        return false;
+    const unsigned ods = static_cast<unsigned char>(head[HeaderOdsOffset])
+                         | (static_cast<unsigned char>(head[HeaderOdsOffset + 1]) << 8);
+    return (ods & FirebirdOdsFlag) != 0;
+}
 
 TDiagnosis Diagnose(const QString &APath, const QString &APassword)
 {
@@ -101,6 +118,8 @@ TDiagnosis Diagnose(const QString &APath, const QString &APassword)
     const std::vector<ISC_STATUS> codes = Codes(status);
     if (Has(codes, isc_login))
         result.Failure = TOpenFailure::Refused;
+    else if (local && access(path.constData(), R_OK) != 0)
+        result.Failure = TOpenFailure::Unreadable;
     else if (Has(codes, isc_already_opened) || Has(codes, isc_lock_timeout))
         result.Failure = TOpenFailure::Busy;
     else if (Has(codes, isc_bad_db_format) || !looksLikeDatabase)

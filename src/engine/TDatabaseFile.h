@@ -12,6 +12,7 @@ enum class TOpenFailure {
     NotDatabase, // empty, or not a database at all
     Damaged,     // a database whose pages cannot be read
     ReadOnly,    // the file may not be written
+    Unreadable,  // the file may not even be read
     Refused,     // the server refused the user name and password
     Other,       // anything else (the engine's text tells)
 };
@@ -25,6 +26,11 @@ struct TDiagnosis
 // Tries to open APath (a local file, or a server's database "host[/port]:path" with the
 // password APassword) once and tells why it cannot be opened.
 TDiagnosis Diagnose(const QString &APath, const QString &APassword = QString());
+
+// Whether APath is a Firebird database by its header: the header page's type, a page size the
+// engine knows and the Firebird mark of the on-disk structure's version. False when it cannot be
+// read.
+bool HasFirebirdHeader(const QString &APath);
 
 // Runs the engine's full validation of APath (which nobody else may have open). True when no
 // error was found; otherwise AError holds the engine's text.

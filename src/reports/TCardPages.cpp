@@ -1,9 +1,12 @@
 #include "TCardPages.h"
 
+#include "TFileErrors.h"
+#include "TFilePlacement.h"
+
+#include <QBuffer>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -134,20 +137,28 @@ bool TCardPages::WritePdf(QIODevice &ADevice, QString *AError) const
     if (Render(writer))
         return true;
     if (AError)
-        *AError = QStringLiteral("PDF не записан");
+        *AError = QStringLiteral("страницы пропусков не нарисованы");
     return false;
 }
 
-bool TCardPages::SavePdf(const QString &AFileName, QString *AError) const
+bool TCardPages::SavePdf(const QString &AFileName, QString *AError, const QString &ADatabase) const
 {
-    QSaveFile file(AFileName);
+    TFilePlacement file;
+    TFilePlacement::TOptions options;
+    options.Replace = true;
+    options.Database = ADatabase;
+    // The name is checked before the pages are drawn; a failure to draw leaves no file.
     QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (!WritePdf(file, &error))
-        file.cancelWriting();
-    else if (!file.commit())
-        error = file.errorString();
+    if (!file.Begin(AFileName, options)) {
+        error = file.Error();
+    } else {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        if (!WritePdf(pdf, &error))
+            error = FileNotWrittenText(AFileName, error);
+        else if (!file.Write(pdf.data()) || !file.Commit())
+            error = file.Error();
+    }
     if (error.isEmpty())
         return true;
     if (AError)

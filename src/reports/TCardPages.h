@@ -33,8 +33,10 @@ public:
     bool Render(QPagedPaintDevice &ADevice) const;
     // Writes the pages as PDF to ADevice; false with AError when nothing could be written.
     bool WritePdf(QIODevice &ADevice, QString *AError) const;
-    // Saves the PDF as AFileName; a file is left there only when all of it was written.
-    bool SavePdf(const QString &AFileName, QString *AError) const;
+    // Saves the PDF as AFileName, replacing a file there, readable by its owner only; a file is
+    // left there only when all of it was written. Never over the database ADatabase being read,
+    // another database or a read-only file (TFilePlacement). AError names the file and the cause.
+    bool SavePdf(const QString &AFileName, QString *AError, const QString &ADatabase = {}) const;
 
 private:
     bool IsSheet() const { return FCards.size() > 1; }

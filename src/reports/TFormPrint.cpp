@@ -111,10 +111,10 @@ std::unique_ptr<QFileDialog> TFormPrint::MakeSaveDialog(QWidget *AParent, const 
 bool TFormPrint::SavePdf(const QString &AFileName)
 {
     QString error;
-    if (FPages.SavePdf(AFileName, &error))
+    // Never over the database the program works on, whatever name the dialog was given.
+    if (FPages.SavePdf(AFileName, &error, FDModule.FullDBFileName()))
         return true;
-    FMessages.Error(
-        QStringLiteral("Файл %1 не сохранён: %2").arg(QDir::toNativeSeparators(AFileName), error));
+    FMessages.Error(error);
     return false;
 }
 

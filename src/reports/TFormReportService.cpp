@@ -7,6 +7,7 @@
 #include "TDateBox.h"
 #include "TDisplayFormat.h"
 #include "TEnterApplies.h"
+#include "TFilePlacement.h"
 #include "TGridView.h"
 #include "TMessageService.h"
 #include "TServiceUseTableModel.h"
@@ -430,22 +431,28 @@ int TFormReportService::CreateExcelFile()
         = TServiceUseWorkbook::ClientText(FFilterSQL.ClientId, clientName, FFilterSQL.ClientName);
     report.Rows = FModel->Rows();
 
-    if (FDocumentsFolder.isEmpty() || !QFileInfo(FDocumentsFolder).isDir()) {
-        FMessages.Warning(ExportFailedText);
+    // A missing documents folder is made, or the home folder takes its place.
+    QString note;
+    const QString folder = TFilePlacement::OutputFolder(FDocumentsFolder, &note);
+    if (folder.isEmpty()) {
+        FMessages.Warning(ExportFailedText + QLatin1Char('\n') + note);
         return 0;
     }
-    const QString fileName = NewExportFileName(FDocumentsFolder);
+    const QString fileName = NewExportFileName(folder);
     QString error;
-    if (!TServiceUseWorkbook::Write(fileName, report, &error)) {
-        FMessages.Warning(ExportFailedText);
+    if (!TServiceUseWorkbook::Write(fileName, report, &error, false, FDModule.FullDBFileName())) {
+        FMessages.Warning(ExportFailedText + QLatin1Char('\n') + error);
         return 0;
     }
     FLastExportFile = fileName;
+    const QString lead = note.isEmpty() ? QString() : note + QLatin1Char('\n');
+    const QString where = tr("Отчет сохранен в файл\n%1").arg(QDir::toNativeSeparators(fileName));
     // The workbook stays where it was written even when no application opens it.
     if (!FOpener || !FOpener(fileName)) {
-        FMessages.Warning(tr("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
-                              .arg(QDir::toNativeSeparators(fileName)));
+        FMessages.Warning(lead + where + tr("\nно открыть его не удалось."));
         return 0;
     }
+    if (!note.isEmpty())
+        FMessages.Information(lead + where);
     return 1;
 }

@@ -1,6 +1,8 @@
 #include "TServiceUseWorkbook.h"
 
 #include "TFilePlacement.h"
+#include "TQuietStderr.h"
+#include "TWorkbookErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -29,28 +32,13 @@ QString DateText(const QDate &ADate)
     return ADate.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Collects the first error of the libxlsxwriter calls.
-class TErrors
-{
-public:
-    void Check(lxw_error AError)
-    {
-        if (AError != LXW_NO_ERROR && FFirst == LXW_NO_ERROR)
-            FFirst = AError;
-    }
-    bool Failed() const { return FFirst != LXW_NO_ERROR; }
-    QString Text() const { return QString::fromUtf8(lxw_strerror(FFirst)); }
-
-private:
-    lxw_error FFirst = LXW_NO_ERROR;
-};
-
-void WriteText(lxw_worksheet *ASheet, int ARow, int ACol, const QString &AText, TErrors &AErrors)
+void WriteText(lxw_worksheet *ASheet, int ARow, int ACol, const QString &AText,
+               TWorkbookErrors &AErrors)
 {
     AErrors.Check(worksheet_write_string(ASheet, ARow, ACol, Utf8(AText).constData(), nullptr));
 }
 
-void AddChart(lxw_workbook *ABook, lxw_worksheet *ASheet, int ARows, TErrors &AErrors)
+void AddChart(lxw_workbook *ABook, lxw_worksheet *ASheet, int ARows, TWorkbookErrors &AErrors)
 {
     lxw_chart *chart = workbook_add_chart(ABook, LXW_CHART_BAR);
     if (!chart) {
@@ -105,30 +93,40 @@ QString TServiceUseWorkbook::ClientText(int AClientId, const QString &AFullName,
 }
 
 bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseReport &AReport,
-                                QString *AError, bool AReplace)
+                                QString *AError, bool AReplace, const QString &ADatabase)
 {
-    const auto fail = [AError](const QString &AText) {
+    TFilePlacement file;
+    const auto fail = [AError, &file] {
         if (AError)
-            *AError = AText;
+            *AError = file.Error();
         return false;
     };
-    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
-    if (partial.isEmpty())
-        return false;
+    TFilePlacement::TOptions options;
+    options.Replace = AReplace;
+    options.Database = ADatabase;
+    if (!file.Begin(AFileName, options))
+        return fail();
 
     const QFileInfo target(AFileName);
     const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
     lxw_workbook_options bookOptions{};
     bookOptions.tmpdir = const_cast<char *>(tmpDir.constData());
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(partial).constData(), &bookOptions);
-    if (!book)
-        return fail(QStringLiteral("Не удалось начать книгу"));
-    TErrors errors;
+    // The library's own messages are in English; the reason is told below in ours.
+    const TQuietStderr quiet;
+    lxw_workbook *book
+        = workbook_new_opt(QFile::encodeName(file.TemporaryName()).constData(), &bookOptions);
+    if (!book) {
+        file.Fail(ENOMEM);
+        return fail();
+    }
+    TWorkbookErrors errors;
+    errno = 0;
     lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName);
     if (!sheet) {
+        const int code = errno;
         workbook_close(book);
-        QFile::remove(partial);
-        return fail(QStringLiteral("Не удалось добавить лист"));
+        file.Fail(code);
+        return fail();
     }
 
     errors.Check(worksheet_set_column(sheet, ColName, ColName, 100, nullptr));
@@ -154,15 +152,19 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
     if (!AReport.Rows.isEmpty())
         AddChart(book, sheet, int(AReport.Rows.size()), errors);
 
-    // The book is written out when it is closed.
-    errors.Check(workbook_close(book));
+    // The book is written out when it is closed; the system's error number tells why not.
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    const int code = errno;
+    if (closed != LXW_NO_ERROR) {
+        file.Fail(code);
+        return fail();
+    }
     if (errors.Failed()) {
-        QFile::remove(partial);
-        return fail(errors.Text());
+        file.Fail(errors.Text());
+        return fail();
     }
-    if (!PutFileInPlace(partial, AFileName, AReplace)) {
-        return fail(QStringLiteral("Файл книги не переименован: %1")
-                        .arg(QDir::toNativeSeparators(AFileName)));
-    }
+    if (!file.Commit())
+        return fail();
     return true;
 }

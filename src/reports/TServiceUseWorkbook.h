@@ -31,8 +31,10 @@ public:
     // both narrow; empty when neither does.
     static QString ClientText(int AClientId, const QString &AFullName, const QString &ANamePart);
 
-    // Writes the workbook to AFileName, which must not exist yet unless AReplace is set. The
-    // file appears complete or not at all; false with AError filled on failure.
+    // Writes the workbook to AFileName, which must not exist yet unless AReplace is set, and is
+    // never the database ADatabase being read nor another database (TFilePlacement). The file
+    // appears complete or not at all, readable by its owner only; false with AError (naming the
+    // file and the cause) on failure.
     static bool Write(const QString &AFileName, const TServiceUseReport &AReport, QString *AError,
-                      bool AReplace = false);
+                      bool AReplace = false, const QString &ADatabase = {});
 };

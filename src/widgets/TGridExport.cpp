@@ -1,9 +1,12 @@
 #include "TGridExport.h"
 
+#include "TFileErrors.h"
 #include "TFilePlacement.h"
 #include "TMessageService.h"
 #include "TMoney.h"
 #include "TWindowShortcut.h"
+#include "TQuietStderr.h"
+#include "TWorkbookErrors.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,6 +27,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -33,22 +37,6 @@ const QString ExportFailedText = QStringLiteral("При создании док�
 constexpr int MaxOutlineLevel = 7;
 // Pixels of a grid's column per character of the workbook's column.
 constexpr double PixelsPerCharacter = 7.0;
-
-// Collects the first error of the libxlsxwriter calls.
-class TErrors
-{
-public:
-    void Check(lxw_error AError)
-    {
-        if (AError != LXW_NO_ERROR && FFirst == LXW_NO_ERROR)
-            FFirst = AError;
-    }
-    bool Failed() const { return FFirst != LXW_NO_ERROR; }
-    QString Text() const { return QString::fromUtf8(lxw_strerror(FFirst)); }
-
-private:
-    lxw_error FFirst = LXW_NO_ERROR;
-};
 
 // A sheet's name: at most 31 characters, none of those a workbook refuses.
 QString SheetName(const QString &ATitle)
@@ -82,7 +70,7 @@ lxw_datetime ToLxw(const QDate &ADate, const QTime &ATime)
 }
 
 void WriteString(lxw_worksheet *ASheet, int ARow, int ACol, const QString &AText,
-                 lxw_format *AFormat, TErrors &AErrors)
+                 lxw_format *AFormat, TWorkbookErrors &AErrors)
 {
     if (AText.isEmpty())
         return;
@@ -91,7 +79,7 @@ void WriteString(lxw_worksheet *ASheet, int ARow, int ACol, const QString &AText
 
 // Writes one cell as its value's kind asks.
 void WriteCell(lxw_worksheet *ASheet, int ARow, int ACol, const QModelIndex &AIndex,
-               const TFormats &AFormats, TErrors &AErrors)
+               const TFormats &AFormats, TWorkbookErrors &AErrors)
 {
     QVariant value = AIndex.data(TGridExport::CellValueRole);
     if (!value.isValid()) {
@@ -144,7 +132,7 @@ class TSheetWriter
 {
 public:
     TSheetWriter(lxw_worksheet *ASheet, const QList<int> &AColumns, const TFormats &AFormats,
-                 TErrors &AErrors)
+                 TWorkbookErrors &AErrors)
         : FSheet(ASheet)
         , FColumns(AColumns)
         , FFormats(AFormats)
@@ -187,22 +175,22 @@ private:
     lxw_worksheet *FSheet;
     const QList<int> &FColumns;
     const TFormats &FFormats;
-    TErrors &FErrors;
+    TWorkbookErrors &FErrors;
     int FRow = 1; // under the header row
 };
 
 bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
                const QList<double> &AWidths, const QString &ASheetTitle, const QString &AFileName,
-               QString *AError, bool AReplace)
+               QString *AError, const TFilePlacement::TOptions &AOptions)
 {
-    const auto fail = [AError](const QString &AText) {
+    TFilePlacement file;
+    const auto fail = [AError, &file] {
         if (AError)
-            *AError = AText;
+            *AError = file.Error();
         return false;
     };
-    const QString partial = TemporaryFileFor(AFileName, AReplace, AError);
-    if (partial.isEmpty())
-        return false;
+    if (!file.Begin(AFileName, AOptions))
+        return fail();
 
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
     lxw_workbook_options bookOptions{};
@@ -210,15 +198,23 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     // Rows go to the file as they are written, in order, with their texts in place: a list of a
     // hundred thousand clients needs neither the memory nor the time of a table of texts.
     bookOptions.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(partial).constData(), &bookOptions);
-    if (!book)
-        return fail(QStringLiteral("Не удалось начать книгу"));
+    // The library's own messages are in English; the reason is told below in ours.
+    const TQuietStderr quiet;
+    lxw_workbook *book
+        = workbook_new_opt(QFile::encodeName(file.TemporaryName()).constData(), &bookOptions);
+    if (!book) {
+        file.Fail(ENOMEM);
+        return fail();
+    }
+    errno = 0;
     lxw_worksheet *sheet
         = workbook_add_worksheet(book, SheetName(ASheetTitle).toUtf8().constData());
     if (!sheet) {
+        // Its temporary file beside the workbook could not be made.
+        const int code = errno;
         workbook_close(book);
-        QFile::remove(partial);
-        return fail(QStringLiteral("Не удалось добавить лист"));
+        file.Fail(code);
+        return fail();
     }
     TFormats formats;
     formats.Header = workbook_add_format(book);
@@ -232,7 +228,7 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     formats.Moment = workbook_add_format(book);
     format_set_num_format(formats.Moment, "dd.mm.yyyy hh:mm");
 
-    TErrors errors;
+    TWorkbookErrors errors;
     for (int i = 0; i < AColumns.size(); ++i) {
         const QString caption = TGridExport::Caption(AModel, AColumns.at(i));
         WriteString(sheet, 0, i, caption, formats.Header, errors);
@@ -244,16 +240,20 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     TSheetWriter writer(sheet, AColumns, formats, errors);
     writer.Rows(AModel, QModelIndex(), 0);
 
-    // The book is written out when it is closed.
-    errors.Check(workbook_close(book));
+    // The book is written out when it is closed; the system's error number tells why not.
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    const int code = errno;
+    if (closed != LXW_NO_ERROR) {
+        file.Fail(code);
+        return fail();
+    }
     if (errors.Failed()) {
-        QFile::remove(partial);
-        return fail(errors.Text());
+        file.Fail(errors.Text());
+        return fail();
     }
-    if (!PutFileInPlace(partial, AFileName, AReplace)) {
-        return fail(QStringLiteral("Файл книги не переименован: %1")
-                        .arg(QDir::toNativeSeparators(AFileName)));
-    }
+    if (!file.Commit())
+        return fail();
     return true;
 }
 
@@ -352,9 +352,12 @@ QString TGridExport::Caption(const QAbstractItemModel &AModel, int AColumn)
 
 bool TGridExport::Write(const QAbstractItemModel &AModel, const QList<int> &AColumns,
                         const QString &ASheetTitle, const QString &AFileName, QString *AError,
-                        bool AReplace)
+                        bool AReplace, const QString &ADatabase)
 {
-    return WriteBook(AModel, AColumns, {}, ASheetTitle, AFileName, AError, AReplace);
+    TFilePlacement::TOptions options;
+    options.Replace = AReplace;
+    options.Database = ADatabase;
+    return WriteBook(AModel, AColumns, {}, ASheetTitle, AFileName, AError, options);
 }
 
 bool TGridExport::WriteView(const QAbstractItemView *AView, const QString &ASheetTitle,
@@ -374,12 +377,12 @@ bool TGridExport::WriteView(const QAbstractItemView *AView, const QString &AShee
                            ? 16.0
                            : std::max(8.0, header->sectionSize(column) / PixelsPerCharacter));
     }
-    return WriteBook(*AView->model(), columns, widths, ASheetTitle, AFileName, AError, false);
+    return WriteBook(*AView->model(), columns, widths, ASheetTitle, AFileName, AError, {});
 }
 
-QString TGridExport::NewFileName() const
+QString TGridExport::NewFileName(const QString &AFolder) const
 {
-    const QDir dir(FDocumentsFolder);
+    const QDir dir(AFolder);
     QString stem = Title();
     for (const QChar c : QStringLiteral("<>:\"/\\|?*"))
         stem.replace(c, QLatin1Char(' '));
@@ -396,22 +399,34 @@ bool TGridExport::Export()
 {
     if (FBeforeExport)
         FBeforeExport();
-    if (FDocumentsFolder.isEmpty() || !QFileInfo(FDocumentsFolder).isDir()) {
-        FMessages.Warning(ExportFailedText);
+    QString note;
+    const QString folder = TFilePlacement::OutputFolder(FDocumentsFolder, &note);
+    if (folder.isEmpty()) {
+        FMessages.Warning(ExportFailedText + QLatin1Char('\n') + note);
         return false;
     }
-    const QString fileName = NewFileName();
+    const QString fileName = NewFileName(folder);
     QString error;
     if (!WriteView(FView, Title(), fileName, &error)) {
-        FMessages.Warning(ExportFailedText);
+        FMessages.Warning(ExportFailedText + QLatin1Char('\n') + error);
         return false;
     }
     FLastExportFile = fileName;
+    const QString lead = note.isEmpty() ? QString() : note + QLatin1Char('\n');
     // The workbook stays where it was written even when no application opens it.
     if (!FOpener || !FOpener(fileName)) {
-        FMessages.Warning(tr("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
-                              .arg(QDir::toNativeSeparators(fileName)));
+        FMessages.Warning(lead
+                          + tr("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
+                                .arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
+    // Saved somewhere else than usual: the operator is told where.
+    if (!note.isEmpty())
+        FMessages.Information(lead + SavedInText(fileName));
     return true;
+}
+
+QString TGridExport::SavedInText(const QString &AFileName)
+{
+    return tr("Книга сохранена в файл\n%1").arg(QDir::toNativeSeparators(AFileName));
 }

@@ -44,7 +44,9 @@ public:
     QToolButton *Button() const { return FButton; }
 
     // Writes the grid into a new workbook in the documents folder and opens it; false (after a
-    // warning) when it was not written or not opened.
+    // warning that says why) when it was not written or not opened. A missing documents folder
+    // is made, or the home folder is used when it cannot be, and the operator is told where the
+    // workbook went.
     bool Export();
 
     // Where workbooks are saved: the setting TARVELION_REPORTS_FOLDER, else the user's
@@ -66,18 +68,21 @@ public:
     // The caption of AColumn in a workbook.
     static QString Caption(const QAbstractItemModel &AModel, int AColumn);
     // Writes the rows of AModel (depth first, in model order) in the columns AColumns with the
-    // header's captions into AFileName, which must not exist yet unless AReplace is set. The
-    // file appears complete or not at all; false with AError filled on failure.
+    // header's captions into AFileName, which must not exist yet unless AReplace is set, and is
+    // never the database ADatabase being read nor another database (TFilePlacement). The file
+    // appears complete or not at all, readable by its owner only; false with AError (naming the
+    // file and the cause) on failure.
     static bool Write(const QAbstractItemModel &AModel, const QList<int> &AColumns,
                       const QString &ASheetTitle, const QString &AFileName, QString *AError,
-                      bool AReplace = false);
+                      bool AReplace = false, const QString &ADatabase = {});
     // Writes what AView shows, as Export does, without opening it.
     static bool WriteView(const QAbstractItemView *AView, const QString &ASheetTitle,
                           const QString &AFileName, QString *AError);
 
 private:
     QString Title() const;
-    QString NewFileName() const;
+    QString NewFileName(const QString &AFolder) const;
+    static QString SavedInText(const QString &AFileName);
 
     QWidget *FWindow = nullptr;
     QAbstractItemView *FView = nullptr;

@@ -5,7 +5,10 @@
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -14,6 +17,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,8 +29,10 @@ struct TToolProcess
 {
     QProcess Process;
 
+    // AWrapper: a program (with its arguments) that runs the tool, e.g. as another user.
     void Start(const QStringList &AArguments, const QString &AProfile,
-               const QList<QPair<QString, QString>> &AEnvironment = {})
+               const QList<QPair<QString, QString>> &AEnvironment = {},
+               const QStringList &AWrapper = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name :
@@ -41,9 +48,45 @@ struct TToolProcess
         }
         Process.setProcessEnvironment(environment);
         Process.setWorkingDirectory(AProfile);
-        Process.start(QStringLiteral(TARVELION_DB_TOOL), AArguments);
+        if (AWrapper.isEmpty())
+            Process.start(QStringLiteral(TARVELION_DB_TOOL), AArguments);
+        else
+            Process.start(AWrapper.first(),
+                          AWrapper.mid(1) + QStringList{TARVELION_DB_TOOL} + AArguments);
     }
+    // Runs to the end; the exit code, -1 when it did not end normally.
+    int Finish()
+    {
+        if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return Process.exitCode();
+    }
+    QString Err() { return QString::fromUtf8(Process.readAllStandardError()); }
 };
+
+QByteArray Digest(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// The arguments of a command that writes AOutput from ADatabase (cards: of client 1).
+QStringList WritingCommand(const QString &ACommand, const QString &ADatabase,
+                           const QString &AOutput)
+{
+    if (ACommand == QLatin1String("export"))
+        return {"export", "clients", ADatabase, "--xlsx", AOutput};
+    if (ACommand == QLatin1String("report"))
+        return {"report", ADatabase, "--xlsx", AOutput};
+    return {"cards", ADatabase, "1", "--pdf", AOutput};
+}
+
+// Library texts (libxlsxwriter's, Qt's, the system's) that must never reach the user.
+const QStringList ForeignTexts{"[ERROR]", "Error", "error", "No such", "permission", "Zip"};
 
 int ClientCount(const QString &APath)
 {
@@ -168,6 +211,239 @@ private slots:
         QVERIFY2(!errors.contains(QStringLiteral("не открыта"))
                      && !errors.contains(QStringLiteral("не удалось открыть")),
                  qPrintable(errors));
+    }
+
+    // An output is never written over the database being read, however its name is spelled (a
+    // hard link too), nor over another database or a read-only file: exit 2, the file named,
+    // and nothing touched.
+    void outputNeverOverwritesADatabase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target"); // "db", "dot", "link", "other", "readonly"
+        QTest::addColumn<QString>("refusal");
+        const QString read = "это та база данных, из которой читаются данные";
+        const QString other = "это база данных Firebird, она не перезаписывается";
+        const QString readOnly = "он доступен только для чтения и не заменяется";
+        QTest::newRow("export over the database") << "export"
+                                                  << "db" << read;
+        QTest::newRow("export over dir/./db.fdb") << "export"
+                                                  << "dot" << read;
+        QTest::newRow("export over a hard link") << "export"
+                                                 << "link" << read;
+        QTest::newRow("report over the database") << "report"
+                                                  << "db" << read;
+        QTest::newRow("report over dir/./db.fdb") << "report"
+                                                  << "dot" << read;
+        QTest::newRow("cards over the database") << "cards"
+                                                 << "db" << read;
+        QTest::newRow("cards over a hard link") << "cards"
+                                                << "link" << read;
+        QTest::newRow("export over another database") << "export"
+                                                      << "other" << other;
+        QTest::newRow("cards over another database") << "cards"
+                                                     << "other" << other;
+        QTest::newRow("export over a read-only file") << "export"
+                                                      << "readonly" << readOnly;
+        QTest::newRow("report over a read-only file") << "report"
+                                                      << "readonly" << readOnly;
+        QTest::newRow("cards over a read-only file") << "cards"
+                                                     << "readonly" << readOnly;
+    }
+    void outputNeverOverwritesADatabase()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        const QFileInfo database(db.Path());
+        QString output = db.Path();
+        if (target == "dot") {
+            output = database.absolutePath() + "/./" + database.fileName();
+        } else if (target == "link") {
+            output = profile.filePath("db-link.fdb");
+            QCOMPARE(link(QFile::encodeName(db.Path()).constData(),
+                          QFile::encodeName(output).constData()),
+                     0);
+        } else if (target == "other") {
+            output = profile.filePath("other.fdb");
+            QVERIFY(QFile::copy(db.Path(), output));
+        } else if (target == "readonly") {
+            output = profile.filePath("kept.out");
+            QFile file(output);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+            file.close();
+            QCOMPARE(chmod(QFile::encodeName(output).constData(), 0444), 0);
+        }
+        const QByteArray before = Digest(output);
+        const QByteArray databaseBefore = Digest(db.Path());
+
+        TToolProcess tool;
+        tool.Start(WritingCommand(command, db.Path(), output), profile.path());
+        QCOMPARE(tool.Finish(), 2);
+        const QString errors = tool.Err();
+        QVERIFY2(errors.contains("Ошибка: Файл " + output + " не записан: " + refusal),
+                 qPrintable(errors));
+        QCOMPARE(Digest(output), before);
+        QCOMPARE(Digest(db.Path()), databaseBefore);
+        QVERIFY(TDatabaseFile::HasFirebirdHeader(db.Path()));
+        QVERIFY(!QFileInfo::exists(output + ".part"));
+    }
+
+    // Every output that cannot be written is told in Russian with the file and its cause, and
+    // no library text gets through; a name that fits the file system is written under it.
+    void outputFailuresAreTold_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target"); // "missing", "folder", "long255", "long256", "full"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("cause"); // after "Файл FILE не записан: "; %1: the folder
+        for (const char *command : {"export", "report", "cards"}) {
+            QTest::addRow("%s: missing folder", command)
+                << command << "missing" << 1 << "папка %1 не найдена";
+            QTest::addRow("%s: name of 255 characters", command) << command << "long255" << 0 << "";
+            QTest::addRow("%s: name of 256 characters", command)
+                << command << "long256" << 1 << "слишком длинное имя файла";
+            QTest::addRow("%s: disk full", command)
+                << command << "full" << 1 << "нет места на диске";
+        }
+        QTest::newRow("export: a folder") << "export"
+                                          << "folder" << 2 << "на этом месте находится папка";
+    }
+    void outputFailuresAreTold()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        QFETCH(QString, cause);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        if (command == "cards") {
+            TToolProcess demo;
+            demo.Start({"demo", db.Path(), "--clients", "1"}, profile.path());
+            QCOMPARE(demo.Finish(), 0);
+        }
+        const QString suffix = command == "cards" ? ".pdf" : ".xlsx";
+        QString folder = profile.filePath("out");
+        QVERIFY(QDir().mkdir(folder));
+        QStringList wrapper;
+        QString output = folder + "/file" + suffix;
+        if (target == "missing") {
+            folder = profile.filePath("nofolder/sub");
+            output = folder + "/out" + suffix;
+        } else if (target == "folder") {
+            output = folder;
+        } else if (target.startsWith("long")) {
+            const int length = target.mid(4).toInt();
+            output = folder + "/" + QString(length - suffix.size(), QLatin1Char('n')) + suffix;
+        } else if (target == "full") {
+            // A small file system of its own, filled up, in a mount namespace of the tool's run.
+            const QString unshare = QStandardPaths::findExecutable("unshare");
+            if (unshare.isEmpty() || QProcess::execute(unshare, {"-m", "true"}) != 0)
+                QSKIP("no mount namespace can be made here");
+            wrapper = QStringList{unshare,
+                                  "-m",
+                                  "--propagation",
+                                  "private",
+                                  "sh",
+                                  "-c",
+                                  "mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 99; "
+                                  "dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; exec \"$@\"",
+                                  folder};
+        }
+
+        TToolProcess tool;
+        tool.Start(WritingCommand(command, db.Path(), output), profile.path(), {}, wrapper);
+        const int code = tool.Finish();
+        const QString errors = tool.Err();
+        if (code == 99)
+            QSKIP("a file system cannot be mounted here");
+        QVERIFY2(code == exitCode, qPrintable(QString::number(code) + "\n" + errors));
+        for (const QString &foreign : ForeignTexts)
+            QVERIFY2(!errors.contains(foreign), qPrintable(errors));
+        if (exitCode == 0) {
+            QVERIFY(QFileInfo(output).isFile());
+            return;
+        }
+        if (cause.contains("%1"))
+            cause = cause.arg(folder);
+        const QString expected = "Ошибка: Файл " + output + " не записан: " + cause + "\n";
+        QVERIFY2(errors.endsWith(expected), qPrintable(errors));
+        if (target != "folder")
+            QVERIFY(!QFileInfo::exists(output));
+        if (target != "missing" && target != "full")
+            QCOMPARE(QDir(QFileInfo(output).absolutePath())
+                         .entryList(QDir::Files | QDir::Hidden | QDir::System),
+                     QStringList{});
+    }
+
+    // check says what the file is when it is no database it can read: a folder, or a file the
+    // user may not read (not "read only", and not "not found").
+    void checkTellsWhatTheFileIs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("notSaid");
+        QTest::newRow("a folder") << "folder"
+                                  << "это папка, а не файл базы данных"
+                                  << "не найден";
+        QTest::newRow("an unreadable file") << "unreadable"
+                                            << "Нет прав на чтение файла БД."
+                                            << "E1004";
+    }
+    void checkTellsWhatTheFileIs()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QFETCH(QString, notSaid);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        QString path = db.Folder();
+        QStringList wrapper;
+        QList<QPair<QString, QString>> environment;
+        if (file == "unreadable") {
+            // Root reads any file: the tool runs as nobody, on the database of root's (0600).
+            const QString setpriv = QStandardPaths::findExecutable("setpriv");
+            if (setpriv.isEmpty() || geteuid() != 0)
+                QSKIP("needs root and setpriv to run the tool as another user");
+            path = db.Path();
+            QCOMPARE(chmod(QFile::encodeName(path).constData(), 0600), 0);
+            for (const QString &folder : {db.Folder(), profile.path()})
+                QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            const QString locks = profile.filePath("locks");
+            QVERIFY(QDir().mkdir(locks));
+            QCOMPARE(chmod(QFile::encodeName(locks).constData(), 0777), 0);
+            environment << qMakePair(QStringLiteral("FIREBIRD_LOCK"), locks)
+                        << qMakePair(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            wrapper = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        TToolProcess tool;
+        tool.Start({"check", path}, profile.path(), environment, wrapper);
+        const int code = tool.Finish();
+        const QString errors = tool.Err();
+        QVERIFY2(code == 3, qPrintable(QString::number(code) + "\n" + errors));
+        QVERIFY2(errors.contains(reason), qPrintable(errors));
+        QVERIFY2(errors.contains(path), qPrintable(errors));
+        QVERIFY2(!errors.contains(notSaid), qPrintable(errors));
+    }
+
+    // A report of a client who does not exist is refused, not written empty.
+    void reportOfAnUnknownClient()
+    {
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        const QString xlsx = profile.filePath("report.xlsx");
+        TToolProcess tool;
+        tool.Start({"report", db.Path(), "--client", "999999", "--xlsx", xlsx}, profile.path());
+        QCOMPARE(tool.Finish(), 2);
+        const QString errors = tool.Err();
+        QVERIFY2(errors.contains("клиента с номером 999999 нет в базе данных"), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(xlsx));
     }
 
     // TERM, INT and HUP stop the sample data: the clients under way are rolled back, the

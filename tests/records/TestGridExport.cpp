@@ -11,6 +11,7 @@
 #include "TGroupingProxyModel.h"
 #include "TListModel.h"
 #include "TPaymentsTableModel.h"
+#include "TReadOnlyFolder.h"
 #include "TSalesTableModel.h"
 #include "TScopedEnvironment.h"
 #include "TTestMain.h"
@@ -25,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 // "Экспорт в Excel" of the lists: one exporter over any grid, read back from the workbook's XML:
 // the columns in the header's order, the rows in the view's order with grouping as outline
@@ -54,6 +57,15 @@ private:
                 captions << caption;
         }
         return captions;
+    }
+    // The permission bits of a file.
+    static int Mode(const QString &APath)
+    {
+        struct stat info
+        {
+        };
+        return stat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                      : -1;
     }
     static int AllRows(const QAbstractItemModel *AModel, const QModelIndex &AParent = {})
     {
@@ -540,8 +552,10 @@ private slots:
         QCOMPARE(book.OutlineLevels.value(6), 1);
     }
 
-    // The report's messages: nothing written tells the export failed; a workbook written but not
-    // opened says where it is, and stays there.
+    // The messages of "Экспорт в Excel": a missing documents folder is made, or the home folder
+    // takes its place, and the operator is told where the workbook went; a workbook that cannot
+    // be written is told with its file and cause under the report's first line; one written but
+    // not opened says where it is, and stays there. What is written is its owner's only.
     void failuresAreTold()
     {
         TFrontDeskShell shell;
@@ -550,19 +564,72 @@ private slots:
         QWidget *window = shell.FormMain->OpenListWindow(shell.Action("ActionRoomsList"));
         auto *exporter = window->findChild<TGridExport *>();
         QTemporaryDir dir;
-        exporter->SetDocumentsFolder(dir.filePath("нет такой папки"));
-        bool opened = false;
-        exporter->SetOpener([&](const QString &) { return opened = true; });
-        QVERIFY(!exporter->Export());
+        const QString home = dir.filePath("дом");
+        QVERIFY(QDir().mkdir(home));
+        const TScopedEnvironment homeSetting("HOME", home);
+        QString opened;
+        exporter->SetOpener([&](const QString &AFile) {
+            opened = AFile;
+            return true;
+        });
+
+        const QString missing = dir.filePath("Документы");
+        exporter->SetDocumentsFolder(missing);
+        QVERIFY(exporter->Export());
+        QString file = exporter->LastExportFile();
+        QCOMPARE(QFileInfo(file).absolutePath(), missing);
+        QCOMPARE(opened, file);
         QCOMPARE(shell.F.Messages.Texts(),
-                 QStringList{"При создании документа Excel возникла ошибка!"});
-        QVERIFY(!opened);
+                 QStringList{"Папка " + missing + " не найдена и создана.\nКнига сохранена в файл\n"
+                             + file});
+        QCOMPARE(shell.F.Messages.Messages().first().Kind, QStringLiteral("information"));
+        QCOMPARE(Mode(file), 0600);
+
+        // A folder that cannot be made: the home folder.
+        shell.F.Messages.Clear();
+        QFile blocker(dir.filePath("файл"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString blocked = dir.filePath("файл/Документы");
+        exporter->SetDocumentsFolder(blocked);
+        QVERIFY(exporter->Export());
+        file = exporter->LastExportFile();
+        QCOMPARE(QFileInfo(file).absolutePath(), home);
+        QCOMPARE(shell.F.Messages.Texts(),
+                 QStringList{"Папка " + blocked
+                             + " не найдена и не создана: на месте папки находится файл. Файл "
+                               "сохранен в домашнюю папку "
+                             + home + ".\nКнига сохранена в файл\n" + file});
+
+        // A folder that cannot be written: nothing is written, and the cause is told.
+        const QString locked = dir.filePath("закрыта");
+        QVERIFY(QDir().mkdir(locked));
+        {
+            const TReadOnlyFolder readOnly(locked);
+            if (readOnly.IsValid()) {
+                shell.F.Messages.Clear();
+                opened.clear();
+                exporter->SetDocumentsFolder(locked);
+                QVERIFY(!exporter->Export());
+                const QStringList texts = shell.F.Messages.Texts();
+                QCOMPARE(texts.size(), 1);
+                QVERIFY2(texts.first().startsWith("При создании документа Excel возникла ошибка!\n"
+                                                  "Файл "
+                                                  + locked + "/"),
+                         qPrintable(texts.first()));
+                QVERIFY2(texts.first().endsWith(".xlsx не записан: нет прав на запись"),
+                         qPrintable(texts.first()));
+                QVERIFY(opened.isEmpty());
+                QVERIFY(
+                    QDir(locked).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            }
+        }
 
         shell.F.Messages.Clear();
         exporter->SetDocumentsFolder(dir.path());
         exporter->SetOpener([](const QString &) { return false; });
         QVERIFY(!exporter->Export());
-        const QString file = exporter->LastExportFile();
+        file = exporter->LastExportFile();
         QVERIFY(QFileInfo::exists(file));
         QCOMPARE(shell.F.Messages.Texts(),
                  QStringList{QStringLiteral("Отчет сохранен в файл\n%1\nно открыть его не удалось.")
@@ -654,6 +721,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(xlsx));
             return;
         }
+        // Lists of clients and their money are the owner's only, as the archives are.
+        QCOMPARE(Mode(xlsx), 0600);
         const TWorkbookCells book = TWorkbookCells::Load(xlsx);
         QVERIFY(book.Read);
         QCOMPARE(book.Row(1), header);

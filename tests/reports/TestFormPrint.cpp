@@ -24,6 +24,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace TCardChecks;
 
@@ -105,6 +106,8 @@ private slots:
     void printButton_data();
     void printButton();
     void saveDialogSpeaksRussian();
+    void savedPdfIsKeptPrivate_data();
+    void savedPdfIsKeptPrivate();
     void longNamesFitTheirBox_data();
     void longNamesFitTheirBox();
 };
@@ -448,6 +451,67 @@ void TestFormPrint::saveDialogSpeaksRussian()
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     }
     dialog->reject();
+}
+
+// "Сохранить в PDF" writes the owner's file only, never over the database the program works on
+// (whatever name the dialog was given) or another database, and tells a failure with the file
+// and its cause.
+void TestFormPrint::savedPdfIsKeptPrivate_data()
+{
+    QTest::addColumn<QString>("target"); // "new", "database", "dot", "other", "missing"
+    QTest::addColumn<QString>("error"); // after "Файл FILE не записан: "; empty: saved
+    QTest::newRow("a new file") << "new"
+                                << "";
+    QTest::newRow("the database") << "database"
+                                  << "это та база данных, из которой читаются данные";
+    QTest::newRow("the database through ./") << "dot"
+                                             << "это та база данных, из которой читаются данные";
+    QTest::newRow("another database") << "other"
+                                      << "это база данных Firebird, она не перезаписывается";
+    QTest::newRow("a missing folder") << "missing"
+                                      << "папка %1 не найдена";
+}
+
+void TestFormPrint::savedPdfIsKeptPrivate()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    TFixture f;
+    QVERIFY(f.Open());
+    f.Form->ShowCard(f.AddClient(15, QStringLiteral("Петрова"), QStringLiteral("Анна"),
+                                 QStringLiteral("Ивановна")));
+    const QFileInfo database(f.Db.Path());
+    QString fileName = f.WorkFolder.filePath(QStringLiteral("card.pdf"));
+    if (target == "database") {
+        fileName = f.Db.Path();
+    } else if (target == "dot") {
+        fileName = database.absolutePath() + "/./" + database.fileName();
+    } else if (target == "other") {
+        fileName = f.WorkFolder.filePath(QStringLiteral("other.fdb"));
+        QVERIFY(QFile::copy(f.Db.Path(), fileName));
+    } else if (target == "missing") {
+        fileName = f.WorkFolder.filePath(QStringLiteral("нет/card.pdf"));
+    }
+    const qint64 size = QFileInfo(fileName).size();
+    f.Form->SetFileNameQuery([fileName](QWidget *, const QString &) { return fileName; });
+    f.Form->findChild<QPushButton *>(QStringLiteral("buttonSavePdf"))->click();
+    if (error.isEmpty()) {
+        QCOMPARE(f.Messages.Texts(), QStringList());
+        struct stat info
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(fileName).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        return;
+    }
+    QCOMPARE(f.Messages.Texts(),
+             QStringList{
+                 "Файл " + fileName + " не записан: "
+                 + (error.contains("%1") ? error.arg(QFileInfo(fileName).absolutePath()) : error)});
+    QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("error"));
+    QCOMPARE(QFileInfo(fileName).size(), size);
+    // The database still opens and reads.
+    QCOMPARE(f.Dm.GetClientById(15).Id, 15);
 }
 
 void TestFormPrint::longNamesFitTheirBox_data()

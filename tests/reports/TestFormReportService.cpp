@@ -4,6 +4,7 @@
 #include "TGridView.h"
 #include "TGuiInput.h"
 #include "TMessageRecorder.h"
+#include "TReadOnlyFolder.h"
 #include "TSalesFixture.h"
 #include "TServiceUseTableModel.h"
 #include "TServiceUseWorkbook.h"
@@ -605,12 +606,38 @@ private slots:
         f.Show();
         const QString failed = QStringLiteral("При создании документа Excel возникла ошибка!");
 
-        // No documents folder.
-        f.Form->SetDocumentsFolder(QDir(f.Documents.path()).filePath("нет такой папки"));
-        QCOMPARE(f.Form->CreateExcelFile(), 0);
-        QCOMPARE(f.Messages.Texts(), QStringList{failed});
-        QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("warning"));
-        QVERIFY(f.Opened.isEmpty());
+        // No documents folder: it is made, and the operator told where the report went.
+        const QString missing = QDir(f.Documents.path()).filePath("нет такой папки");
+        f.Form->SetDocumentsFolder(missing);
+        QCOMPARE(f.Form->CreateExcelFile(), 1);
+        const QString made = f.Form->LastExportFile();
+        QCOMPARE(QFileInfo(made).absolutePath(), missing);
+        QCOMPARE(f.Messages.Texts(),
+                 QStringList{"Папка " + missing + " не найдена и создана.\nОтчет сохранен в файл\n"
+                             + made});
+        QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("information"));
+        QCOMPARE(f.Opened, QStringList{made});
+        QVERIFY(QDir(missing).removeRecursively());
+        f.Opened.clear();
+
+        // A folder that cannot be written: the first line, then the file and the cause.
+        {
+            const TReadOnlyFolder readOnly(f.Documents.path());
+            if (readOnly.IsValid()) {
+                f.Messages.Clear();
+                f.Form->SetDocumentsFolder(f.Documents.path());
+                QCOMPARE(f.Form->CreateExcelFile(), 0);
+                const QStringList texts = f.Messages.Texts();
+                QCOMPARE(texts.size(), 1);
+                QVERIFY2(texts.first().startsWith(failed + "\nФайл " + f.Documents.path() + "/"),
+                         qPrintable(texts.first()));
+                QVERIFY2(texts.first().endsWith(".xlsx не записан: нет прав на запись"),
+                         qPrintable(texts.first()));
+                QCOMPARE(f.Messages.Messages().first().Kind, QStringLiteral("warning"));
+                QVERIFY(f.Opened.isEmpty());
+                QVERIFY(f.FilesInDocuments().isEmpty());
+            }
+        }
 
         // No application to open the workbook: it is kept, and the warning says where.
         f.Messages.Clear();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <xlsxwriter.h>
+
+// Collects the first error of the libxlsxwriter calls that build a workbook's content, and
+// tells it in Russian (the library's own texts are English).
+class TWorkbookErrors
+{
+public:
+    void Check(lxw_error AError)
+    {
+        if (AError != LXW_NO_ERROR && FFirst == LXW_NO_ERROR)
+            FFirst = AError;
+    }
+    bool Failed() const { return FFirst != LXW_NO_ERROR; }
+    QString Text() const
+    {
+        switch (FFirst) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return QStringLiteral("не хватило памяти");
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return QStringLiteral("текст ячейки длиннее 32 767 знаков");
+        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+            return QStringLiteral("строк или колонок больше, чем вмещает лист");
+        default:
+            return QStringLiteral("книга не составлена (ошибка %1 библиотеки xlsxwriter)")
+                .arg(int(FFirst));
+        }
+    }
+
+private:
+    lxw_error FFirst = LXW_NO_ERROR;
+};
