@@ -10,17 +10,20 @@ TCardScanDecision DecideCardScan(const QString &ACode, const TClient &AClient, b
     if (code.isEmpty())
         return {}; // Enter in the empty field
     if (AClient.Id <= 0)
-        return {TCardScanDecision::Refuse, QStringLiteral("Пропуск «%1» не найден").arg(code)};
+        return {TCardScanDecision::Refuse, QStringLiteral("Пропуск «%1» не найден").arg(code),
+                TCardScanDecision::UnknownCard};
     const QString name = PersonName(AClient.LastName, AClient.FirstName, AClient.MiddleName);
     if (!AClient.IsActive)
         return {TCardScanDecision::Refuse,
-                QStringLiteral("Клиент %1 не активен. Вход не разрешён").arg(name)};
+                QStringLiteral("Клиент %1 не активен. Вход не разрешён").arg(name),
+                TCardScanDecision::InactiveClient};
     if (AInside)
-        return {TCardScanDecision::CheckOut, {}};
+        return {TCardScanDecision::CheckOut, {}, TCardScanDecision::NoReason};
     if (AUsable.isEmpty())
         return {TCardScanDecision::Refuse,
-                QStringLiteral("У клиента %1 нет действующих услуг. Вход не разрешён").arg(name)};
-    return {TCardScanDecision::CheckIn, {}};
+                QStringLiteral("У клиента %1 нет действующих услуг. Вход не разрешён").arg(name),
+                TCardScanDecision::NothingUsable};
+    return {TCardScanDecision::CheckIn, {}, TCardScanDecision::NoReason};
 }
 
 TCardScan ReadCardScan(TDModule &ADModule, const QString &ACode)

@@ -11,10 +11,14 @@ class TDModule;
 struct TCardScanDecision
 {
     enum TAction { Ignore, Refuse, CheckIn, CheckOut };
+    // Why a card is refused, for a screen that words it its own way (the kiosk speaks to the
+    // member).
+    enum TReason { NoReason, UnknownCard, InactiveClient, NothingUsable };
 
     TAction Action = Ignore;
     // The reason the operator is told when the card is refused; empty otherwise.
     QString Refusal;
+    TReason Reason = NoReason;
 };
 
 // Decides what the card ACode does. AClient is the client the card names (Id 0 when none was

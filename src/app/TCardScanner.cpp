@@ -80,8 +80,11 @@ void TCardScanner::Flush()
 
 bool TCardScanner::Watches(QWidget *ATarget) const
 {
+    // A modal dialog over the watched window takes the keys as typed, unless the watched
+    // window is that dialog.
+    const QWidget *modal = QApplication::activeModalWidget();
     return ATarget && FWindow && ATarget != FField && ATarget->window() == FWindow
-           && !QApplication::activeModalWidget();
+           && (!modal || modal == FWindow);
 }
 
 bool TCardScanner::eventFilter(QObject *AWatched, QEvent *AEvent)

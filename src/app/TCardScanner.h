@@ -18,7 +18,8 @@ class QWidget;
 // watched window other than the card field are held back for a moment: when at least MinLength
 // of them came each within Interval ms of the one before and Enter follows as quickly, they are
 // a card and go to CardScanned instead of the widget; otherwise they reach the widget as typed.
-// Nothing is held back while a modal dialog is open, nor while switched off (the default).
+// Nothing is held back while a modal dialog other than the watched window is open, nor while
+// switched off (the default).
 class TCardScanner : public QObject
 {
     Q_OBJECT

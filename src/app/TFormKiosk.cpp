@@ -1,22 +1,21 @@
 #include "TFormKiosk.h"
 
 #include "TCardScanDecision.h"
+#include "TCardScanner.h"
 #include "TClientPhoto.h"
 #include "TCorrections.h"
 #include "TDModule.h"
 #include "TDisplayFormat.h"
+#include "TKioskLeavePrompt.h"
 #include "TMessageService.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,37 +62,38 @@ QString EntitlementTerms(const TService &AEntitlement, int AUsesTaken)
     return terms.join(QStringLiteral(", "));
 }
 
-// Asks for an administrator's login and password; true when they are an active
-// administrator's. The kiosk operator stays the one logged in.
-bool AskAdministrator(QWidget *AParent, TDModule &ADModule, TMessageService &AMessages)
+// AText said to the member by first name ("Анна, у вас ..."): the kiosk stands in public, so
+// it names nobody in full. Without a first name the text stands alone.
+QString ToMember(const TClient &AClient, const QString &AText)
 {
-    QDialog dialog(AParent);
-    dialog.setWindowTitle(QStringLiteral("Выход из киоска"));
-    auto *login = new QLineEdit(&dialog);
-    login->setObjectName(QStringLiteral("editLogin"));
-    auto *password = new QLineEdit(&dialog);
-    password->setObjectName(QStringLiteral("editPassword"));
-    password->setEchoMode(QLineEdit::Password);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("Логин администратора:"), login);
-    form->addRow(QStringLiteral("Пароль:"), password);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const TUser user = ADModule.LoginUser(login->text(), password->text());
-    if (user.Id > 0 && user.Role == TRole::Administrator)
-        return true;
-    AMessages.Warning(QStringLiteral("Выйти из киоска может только администратор."));
-    return false;
+    const QString name = AClient.FirstName.trimmed();
+    if (name.isEmpty())
+        return AText.left(1).toUpper() + AText.mid(1);
+    return name + QStringLiteral(", ") + AText.left(1).toLower() + AText.mid(1);
 }
+
+// The refusal of a card, said to the member.
+QString MemberRefusal(const TCardScanDecision &ADecision, const TClient &AClient)
+{
+    switch (ADecision.Reason) {
+    case TCardScanDecision::InactiveClient:
+        return ToMember(AClient,
+                        QStringLiteral("ваше членство в клубе не активно. Вход не разрешён"));
+    case TCardScanDecision::NothingUsable:
+        return ToMember(AClient, QStringLiteral("у вас нет действующих услуг. Вход не разрешён"));
+    default:
+        // An unknown card names nobody.
+        return ADecision.Refusal;
+    }
+}
+
+// The login window's own words for a login and password that let nobody in.
+const char *const NotFoundText = "Пользователь не найден";
 
 } // namespace
 
 TFormKiosk::TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
-    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , FDModule(ADModule)
     , FMessages(AMessages)
 {
@@ -110,6 +110,8 @@ TFormKiosk::TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *
     FPages->setObjectName(QStringLiteral("stackScreens"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(48, 48, 48, 48);
+    // The window's size is the screen's, never what a long text would like.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(FPages);
 
     FWaitLabel = LargeLabel(FPages, 40, "labelWaiting");
@@ -139,10 +141,6 @@ TFormKiosk::TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *
     FTicker->setInterval(1000);
     connect(FTicker, &QTimer::timeout, this, &TFormKiosk::CheckTimeout);
     FTicker->start();
-
-    FAdministratorCheck = [this] {
-        return AskAdministrator(this, FDModule, FMessages);
-    };
     ShowWaiting();
 }
 
@@ -158,10 +156,29 @@ std::unique_ptr<TFormKiosk> TFormKiosk::ShowInstead(TDModule &ADModule, TMessage
         QCoreApplication::quit();
     });
     AMain->hide();
+    // Without a window manager (the kiosk's own session has none) nobody else makes the window
+    // full screen: it takes the screen's geometry itself, and a window manager keeps it there.
+    kiosk->FollowScreen(AMain->screen());
     kiosk->showFullScreen();
     kiosk->activateWindow();
     kiosk->setFocus();
     return kiosk;
+}
+
+void TFormKiosk::FollowScreen(QScreen *AScreen)
+{
+    disconnect(FScreenConnection);
+    if (!AScreen)
+        return;
+    FScreenConnection = connect(AScreen, &QScreen::geometryChanged, this, &TFormKiosk::CoverScreen);
+    CoverScreen(AScreen->geometry());
+}
+
+void TFormKiosk::CoverScreen(const QRect &AGeometry)
+{
+    setMinimumSize(AGeometry.size());
+    setMaximumSize(AGeometry.size());
+    setGeometry(AGeometry);
 }
 
 QString TFormKiosk::Text() const
@@ -244,6 +261,8 @@ void TFormKiosk::ShowChoice(const TClient &AClient, const TServiceList &AUsable)
 
 void TFormKiosk::CheckTimeout()
 {
+    if (FPrompt)
+        FPrompt->CheckIdle();
     if (FScreen != TScreen::Waiting && FDeadline.isValid() && Now() >= FDeadline)
         ShowWaiting();
 }
@@ -252,7 +271,9 @@ QString TFormKiosk::FrozenReason(const TClient &AClient)
 {
     // A freeze that covers today: the member asks at the desk, where it can be ended.
     const TFreeze freeze = FDModule.GetClientFreeze(AClient.Id, Now().date());
-    return freeze.Id > 0 ? FrozenUntilText(freeze.LastDay) : QString();
+    return freeze.Id > 0 ? ToMember(AClient, QStringLiteral("ваши абонементы заморожены до %1.")
+                                                 .arg(TDisplayFormat::Date(freeze.LastDay)))
+                         : QString();
 }
 
 void TFormKiosk::ScanCard(const QString &ACode)
@@ -269,7 +290,7 @@ void TFormKiosk::ScanCard(const QString &ACode)
         case TCardScanDecision::Ignore:
             return;
         case TCardScanDecision::Refuse:
-            ShowRefusal(decision.Refusal, client);
+            ShowRefusal(MemberRefusal(decision, client), client);
             return;
         case TCardScanDecision::CheckOut:
             CheckOut(client);
@@ -294,7 +315,14 @@ void TFormKiosk::CheckIn(const TClient &AClient, const TService &AEntitlement)
 {
     TClient client = AClient;
     if (!FDModule.StartVisit(&client, {AEntitlement}, {})) {
-        ShowRefusal(FDModule.LastWriteError(), AClient);
+        // A freeze made at a desk meanwhile is told as the kiosk tells it.
+        QString frozen;
+        try {
+            frozen = FrozenReason(AClient);
+        } catch (const std::exception &) {
+        }
+        ShowRefusal(frozen.isEmpty() ? ToMember(AClient, FDModule.LastWriteError()) : frozen,
+                    AClient);
         return;
     }
     ShowGreeting(AClient,
@@ -307,7 +335,12 @@ void TFormKiosk::CheckOut(const TClient &AClient)
 {
     TClient client = AClient;
     if (!FDModule.StopVisit(&client, QString())) {
-        ShowRefusal(FDModule.LastWriteError(), AClient);
+        // The one rule a check-out can break: the visit was closed at a desk meanwhile.
+        const bool closed
+            = FDModule.LastWriteFailure().Reason == TWriteFailure::TReason::Constraint;
+        ShowRefusal(ToMember(AClient, closed ? QStringLiteral("вы не отмечены в клубе.")
+                                             : FDModule.LastWriteError()),
+                    AClient);
         return;
     }
     ShowGreeting(AClient, QStringLiteral("До свидания, %1!").arg(CallName(AClient)), true);
@@ -334,13 +367,53 @@ void TFormKiosk::keyPressEvent(QKeyEvent *AEvent)
         FTyped += text;
 }
 
+TKioskLeavePrompt *TFormKiosk::LeavePrompt() const
+{
+    return FPrompt && FPrompt->isVisible() ? FPrompt.data() : nullptr;
+}
+
 void TFormKiosk::TryLeave()
 {
-    if (FAdministratorCheck && FAdministratorCheck()) {
-        FLeaving = true;
-        close();
-        emit Left();
+    if (LeavePrompt())
+        return;
+    FTyped.clear();
+    FPrompt = new TKioskLeavePrompt(this, [this] { return Now(); });
+    FPrompt->setAttribute(Qt::WA_DeleteOnClose);
+    if (FKeyClock)
+        FPrompt->Scanner()->SetClock(FKeyClock);
+    connect(FPrompt, &TKioskLeavePrompt::Submitted, this, &TFormKiosk::CheckLeave);
+    // A member's card is a card, not a guess at a password.
+    connect(FPrompt, &TKioskLeavePrompt::CardScanned, this, &TFormKiosk::ScanCard);
+    FPrompt->open();
+}
+
+void TFormKiosk::CheckLeave()
+{
+    if (!LeavePrompt())
+        return;
+    const QString login = FPrompt->Login();
+    QString password = FPrompt->TakePassword();
+    TUser administrator;
+    try {
+        administrator = FDModule.CheckKioskLeave(login, password);
+    } catch (const std::exception &) {
+        password.fill(QChar(' '));
+        if (LeavePrompt())
+            FPrompt->ShowRefusal(QStringLiteral("Не удалось проверить логин и пароль."));
+        return;
     }
+    password.fill(QChar(' '));
+    // The check may have waited long enough for the prompt to close meanwhile.
+    if (administrator.Id <= 0) {
+        if (LeavePrompt())
+            FPrompt->ShowRefusal(QString::fromUtf8(NotFoundText));
+        return;
+    }
+    if (LeavePrompt())
+        FPrompt->accept();
+    FLeaving = true;
+    close();
+    emit Left();
 }
 
 void TFormKiosk::closeEvent(QCloseEvent *AEvent)

@@ -3,24 +3,28 @@
 #include "TRecords.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
+class QScreen;
 class QStackedWidget;
 class QVBoxLayout;
 class QTimer;
 class TClientPhotoView;
 class TDModule;
+class TKioskLeavePrompt;
 class TMessageService;
 
-// The self check-in screen by the entrance: one frameless full-screen window that waits for a
-// pass card and checks its client in or out, run by the kiosk operator. It takes no keyboard
-// input but the scanner's (digits and Enter), asks with large buttons only when the client has
-// several entitlements to choose from, and returns to waiting by itself. Only Ctrl+Alt+Q with an
-// administrator's login and password leaves it.
+// The self check-in screen by the entrance: one frameless window over the whole screen that waits
+// for a pass card and checks its client in or out, run by the kiosk operator. It covers its
+// screen by itself, with or without a window manager, and follows a change of the screen's
+// resolution. It takes no keyboard input but the scanner's (digits and Enter), asks with large
+// buttons only when the client has several entitlements to choose from, and returns to waiting
+// by itself. Only Ctrl+Alt+Q with an administrator's login and password leaves it.
 class TFormKiosk : public QWidget
 {
     Q_OBJECT
@@ -35,28 +39,33 @@ public:
 
     TFormKiosk(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent = nullptr);
     ~TFormKiosk() override;
-    // A kiosk shown full screen in place of AMain, which is hidden; leaving the kiosk closes
+    // A kiosk shown over the whole screen of AMain, which is hidden; leaving the kiosk closes
     // AMain and ends the program.
     static std::unique_ptr<TFormKiosk> ShowInstead(TDModule &ADModule, TMessageService &AMessages,
                                                    QWidget *AMain);
 
     // The clock that the timeouts are measured by (tests move their own).
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
-    // Asks for an administrator's login and password when Ctrl+Alt+Q is pressed; true lets the
-    // kiosk close. Tests answer without a dialog.
-    void SetAdministratorCheck(std::function<bool()> ACheck)
-    {
-        FAdministratorCheck = std::move(ACheck);
-    }
+    // The steady clock in ms by which the exit prompt tells the scanner from a person (tests
+    // pass their own, as their key clicks all come at once).
+    void SetKeyClock(std::function<qint64()> AClock) { FKeyClock = std::move(AClock); }
+
+    // Covers AScreen's geometry now and whenever it changes.
+    void FollowScreen(QScreen *AScreen);
+    // Takes exactly AGeometry, whatever the texts shown need.
+    void CoverScreen(const QRect &AGeometry);
 
     // A card read by the scanner (its digits).
     void ScanCard(const QString &ACode);
-    // Returns to waiting when the shown screen's time is up by the clock; called every second.
+    // Returns to waiting when the shown screen's time is up by the clock, and closes an exit
+    // prompt left alone; called every second.
     void CheckTimeout();
 
     TScreen Screen() const { return FScreen; }
     // The large text shown now.
     QString Text() const;
+    // The exit prompt while it is open; nullptr otherwise.
+    TKioskLeavePrompt *LeavePrompt() const;
 
 signals:
     // An administrator let the kiosk close.
@@ -76,12 +85,15 @@ private:
     // Whether the client's memberships are frozen now; the kiosk then refuses the check-in.
     QString FrozenReason(const TClient &AClient);
     void TryLeave();
+    void CheckLeave();
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
 
     TDModule &FDModule;
     TMessageService &FMessages;
     std::function<QDateTime()> FClock;
-    std::function<bool()> FAdministratorCheck;
+    std::function<qint64()> FKeyClock;
+    QPointer<TKioskLeavePrompt> FPrompt;
+    QMetaObject::Connection FScreenConnection;
     QStackedWidget *FPages = nullptr;
     QLabel *FWaitLabel = nullptr;
     TClientPhotoView *FPhoto = nullptr;

@@ -24,6 +24,7 @@ TFormLogin::~TFormLogin() = default;
 bool TFormLogin::Execute()
 {
     ClearPassword();
+    FOtherRole = false;
     ui->editLogin->setFocus();
     const bool confirmed = exec() == QDialog::Accepted;
     // Exactly as typed: logins and passwords may carry blanks on purpose. The password leaves
@@ -32,7 +33,7 @@ bool TFormLogin::Execute()
     ClearPassword();
     if (!confirmed)
         return false;
-    const TUser user = FDModule.LoginUser(ui->editLogin->text(), password);
+    const TUser user = FDModule.LoginUser(ui->editLogin->text(), password, FOnlyRole, &FOtherRole);
     password.fill(QChar(' '));
     CurrentUser = user;
     return true;

@@ -483,7 +483,9 @@ void TFormMain::ActionUserLoginExecute()
                 QCoreApplication::quit();
             return;
         }
-        if (FKioskOnly && CurrentUser.Id > 0 && CurrentUser.Role != TRole::Kiosk) {
+        if (FKioskOnly
+            && (FFormLogin->OtherRole()
+                || (CurrentUser.Id > 0 && CurrentUser.Role != TRole::Kiosk))) {
             CurrentUser = TUser();
             FMessages.Warning(QStringLiteral("Войдите под пользователем с ролью «Киоск»."));
             continue;
@@ -501,6 +503,9 @@ void TFormMain::ActionUserLoginExecute()
 void TFormMain::StartKioskLogin()
 {
     FKioskOnly = true;
+    // Another role's login is refused by the lookup itself, so it is journaled as refused.
+    if (FFormLogin)
+        FFormLogin->SetOnlyRole(TRole::Kiosk);
     // The main window's own first show would ask again.
     FShown = true;
     QMetaObject::invokeMethod(

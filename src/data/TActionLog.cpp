@@ -6,11 +6,12 @@ namespace TActionLog {
 
 QList<int> Actions()
 {
-    return {CheckIn,        CheckOut,        Payment,         Purchase,        ClientCreated,
-            ClientChanged,  OperatorCreated, OperatorChanged, OperatorDeleted, Login,
-            LoginRefused,   RoomAdded,       RoomChanged,     RoomDeleted,     ServiceAdded,
-            ServiceChanged, ServiceDeleted,  PacketAdded,     PacketChanged,   PacketDeleted,
-            FreezeCreated,  FreezeEnded,     PaymentReversed, PurchaseReturned};
+    return {CheckIn,          CheckOut,        Payment,         Purchase,         ClientCreated,
+            ClientChanged,    OperatorCreated, OperatorChanged, OperatorDeleted,  Login,
+            LoginRefused,     RoomAdded,       RoomChanged,     RoomDeleted,      ServiceAdded,
+            ServiceChanged,   ServiceDeleted,  PacketAdded,     PacketChanged,    PacketDeleted,
+            FreezeCreated,    FreezeEnded,     PaymentReversed, PurchaseReturned, KioskLeft,
+            KioskLeaveRefused};
 }
 
 QString ActionName(int AAction)
@@ -64,6 +65,10 @@ QString ActionName(int AAction)
         return QStringLiteral("Сторно платежа");
     case PurchaseReturned:
         return QStringLiteral("Возврат покупки");
+    case KioskLeft:
+        return QStringLiteral("Выход из киоска");
+    case KioskLeaveRefused:
+        return QStringLiteral("Отказ в выходе из киоска");
     default:
         return {};
     }

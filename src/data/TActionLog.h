@@ -38,6 +38,9 @@ enum TAction : int {
     FreezeEnded = 22,
     PaymentReversed = 23,
     PurchaseReturned = 24,
+    // An administrator's login and password let the kiosk close; or were refused there.
+    KioskLeft = 25,
+    KioskLeaveRefused = 26,
 };
 
 // Every action, in code order.

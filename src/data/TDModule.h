@@ -126,7 +126,17 @@ public:
     // --- Operators and login -------------------------------------------------------------
 
     // The active operator with that login and password, Id 0 when none; stores the login time.
-    TUser LoginUser(const QString &ALogin, const QString &APassword);
+    // With AOnlyRole set (0 and up) an operator of another role is not let in: the login is
+    // journaled as refused, nothing else of the operator changes, and *AOtherRole tells the
+    // caller why.
+    TUser LoginUser(const QString &ALogin, const QString &APassword, int AOnlyRole = -1,
+                    bool *AOtherRole = nullptr);
+    // The login and password typed at the kiosk's exit prompt: the active administrator they
+    // are, Id 0 when they are not an administrator's. It is no login: the operator logged in
+    // stays the kiosk's, no login time is stored, and the operators' stored failure counts are
+    // left alone. Leaving and every refusal are journaled; the refusals are counted apart, in
+    // this run, and slow down only this prompt.
+    TUser CheckKioskLeave(const QString &ALogin, const QString &APassword);
     void CheckUserTable();
     // The three operator writes are an administrator's: each reads the logged-in operator's
     // stored role first. They refuse a login that another operator has (in any letter case),
@@ -378,6 +388,8 @@ private:
     std::function<void(int)> FLoginDelay;
     std::function<void()> FUserWriteChecked;
     int FFailedLogins = 0;
+    // Refused tries at the kiosk's exit prompt in a row, in this run.
+    int FFailedKioskLeaves = 0;
     // Set while a check-in or check-out runs: the only writes allowed to the kiosk.
     bool FKioskWrite = false;
     bool FStopRequested = false;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 // Operators, roles and login.
 
@@ -133,6 +134,81 @@ void RequireFreeLogin(const TSqlRunner &ASql, const QString &ALogin, int AUserId
         Refuse(QStringLiteral("Логин \"%1\" уже есть у другого пользователя.").arg(ALogin));
 }
 
+// An active operator that a login names, with the stored hash of the password.
+struct TLoginCandidate
+{
+    TUser User;
+    QString Hash;
+};
+
+// The active operators with the login ALogin exactly as typed; *ANamed gets the operator that
+// the login names, active or not (0 when it names nobody).
+QList<TLoginCandidate> ReadLoginCandidates(const TSqlRunner &ASql, const QString &ALogin,
+                                           int *ANamed)
+{
+    QList<TLoginCandidate> candidates;
+    *ANamed = 0;
+    // A text longer than the column names nobody (and the engine would refuse it); so does an
+    // empty one, which an operator stored before logins were required would otherwise match.
+    if (ALogin.size() > TColumnLength::Login || ALogin.trimmed().isEmpty())
+        return candidates;
+    ASql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
+                 QStringLiteral(" WHERE (LOGIN = :login_) "),
+                 QStringLiteral("   AND (IS_DELETED = 0) ")},
+                {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
+                    // The database's '=' ignores trailing blanks; the login counts as typed.
+                    if (ARow.Str("LOGIN") != ALogin)
+                        return;
+                    if (*ANamed == 0)
+                        *ANamed = ARow.Int("ID");
+                    if (ARow.Int("IS_ACTIVE") != 1)
+                        return;
+                    TUser user;
+                    user.Id = ARow.Int("ID");
+                    user.Role = ARow.Int("ROLE");
+                    user.AccessRights = ARow.Int("ACCESS_RIGHTS");
+                    user.FirstName = ARow.Str("FIRST_NAME");
+                    user.LastName = ARow.Str("LAST_NAME");
+                    user.MiddleName = ARow.Str("MIDDLE_NAME");
+                    user.Phone = ARow.Str("PHONE");
+                    user.Email = ARow.Str("EMAIL");
+                    candidates << TLoginCandidate{user, ARow.Str("PASSWORD")};
+                });
+    return candidates;
+}
+
+// The candidate whose password APassword is; the empty record when none. With no candidate a
+// hash is checked all the same: the time taken does not tell which logins exist.
+TUser VerifyLogin(const QList<TLoginCandidate> &ACandidates, const QString &APassword)
+{
+    if (ACandidates.isEmpty())
+        TPasswordHash::Verify(TPasswordHash::DummyHash(), APassword);
+    for (const TLoginCandidate &candidate : ACandidates) {
+        if (TPasswordHash::Verify(candidate.Hash, APassword))
+            return candidate.User;
+    }
+    return TUser();
+}
+
+// After five failures in a row each try waits longer: 1 s, 2 s, 4 s ... up to 30 s.
+void WaitAfterFailures(const std::function<void(int)> &ADelay, int AFailures)
+{
+    if (AFailures < FreeLoginAttempts)
+        return;
+    const int delay = std::min(MaxLoginDelayMs, 1000 << std::min(AFailures - FreeLoginAttempts, 5));
+    if (ADelay)
+        ADelay(delay);
+    else
+        WaitWithEvents(delay);
+}
+
+// What the journal keeps of a refused login: the login when it names an operator. A login that
+// names nobody is not kept: it may be a password typed into the wrong field.
+QString RefusedLoginText(const QString &ALogin, int ANamed)
+{
+    return ANamed > 0 ? ALogin : QStringLiteral("неизвестный логин (длина %1)").arg(ALogin.size());
+}
+
 QString EnvironmentOr(const char *AName, const QString &ADefault)
 {
     const QString value = qEnvironmentVariable(AName);
@@ -141,65 +217,33 @@ QString EnvironmentOr(const char *AName, const QString &ADefault)
 
 } // namespace
 
-TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
+TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword, int AOnlyRole,
+                          bool *AOtherRole)
 {
-    const QString &dummyHash = TPasswordHash::DummyHash();
-    struct TCandidate
-    {
-        TUser User;
-        QString Hash;
-    };
-    QList<TCandidate> candidates;
-    // The operator that the login names, active or not; 0 when it names nobody.
+    if (AOtherRole)
+        *AOtherRole = false;
     int named = 0;
-    // A text longer than the column names nobody (and the engine would refuse it); so does an
-    // empty one, which an operator stored before logins were required would otherwise match.
-    if (ALogin.size() <= TColumnLength::Login && !ALogin.trimmed().isEmpty())
-        FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
-                     QStringLiteral(" WHERE (LOGIN = :login_) "),
-                     QStringLiteral("   AND (IS_DELETED = 0) ")},
-                    {{QStringLiteral("login_"), ALogin}}, [&](const TSqlRow &ARow) {
-                        // The database's '=' ignores trailing blanks; the login counts as typed.
-                        if (ARow.Str("LOGIN") != ALogin)
-                            return;
-                        if (named == 0)
-                            named = ARow.Int("ID");
-                        if (ARow.Int("IS_ACTIVE") != 1)
-                            return;
-                        TUser user;
-                        user.Id = ARow.Int("ID");
-                        user.Role = ARow.Int("ROLE");
-                        user.AccessRights = ARow.Int("ACCESS_RIGHTS");
-                        user.FirstName = ARow.Str("FIRST_NAME");
-                        user.LastName = ARow.Str("LAST_NAME");
-                        user.MiddleName = ARow.Str("MIDDLE_NAME");
-                        user.Phone = ARow.Str("PHONE");
-                        user.Email = ARow.Str("EMAIL");
-                        candidates << TCandidate{user, ARow.Str("PASSWORD")};
-                    });
+    const QList<TLoginCandidate> candidates = ReadLoginCandidates(FSql, ALogin, &named);
     // Guessing is slowed down: after five failed logins in a row, each try waits longer. The
     // failures are counted in this run and, so that a restart does not cut the wait short, in
     // the database for the operator that the login names (one shared count for logins naming
     // nobody).
-    const int failures = std::max(FFailedLogins, StoredLoginFailures(named));
-    if (failures >= FreeLoginAttempts) {
-        const int delay
-            = std::min(MaxLoginDelayMs, 1000 << std::min(failures - FreeLoginAttempts, 5));
-        if (FLoginDelay)
-            FLoginDelay(delay);
-        else
-            WaitWithEvents(delay);
+    WaitAfterFailures(FLoginDelay, std::max(FFailedLogins, StoredLoginFailures(named)));
+    // Verified after the read, so that no transaction stays open while hashing.
+    TUser found = VerifyLogin(candidates, APassword);
+    if (found.Id > 0 && AOnlyRole >= 0 && found.Role != AOnlyRole) {
+        // The right password of an operator that may not log in here: no guess, so no failure
+        // is counted, and no login either.
+        if (AOtherRole)
+            *AOtherRole = true;
+        const QString text = QStringLiteral("%1: вход разрешён только с ролью «%2»")
+                                 .arg(ALogin, GetRoleName(AOnlyRole));
+        FSql.Transaction([&] {
+            WriteLog(found.Id, 0, TActionLog::LoginRefused, found.Id, 0, QVariant(), text);
+        });
+        return TUser();
     }
-    // Verified after the read, so that no transaction stays open while hashing. A login that
-    // names nobody is checked against a hash all the same: the time taken does not tell
-    // which logins exist.
-    TUser found;
-    if (candidates.isEmpty())
-        TPasswordHash::Verify(dummyHash, APassword);
-    for (const TCandidate &candidate : candidates) {
-        if (!TPasswordHash::Verify(candidate.Hash, APassword))
-            continue;
-        found = candidate.User;
+    if (found.Id > 0) {
         // The moment and the journal's row are a record for the administrator; failing to
         // store them does not stop the operator from working.
         const QDateTime now = Now();
@@ -212,21 +256,41 @@ TUser TDModule::LoginUser(const QString &ALogin, const QString &APassword)
                           {{QStringLiteral("userId_"), found.Id}});
             }))
             found.LastLogin = now;
-        break;
-    }
-    if (found.Id <= 0) {
+    } else {
         // A refused login is recorded on its own (never with the password), under the
-        // operator that the login names. A login that names nobody is not kept: it may be a
-        // password typed into the wrong field.
-        const QString text
-            = named > 0 ? ALogin
-                        : QStringLiteral("неизвестный логин (длина %1)").arg(ALogin.size());
+        // operator that the login names.
+        const QString text = RefusedLoginText(ALogin, named);
         FSql.Transaction([&] {
             WriteLog(named, 0, TActionLog::LoginRefused, named, 0, QVariant(), text);
             CountLoginFailure(named);
         });
     }
     FFailedLogins = found.Id > 0 ? 0 : FFailedLogins + 1;
+    return found;
+}
+
+TUser TDModule::CheckKioskLeave(const QString &ALogin, const QString &APassword)
+{
+    int named = 0;
+    QList<TLoginCandidate> candidates = ReadLoginCandidates(FSql, ALogin, &named);
+    // Only an administrator's password is tried: the kiosk's screen must not tell a member
+    // whether a manager's password was right.
+    candidates.removeIf([](const TLoginCandidate &ACandidate) {
+        return ACandidate.User.Role != TRole::Administrator;
+    });
+    // Its own count: guesses at the kiosk slow down the kiosk, not the administrators' logins.
+    WaitAfterFailures(FLoginDelay, FFailedKioskLeaves);
+    const TUser found = VerifyLogin(candidates, APassword);
+    const int kiosk = CurrentUser.Id;
+    if (found.Id > 0)
+        FSql.Transaction(
+            [&] { WriteLog(found.Id, 0, TActionLog::KioskLeft, kiosk, 0, QVariant(), ALogin); });
+    else
+        FSql.Transaction([&] {
+            WriteLog(named, 0, TActionLog::KioskLeaveRefused, kiosk, 0, QVariant(),
+                     RefusedLoginText(ALogin, named));
+        });
+    FFailedKioskLeaves = found.Id > 0 ? 0 : FFailedKioskLeaves + 1;
     return found;
 }
 

@@ -14,6 +14,7 @@
 #include "TMessageService.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 
 TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget *AParent)
     : QDialog(AParent)
@@ -23,7 +24,8 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
 {
     ui->setupUi(this);
     TDisplayFormat::NameFieldsByLabels(this);
-    setFixedSize(size());
+    // A fixed size, and never smaller than its fields and the photo need.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     FGenderGroup = new QButtonGroup(this);
     FGenderGroup->addButton(ui->radioMale, TGender::Male);
     FGenderGroup->addButton(ui->radioFemale, TGender::Female);
@@ -42,8 +44,9 @@ TFormClient::TFormClient(TDModule &ADModule, TMessageService &AMessages, QWidget
         return TFileDialogs::GetOpenFileName(this, tr("Фото клиента"),
                                              tr("Изображения (*.jpg *.jpeg *.png)"));
     };
-    // Shown only where a camera is there to take the picture.
-    ui->buttonPhotoCamera->setVisible(TCameraCapture::HasCamera());
+    FHasCamera = [] {
+        return TCameraCapture::HasCamera();
+    };
     connect(ui->buttonPhotoLoad, &QPushButton::clicked, this, &TFormClient::LoadPhoto);
     connect(ui->buttonPhotoCamera, &QPushButton::clicked, this, &TFormClient::TakePhoto);
     connect(ui->buttonPhotoDelete, &QPushButton::clicked, this, &TFormClient::DeletePhoto);
@@ -76,6 +79,10 @@ bool TFormClient::Execute(int AClientId)
             return false;
         }
     }
+    // Without a camera the button stays in its place and says why it cannot be used.
+    const bool camera = FHasCamera && FHasCamera();
+    ui->buttonPhotoCamera->setEnabled(camera);
+    ui->buttonPhotoCamera->setToolTip(camera ? QString() : tr("Камера не найдена"));
     FPhoto = FClient.Id > 0 ? FDModule.GetClientPhoto(FClient.Id) : QByteArray();
     FPhotoChanged = false;
     ShowPhoto();
@@ -113,7 +120,10 @@ void TFormClient::LoadPhoto()
     if (fileName.isEmpty())
         return;
     QString error;
+    // A large photo takes a moment to decode: the pointer says so meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QByteArray photo = TClientPhoto::FromFile(fileName, &error);
+    QGuiApplication::restoreOverrideCursor();
     if (photo.isEmpty()) {
         FMessages.Warning(error);
         return;

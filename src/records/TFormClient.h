@@ -35,6 +35,9 @@ public:
     {
         FChoosePhotoFile = std::move(AChooser);
     }
+    // Whether a camera is there for "Снять с камеры", asked each time the editor opens (a
+    // camera may be plugged in meanwhile). Tests answer their own.
+    void SetCameraCheck(std::function<bool()> ACheck) { FHasCamera = std::move(ACheck); }
 
 private:
     // Stores the fields; false when the database refused them (FClient unchanged).
@@ -55,4 +58,5 @@ private:
     QByteArray FPhoto;
     bool FPhotoChanged = false;
     std::function<QString()> FChoosePhotoFile;
+    std::function<bool()> FHasCamera;
 };

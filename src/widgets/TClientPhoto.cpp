@@ -51,15 +51,39 @@ QByteArray FromFile(const QString &AFileName, QString *AError)
     QImageReader reader(AFileName);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
+    const QString notPicture
+        = QStringLiteral("Файл «%1» не является изображением JPEG или PNG: фото не загружено.")
+              .arg(info.fileName());
+    if (format != "jpeg" && format != "png")
+        return fail(notPicture);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
     QImage image;
-    if (format == "jpeg" || format == "png") {
-        reader.setAutoTransform(true);
+    if (format == "jpeg") {
+        // A camera's photo is decoded straight at the stored size (the decoder scales while it
+        // reads), so no picture is too large for memory and none takes long.
+        if (size.width() > MaxSide || size.height() > MaxSide)
+            reader.setScaledSize(size.scaled(MaxSide, MaxSide, Qt::KeepAspectRatio));
         image = reader.read();
+    } else {
+        // The PNG decoder reads the whole picture before any scaling: the reader's guard against
+        // huge allocations is widened for it, up to a limit that a file of a camera's size stays
+        // under.
+        const qint64 bytes = qint64(size.width()) * size.height() * 8;
+        if (size.isValid() && bytes > qint64(MaxDecodeMegabytes) * 1024 * 1024)
+            return fail(QStringLiteral("Изображение «%1» слишком велико (%2×%3): фото не "
+                                       "загружено.")
+                            .arg(info.fileName())
+                            .arg(size.width())
+                            .arg(size.height()));
+        const int limit = QImageReader::allocationLimit();
+        if (limit > 0)
+            QImageReader::setAllocationLimit(qMax(limit, MaxDecodeMegabytes));
+        image = reader.read();
+        QImageReader::setAllocationLimit(limit);
     }
     if (image.isNull())
-        return fail(QStringLiteral("Файл «%1» не является изображением JPEG или PNG: фото не "
-                                   "загружено.")
-                        .arg(info.fileName()));
+        return fail(notPicture);
     const QByteArray jpeg = FromImage(image);
     if (jpeg.isEmpty())
         return fail(QStringLiteral("Не удалось преобразовать изображение в JPEG."));

@@ -14,6 +14,9 @@ namespace TClientPhoto {
 constexpr int MaxSide = 480;
 // A larger file is refused before it is read.
 constexpr qint64 MaxFileSize = 20 * 1024 * 1024;
+// The most memory a PNG may take while it is decoded whole (8 bytes a pixel at most): enough for
+// a picture of about 130 megapixels.
+constexpr int MaxDecodeMegabytes = 1024;
 
 // AImage scaled down to MaxSide (never up) as JPEG; empty for a null image.
 QByteArray FromImage(const QImage &AImage);

@@ -1,14 +1,19 @@
 #include "TClientPhoto.h"
 #include "TDModule.h"
 #include "TFormKiosk.h"
+#include "TKioskLeavePrompt.h"
 #include "TMessageRecorder.h"
 #include "TSalesFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TUserRows.h"
 
 #include <QCloseEvent>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -30,10 +35,14 @@ enum class TCase {
 // What is done after the card: nothing, a button pressed, or time let pass.
 enum class TAfter { Nothing, ChooseSecond, Cancel, ChoiceTimeout };
 
+// What is done at the exit prompt.
+enum class TLeave { WrongPassword, ManagersPassword, AdministratorsPassword, LeftAlone, Card };
+
 } // namespace
 
 Q_DECLARE_METATYPE(TCase)
 Q_DECLARE_METATYPE(TAfter)
+Q_DECLARE_METATYPE(TLeave)
 Q_DECLARE_METATYPE(TFormKiosk::TScreen)
 
 // The kiosk window on a real database: cards come in as the scanner types them, time passes by
@@ -49,6 +58,8 @@ class TestFormKiosk : public QObject
         TSalesFixture Fx{Dm};
         TMessageRecorder Messages;
         QDateTime Clock{QDate(2026, 5, 4), QTime(10, 0)};
+        // The steady clock of the keys, in ms.
+        qint64 KeyTime = 0;
         std::unique_ptr<TFormKiosk> Kiosk;
         int ClientId = 0;
         int KioskId = 0;
@@ -69,8 +80,31 @@ class TestFormKiosk : public QObject
                 {{"role_", TRole::Kiosk}});
             Kiosk = std::make_unique<TFormKiosk>(Dm, Messages);
             Kiosk->SetClock([this] { return Clock; });
-            Kiosk->resize(1280, 1024);
+            Kiosk->SetKeyClock([this] { return KeyTime; });
+            Kiosk->CoverScreen(QRect(0, 0, 1280, 1024));
             return true;
+        }
+        int AddOperator(const QString &ALogin, int ARole)
+        {
+            TUser user;
+            user.Login = ALogin;
+            user.Password = QStringLiteral("Secret 1");
+            user.Role = ARole;
+            user.IsActive = true;
+            return TUserRows::Insert(Dm, user);
+        }
+        // Typed by a person: each key well after the one before.
+        void Type(QWidget *AWidget, const QString &AText)
+        {
+            for (const QChar c : AText) {
+                KeyTime += 200;
+                QTest::keyClicks(AWidget, QString(c));
+            }
+        }
+        void PressEnter(QWidget *AWidget)
+        {
+            KeyTime += 200;
+            QTest::keyClick(AWidget, Qt::Key_Return);
         }
         void ActAsKiosk()
         {
@@ -91,11 +125,11 @@ class TestFormKiosk : public QObject
                             [&](const TSqlRow &ARow) { n = ARow.Int("N"); });
             return n;
         }
-        int Journal(int AAction)
+        int Journal(int AAction, int AUserId = -1)
         {
-            return Rows(
-                "ACTION_LOG",
-                QStringLiteral("ACTION_TYPE = %1 AND ID_USER = %2").arg(AAction).arg(KioskId));
+            return Rows("ACTION_LOG", QStringLiteral("ACTION_TYPE = %1 AND ID_USER = %2")
+                                          .arg(AAction)
+                                          .arg(AUserId < 0 ? KioskId : AUserId));
         }
         bool Inside() { return !Dm.GetClientCurrentVisits(ClientId).isEmpty(); }
     };
@@ -160,6 +194,7 @@ private slots:
         QTest::addColumn<int>("checkOuts");
         QTest::addColumn<int>("usedOfFirst");
 
+        // A refusal speaks to the member by first name: the screen is public.
         const QString admin = QStringLiteral("\n\nОбратитесь к администратору");
         QTest::newRow("inside: checked out")
             << TCase::Inside << TAfter::Nothing << TFormKiosk::TScreen::Greeting
@@ -184,21 +219,21 @@ private slots:
             << "Поднесите пропуск к сканеру" << false << 0 << 0 << 3;
         QTest::newRow("nothing usable")
             << TCase::NothingUsable << TAfter::Nothing << TFormKiosk::TScreen::Refusal
-            << "У клиента Иванов Пётр Ильич нет действующих услуг. Вход не разрешён" + admin
-            << false << 0 << 0 << 8;
+            << "Пётр, у вас нет действующих услуг. Вход не разрешён" + admin << false << 0 << 0
+            << 8;
         QTest::newRow("frozen") << TCase::Frozen << TAfter::Nothing << TFormKiosk::TScreen::Refusal
-                                << "Абонементы клиента заморожены до 10.05.2026." + admin << false
-                                << 0 << 0 << 3;
+                                << "Пётр, ваши абонементы заморожены до 10.05.2026." + admin
+                                << false << 0 << 0 << 3;
         QTest::newRow("inactive client")
             << TCase::Inactive << TAfter::Nothing << TFormKiosk::TScreen::Refusal
-            << "Клиент Иванов Пётр Ильич не активен. Вход не разрешён" + admin << false << 0 << 0
+            << "Пётр, ваше членство в клубе не активно. Вход не разрешён" + admin << false << 0 << 0
             << 0;
         QTest::newRow("unknown card")
             << TCase::UnknownCard << TAfter::Nothing << TFormKiosk::TScreen::Refusal
             << "Пропуск «99999» не найден" + admin << false << 0 << 0 << -1;
         QTest::newRow("room full")
             << TCase::RoomFull << TAfter::Nothing << TFormKiosk::TScreen::Refusal
-            << "Зал «Бассейн» заполнен." + admin << false << 0 << 0 << 3;
+            << "Пётр, зал «Бассейн» заполнен." + admin << false << 0 << 0 << 3;
     }
     void card()
     {
@@ -284,19 +319,13 @@ private slots:
         QVERIFY(photo->HasPhoto());
     }
 
-    // Only an administrator's Ctrl+Alt+Q closes the kiosk; Esc, Alt+F4 and a close request do
-    // not, and keys other than digits and Enter are not taken.
+    // Esc, Alt+F4 and a close request do not close the kiosk; Ctrl+Alt+Q opens the exit
+    // prompt, and cancelling that leaves the kiosk as it was.
     void leaving()
     {
         TScene s;
         QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
         s.ActAsKiosk();
-        int asked = 0;
-        bool allow = false;
-        s.Kiosk->SetAdministratorCheck([&] {
-            ++asked;
-            return allow;
-        });
         int left = 0;
         connect(s.Kiosk.get(), &TFormKiosk::Left, this, [&] { ++left; });
         s.Kiosk->show();
@@ -306,16 +335,160 @@ private slots:
         QTest::keyClick(s.Kiosk.get(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!s.Kiosk->close());
         QVERIFY(s.Kiosk->isVisible());
-        QCOMPARE(asked, 0);
+        QVERIFY(!s.Kiosk->LeavePrompt());
 
         QTest::keyClick(s.Kiosk.get(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
-        QCOMPARE(asked, 1);
+        QPointer<TKioskLeavePrompt> prompt = s.Kiosk->LeavePrompt();
+        QVERIFY(prompt && prompt->isVisible());
+        QTest::keyClick(prompt->findChild<QLineEdit *>("editLogin"), Qt::Key_Escape);
+        QVERIFY(!prompt || !prompt->isVisible());
         QVERIFY(s.Kiosk->isVisible());
-        allow = true;
+        QCOMPARE(left, 0);
+        QCOMPARE(s.Rows("ACTION_LOG"), 0);
+    }
+
+    // The exit prompt: only an administrator's login and password close the kiosk; anything
+    // else says that the login or password is wrong, and is journaled as refused without
+    // counting against the administrators' logins. Left alone, it closes after 30 s; a card
+    // scanned while it is open is the member's card, not text for its fields.
+    void leavePrompt_data()
+    {
+        QTest::addColumn<TLeave>("what");
+        QTest::addColumn<bool>("promptOpen");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("journal"); // "" none, else the login of the row's operator
+        QTest::addColumn<TFormKiosk::TScreen>("screen");
+        const QString wrong = QStringLiteral("Пользователь не найден");
+        QTest::newRow("wrong password") << TLeave::WrongPassword << true << wrong << false
+                                        << "admin" << TFormKiosk::TScreen::Waiting;
+        QTest::newRow("a manager's right password")
+            << TLeave::ManagersPassword << true << wrong << false << "vera"
+            << TFormKiosk::TScreen::Waiting;
+        QTest::newRow("administrator") << TLeave::AdministratorsPassword << false << QString()
+                                       << true << "admin" << TFormKiosk::TScreen::Waiting;
+        QTest::newRow("left alone for 30 s") << TLeave::LeftAlone << false << QString() << false
+                                             << QString() << TFormKiosk::TScreen::Waiting;
+        QTest::newRow("a card scanned into it") << TLeave::Card << false << QString() << false
+                                                << QString() << TFormKiosk::TScreen::Greeting;
+    }
+    void leavePrompt()
+    {
+        QFETCH(TLeave, what);
+        QFETCH(bool, promptOpen);
+        QFETCH(QString, refusal);
+        QFETCH(bool, left);
+        QFETCH(QString, journal);
+        QFETCH(TFormKiosk::TScreen, screen);
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        SetUp(s, TCase::OneEntitlement);
+        s.Dm.SetLoginDelay([](int) {});
+        const QHash<QString, int> operators{{"admin", s.AddOperator("admin", TRole::Administrator)},
+                                            {"vera", s.AddOperator("vera", TRole::Manager)}};
+        s.ActAsKiosk();
+        int leftSignals = 0;
+        connect(s.Kiosk.get(), &TFormKiosk::Left, this, [&] { ++leftSignals; });
+        s.Kiosk->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.Kiosk.get()));
+
         QTest::keyClick(s.Kiosk.get(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
-        QCOMPARE(asked, 2);
-        QVERIFY(!s.Kiosk->isVisible());
-        QCOMPARE(left, 1);
+        QPointer<TKioskLeavePrompt> prompt = s.Kiosk->LeavePrompt();
+        QVERIFY(prompt && prompt->isVisible());
+        auto *login = prompt->findChild<QLineEdit *>("editLogin");
+        auto *password = prompt->findChild<QLineEdit *>("editPassword");
+        switch (what) {
+        case TLeave::WrongPassword:
+            s.Type(login, "admin");
+            s.Type(password, "12345");
+            s.PressEnter(password);
+            break;
+        case TLeave::ManagersPassword:
+        case TLeave::AdministratorsPassword:
+            s.Type(login, what == TLeave::ManagersPassword ? "vera" : "admin");
+            // Its last digit comes just before Enter, as a person types it.
+            s.Type(password, "Secret 1");
+            s.PressEnter(password);
+            break;
+        case TLeave::LeftAlone:
+            s.Clock = s.Clock.addSecs(20);
+            s.Kiosk->CheckTimeout();
+            s.Type(login, "ad"); // a key starts the 30 s anew
+            s.Clock = s.Clock.addSecs(TKioskLeavePrompt::IdleSeconds - 1);
+            s.Kiosk->CheckTimeout();
+            QVERIFY(prompt && prompt->isVisible());
+            s.Clock = s.Clock.addSecs(1);
+            s.Kiosk->CheckTimeout();
+            break;
+        case TLeave::Card:
+            s.Type(login, "ad");
+            // The scanner: digits and Enter all at once.
+            QTest::keyClicks(login, QStringLiteral("%1").arg(s.ClientId, 8, 10, QChar('0')));
+            QTest::keyClick(login, Qt::Key_Return);
+            break;
+        }
+
+        QCOMPARE(prompt && prompt->isVisible(), promptOpen);
+        if (promptOpen) {
+            QCOMPARE(prompt->Refusal(), refusal);
+            QCOMPARE(login->text(), what == TLeave::ManagersPassword ? "vera" : "admin");
+            QCOMPARE(password->text(), QString());
+        }
+        QCOMPARE(leftSignals, left ? 1 : 0);
+        QCOMPARE(s.Kiosk->isVisible(), !left);
+        QCOMPARE(s.Kiosk->Screen(), screen);
+        QCOMPARE(s.Inside(), what == TLeave::Card);
+        const int journaled = operators.value(journal);
+        QCOMPARE(s.Rows("ACTION_LOG", "ACTION_TYPE IN (25, 26)"), journal.isEmpty() ? 0 : 1);
+        if (!journal.isEmpty())
+            QCOMPARE(s.Rows("ACTION_LOG",
+                            QStringLiteral("ACTION_TYPE = %1 AND ID_USER = %2 AND PARAM1 = %3")
+                                .arg(left ? TActionLog::KioskLeft : TActionLog::KioskLeaveRefused)
+                                .arg(journaled)
+                                .arg(s.KioskId)),
+                     1);
+        // No login of anybody, and nothing counted against one.
+        QCOMPARE(s.Rows("ACTION_LOG", "ACTION_TYPE IN (10, 11)"), 0);
+        QCOMPARE(s.Rows("LOGIN_FAILURES"), 0);
+        QCOMPARE(s.Rows("USERS", "LAST_LOGIN IS NOT NULL"), 0);
+        QCOMPARE(CurrentUser.Id, s.KioskId);
+        QCOMPARE(s.Messages.Texts(), QStringList());
+    }
+
+    // The kiosk covers its screen by itself (a window manager's full screen may not be there),
+    // stays above other windows, and follows a change of resolution; a long text does not make
+    // it grow, and the welcome's last line is not cut.
+    void coversTheScreen()
+    {
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        SetUp(s, TCase::OneEntitlement);
+        s.ActAsKiosk();
+        QWidget main;
+        const std::unique_ptr<TFormKiosk> kiosk = TFormKiosk::ShowInstead(s.Dm, s.Messages, &main);
+        kiosk->SetClock([&s] { return s.Clock; });
+        QVERIFY(QTest::qWaitForWindowExposed(kiosk.get()));
+        QScreen *screen = main.screen();
+        QCOMPARE(kiosk->geometry(), screen->geometry());
+        QVERIFY(kiosk->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(kiosk->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        const QRect resized(0, 0, 1600, 1000);
+        emit screen->geometryChanged(resized);
+        QCOMPARE(kiosk->geometry(), resized);
+
+        QTest::keyClicks(kiosk.get(), QString::number(s.ClientId));
+        QTest::keyClick(kiosk.get(), Qt::Key_Return);
+        QCOMPARE(kiosk->Screen(), TFormKiosk::TScreen::Greeting);
+        QCoreApplication::processEvents();
+        QCOMPARE(kiosk->geometry(), resized);
+        auto *label = kiosk->findChild<QLabel *>("labelResult");
+        QVERIFY(label->text().endsWith("действует до 30.06.2030"));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
+        emit screen->geometryChanged(screen->geometry());
     }
 
     // Letters typed at the kiosk are no card.

@@ -723,7 +723,9 @@ void TestFormMain::kioskOperatorGetsTheKiosk()
     QFETCH(bool, kioskStart);
     QFETCH(QStringList, messages);
     TShell shell;
-    QVERIFY(shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), TRole::Manager) > 0);
+    const int vera
+        = shell.AddUser(QStringLiteral("vera"), QStringLiteral("Secret 1"), TRole::Manager);
+    QVERIFY(vera > 0);
     QVERIFY(shell.AddUser(QStringLiteral("door"), QStringLiteral("Secret 2"), TRole::Kiosk) > 0);
     QList<TLoginScript::TAnswer> answers{{QStringLiteral("door"), QStringLiteral("Secret 2")}};
     if (kioskStart)
@@ -747,6 +749,18 @@ void TestFormMain::kioskOperatorGetsTheKiosk()
     QVERIFY(kiosk->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!shell.FormMain->isVisible());
     QCOMPARE(kiosk->Screen(), TFormKiosk::TScreen::Waiting);
+
+    // The manager refused at the kiosk's login is journaled as refused, and not logged in.
+    QList<int> journal;
+    bool lastLogin = false;
+    shell.F.Dm.Sql().Select({"SELECT ACTION_TYPE FROM ACTION_LOG WHERE ID_USER = :u_"},
+                            {{"u_", vera}},
+                            [&](const TSqlRow &ARow) { journal << ARow.Int("ACTION_TYPE"); });
+    shell.F.Dm.Sql().Select(
+        {"SELECT LAST_LOGIN FROM USERS WHERE ID = :u_"}, {{"u_", vera}},
+        [&](const TSqlRow &ARow) { lastLogin = ARow.DateTime("LAST_LOGIN").isValid(); });
+    QCOMPARE(journal, kioskStart ? QList<int>{TActionLog::LoginRefused} : QList<int>());
+    QVERIFY(!lastLogin);
 }
 
 void TestFormMain::loginLookupFailureAsksAgain()

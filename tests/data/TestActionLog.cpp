@@ -247,6 +247,31 @@ private slots:
                    return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("Secret 1")).Id == 0;
                })
             << "11 u%O c0 p%O p0 - vera";
+        // The kiosk lets in only its own role: another operator's right password is refused.
+        QTest::newRow("kiosk's login refusing a manager")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   bool otherRole = false;
+                   return ADm.LoginUser(QStringLiteral("vera"), QStringLiteral("Secret 1"),
+                                        TRole::Kiosk, &otherRole)
+                                  .Id
+                              == 0
+                          && otherRole;
+               })
+            << "11 u%O c0 p%O p0 - vera: вход разрешён только с ролью «Киоск»";
+        // Leaving the kiosk: under the administrator, with the kiosk's operator (here the one
+        // logged in) as the row.
+        QTest::newRow("kiosk left")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &AW) {
+                   return ADm.CheckKioskLeave(TUserRows::ActingLogin(), QStringLiteral("acting")).Id
+                          == AW.Admin;
+               })
+            << "25 u%A c0 p%A p0 - acting-admin";
+        QTest::newRow("leaving the kiosk refused to a manager")
+            << TAction([](TDModule &ADm, TSalesFixture &, const TWorld &) {
+                   return ADm.CheckKioskLeave(QStringLiteral("vera"), QStringLiteral("Secret 1")).Id
+                          == 0;
+               })
+            << "26 u%O c0 p%A p0 - vera";
     }
     void eachActionWritesItsRow()
     {

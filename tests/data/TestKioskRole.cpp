@@ -3,6 +3,7 @@
 #include "TSalesFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TUserRows.h"
 
 #include <QTest>
 
@@ -37,6 +38,34 @@ struct TScene
         CurrentUser = TUser();
         CurrentUser.Id = KioskId;
         CurrentUser.Role = ARole;
+    }
+    int AddOperator(const QString &ALogin, int ARole)
+    {
+        TUser user;
+        user.Login = ALogin;
+        user.Password = QStringLiteral("Secret 1");
+        user.Role = ARole;
+        user.IsActive = true;
+        return TUserRows::Insert(Dm, user);
+    }
+    // The journal's rows of AAction under the operator AUserId, as "PARAM1 DETAILS".
+    QStringList Journal(int AAction, int AUserId)
+    {
+        QStringList rows;
+        Dm.Sql().Select({"SELECT PARAM1, DETAILS FROM ACTION_LOG",
+                         " WHERE ACTION_TYPE = :a_ AND ID_USER = :u_ ORDER BY ID"},
+                        {{"a_", AAction}, {"u_", AUserId}}, [&](const TSqlRow &ARow) {
+                            rows << QString::number(ARow.Int("PARAM1")) + " " + ARow.Str("DETAILS");
+                        });
+        return rows;
+    }
+    bool HasLastLogin(int AUserId)
+    {
+        bool stored = false;
+        Dm.Sql().Select(
+            {"SELECT LAST_LOGIN FROM USERS WHERE ID = :u_"}, {{"u_", AUserId}},
+            [&](const TSqlRow &ARow) { stored = ARow.DateTime("LAST_LOGIN").isValid(); });
+        return stored;
     }
     int LogRows(int AAction)
     {
@@ -198,6 +227,121 @@ private slots:
             QCOMPARE(s.Dm.LastWriteError(), QStringLiteral("Зал «Бассейн» заполнен."));
             QCOMPARE(s.Fx.Snapshot(), before);
         }
+    }
+
+    // The kiosk's own login (--kiosk) lets in its role only. Another operator's right password
+    // is journaled as a refused login and changes nothing else: no login time, no login row, no
+    // failure counted. A wrong password is a failed login as anywhere.
+    void kioskLoginRefusesOtherRoles_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("otherRole");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<int>("failures");
+        const QString other = QStringLiteral("%1 door: вход разрешён только с ролью «Киоск»");
+        QTest::newRow("manager") << TRole::Manager << "Secret 1" << false << true
+                                 << QStringList{other} << 0;
+        QTest::newRow("administrator")
+            << TRole::Administrator << "Secret 1" << false << true << QStringList{other} << 0;
+        QTest::newRow("kiosk") << TRole::Kiosk << "Secret 1" << true << false << QStringList() << 0;
+        QTest::newRow("wrong password")
+            << TRole::Manager << "secret 1" << false << false << QStringList{"%1 door"} << 1;
+    }
+    void kioskLoginRefusesOtherRoles()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, otherRole);
+        QFETCH(QStringList, refusals);
+        QFETCH(int, failures);
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        s.Dm.SetLoginDelay([](int) {});
+        const int id = s.AddOperator(QStringLiteral("door"), role);
+        for (QString &refusal : refusals)
+            refusal = refusal.arg(id);
+
+        bool refusedRole = !otherRole;
+        const TUser user
+            = s.Dm.LoginUser(QStringLiteral("door"), password, TRole::Kiosk, &refusedRole);
+
+        QCOMPARE(user.Id, loggedIn ? id : 0);
+        QCOMPARE(refusedRole, otherRole);
+        QCOMPARE(s.Journal(TActionLog::LoginRefused, id), refusals);
+        QCOMPARE(s.Journal(TActionLog::Login, id).size(), loggedIn ? 1 : 0);
+        QCOMPARE(s.HasLastLogin(id), loggedIn);
+        QCOMPARE(s.Fx.CountRows("LOGIN_FAILURES"), failures);
+    }
+
+    // Guesses at the kiosk's exit prompt slow down that prompt, by their own count, and leave
+    // the administrators' logins at every desk as fast as before; the journal keeps each try
+    // and the leaving itself, with the kiosk's operator. Leaving is no login.
+    void leavingGuessesSlowOnlyTheKiosk()
+    {
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        QList<int> delays;
+        s.Dm.SetLoginDelay([&](int AMilliseconds) { delays << AMilliseconds; });
+        const int admin = s.AddOperator(QStringLiteral("admin"), TRole::Administrator);
+        s.ActAs(TRole::Kiosk);
+
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(s.Dm.CheckKioskLeave(QStringLiteral("admin"), QStringLiteral("guess")).Id, 0);
+        QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 8000}));
+        QCOMPARE(s.Journal(TActionLog::KioskLeaveRefused, admin).size(), 9);
+        QCOMPARE(s.Journal(TActionLog::KioskLeaveRefused, admin).constFirst(),
+                 QStringLiteral("%1 admin").arg(s.KioskId));
+        QCOMPARE(s.Fx.CountRows("LOGIN_FAILURES"), 0);
+        QVERIFY(s.Journal(TActionLog::LoginRefused, admin).isEmpty());
+
+        // Another desk: the administrator's login waits for nothing.
+        TDModule desk;
+        QVERIFY2(s.Db.Open(desk), qPrintable(s.Db.Error()));
+        QList<int> deskDelays;
+        desk.SetLoginDelay([&](int AMilliseconds) { deskDelays << AMilliseconds; });
+        QCOMPARE(desk.LoginUser(QStringLiteral("admin"), QStringLiteral("Secret 1")).Id, admin);
+        QVERIFY(deskDelays.isEmpty());
+        s.Dm.Sql().Exec({"UPDATE USERS SET LAST_LOGIN = NULL WHERE ID = :u_"}, {{"u_", admin}});
+
+        // The prompt itself stays slowed, and the right password lets the kiosk close.
+        delays.clear();
+        QCOMPARE(s.Dm.CheckKioskLeave(QStringLiteral("admin"), QStringLiteral("Secret 1")).Id,
+                 admin);
+        QCOMPARE(delays, QList<int>{16000});
+        QCOMPARE(s.Journal(TActionLog::KioskLeft, admin),
+                 QStringList{QStringLiteral("%1 admin").arg(s.KioskId)});
+        QVERIFY(!s.HasLastLogin(admin));
+        QCOMPARE(s.Journal(TActionLog::Login, admin).size(), 1); // the desk's, not the kiosk's
+        QCOMPARE(CurrentUser.Id, s.KioskId);
+    }
+
+    // A manager's right password at the exit prompt is refused as any wrong one: the screen
+    // tells nobody whose password was right.
+    void onlyAnAdministratorLeaves_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("administrator") << TRole::Administrator << true;
+        QTest::newRow("manager") << TRole::Manager << false;
+        QTest::newRow("kiosk") << TRole::Kiosk << false;
+    }
+    void onlyAnAdministratorLeaves()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, leaves);
+        TScene s;
+        QVERIFY2(s.Open(), qPrintable(s.Db.Error()));
+        s.Dm.SetLoginDelay([](int) {});
+        const int id = s.AddOperator(QStringLiteral("vera"), role);
+        s.ActAs(TRole::Kiosk);
+        QCOMPARE(s.Dm.CheckKioskLeave(QStringLiteral("vera"), QStringLiteral("Secret 1")).Id,
+                 leaves ? id : 0);
+        QCOMPARE(s.Journal(TActionLog::KioskLeft, id).size(), leaves ? 1 : 0);
+        QCOMPARE(s.Journal(TActionLog::KioskLeaveRefused, id).size(), leaves ? 0 : 1);
+        QCOMPARE(s.Fx.CountRows("LOGIN_FAILURES"), 0);
     }
 
     void roleNamed()

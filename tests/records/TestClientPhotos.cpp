@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -74,6 +78,36 @@ private:
         return bytes;
     }
 
+    // One chunk of a PNG file: length, type, data and CRC-32.
+    static QByteArray PngChunk(const QByteArray &AType, const QByteArray &AData)
+    {
+        const QByteArray body = AType + AData;
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : body) {
+            crc ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        char length[4];
+        char check[4];
+        qToBigEndian(quint32(AData.size()), length);
+        qToBigEndian(crc ^ 0xFFFFFFFFu, check);
+        return QByteArray(length, 4) + body + QByteArray(check, 4);
+    }
+    // A PNG file that says it holds an AWidth × AHeight picture, and holds no pixels.
+    static QByteArray PngHeader(quint32 AWidth, quint32 AHeight)
+    {
+        QByteArray header;
+        for (const quint32 side : {AWidth, AHeight}) {
+            char bytes[4];
+            qToBigEndian(side, bytes);
+            header.append(bytes, 4);
+        }
+        header.append("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header)
+               + PngChunk("IDAT", QByteArray()) + PngChunk("IEND", QByteArray());
+    }
+
     // Opens AForm modally through AExecute and runs AWhileShown on it; false when it never showed.
     static bool WhileShown(QDialog *AForm, const std::function<void()> &AExecute,
                            const std::function<void()> &AWhileShown)
@@ -97,20 +131,35 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QSize>("stored");
+        // The image reader's allocation limit in MB for the row; 0 leaves Qt's own.
+        QTest::addColumn<int>("readerLimit");
         QTest::newRow("large JPEG, landscape")
-            << "a.jpg" << Picture(1600, 1200, "JPEG") << QSize(480, 360);
+            << "a.jpg" << Picture(1600, 1200, "JPEG") << QSize(480, 360) << 0;
         QTest::newRow("large PNG, portrait")
-            << "b.png" << Picture(600, 1000, "PNG") << QSize(288, 480);
+            << "b.png" << Picture(600, 1000, "PNG") << QSize(288, 480) << 0;
         QTest::newRow("small PNG stays its size")
-            << "c.png" << Picture(200, 100, "PNG") << QSize(200, 100);
+            << "c.png" << Picture(200, 100, "PNG") << QSize(200, 100) << 0;
         // The content decides, not the name.
-        QTest::newRow("PNG named .jpg") << "d.jpg" << Picture(960, 480, "PNG") << QSize(480, 240);
+        QTest::newRow("PNG named .jpg")
+            << "d.jpg" << Picture(960, 480, "PNG") << QSize(480, 240) << 0;
+        // Pictures that take more memory decoded whole than the image reader allows.
+        QTest::newRow("50-megapixel phone photo")
+            << "phone.jpg" << Picture(8160, 6120, "JPEG") << QSize(480, 360) << 0;
+        QTest::newRow("JPEG past the reader's limit")
+            << "e.jpg" << Picture(3000, 2000, "JPEG") << QSize(480, 320) << 16;
+        QTest::newRow("PNG past the reader's limit")
+            << "f.png" << Picture(2400, 1800, "PNG") << QSize(480, 360) << 16;
     }
     void loadedFromFile()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
         QFETCH(QSize, stored);
+        QFETCH(int, readerLimit);
+        const int limit = QImageReader::allocationLimit();
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        if (readerLimit > 0)
+            QImageReader::setAllocationLimit(readerLimit);
         TFixture fx;
         QVERIFY2(fx.Open(), qPrintable(fx.Db.Error()));
         const QString path = fx.File(fileName, content);
@@ -157,6 +206,10 @@ private slots:
         QTest::newRow("larger than 20 MB")
             << "huge.jpg" << Picture(100, 100, "JPEG") << qint64(20 * 1024 * 1024 + 1)
             << "Файл «huge.jpg» больше 20 МБ: фото не загружено.";
+        // Its header alone tells that no memory would hold the picture decoded.
+        QTest::newRow("PNG too large to decode")
+            << "poster.png" << PngHeader(20000, 20000) << qint64(0)
+            << "Изображение «poster.png» слишком велико (20000×20000): фото не загружено.";
     }
     void refusedFiles()
     {
@@ -229,13 +282,56 @@ private slots:
         QCOMPARE(fx.PhotoRows(), 0);
     }
 
-    // No camera on the machine: the camera's button is not offered.
-    void cameraButtonHiddenWithoutCamera()
+    // Without a camera the camera's button stays in its place, unavailable, and says why.
+    void cameraButton_data()
     {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("camera") << true << QString();
+        QTest::newRow("no camera") << false << "Камера не найдена";
+    }
+    void cameraButton()
+    {
+        QFETCH(bool, camera);
+        QFETCH(QString, toolTip);
         TFixture fx;
         QVERIFY2(fx.Open(), qPrintable(fx.Db.Error()));
         TFormClient form(fx.Dm, fx.Messages);
-        QVERIFY(!form.findChild<QPushButton *>("buttonPhotoCamera")->isVisibleTo(&form));
+        form.SetCameraCheck([&] { return camera; });
+        QVERIFY(WhileShown(
+            &form, [&] { form.Execute(fx.ClientId); },
+            [&] {
+                auto *button = form.findChild<QPushButton *>("buttonPhotoCamera");
+                QVERIFY(button->isVisible());
+                QCOMPARE(button->isEnabled(), camera);
+                QCOMPARE(button->toolTip(), toolTip);
+            }));
+    }
+
+    // The editor is as large as its fields and the photo need: nothing is cut.
+    void photoFitsTheEditor()
+    {
+        TFixture fx;
+        QVERIFY2(fx.Open(), qPrintable(fx.Db.Error()));
+        QVERIFY(fx.Dm.SetClientPhoto(
+            fx.ClientId, TClientPhoto::FromImage(QImage(300, 400, QImage::Format_RGB32))));
+        TFormClient form(fx.Dm, fx.Messages);
+        QVERIFY(WhileShown(
+            &form, [&] { form.Execute(fx.ClientId); },
+            [&] {
+                const auto inForm = [&form](const QWidget *AWidget) {
+                    return QRect(AWidget->mapTo(&form, QPoint(0, 0)), AWidget->size());
+                };
+                auto *group = form.findChild<QGroupBox *>("groupPhoto");
+                auto *view = form.findChild<TClientPhotoView *>("viewPhoto");
+                QVERIFY(view->HasPhoto());
+                QVERIFY2(inForm(group).contains(inForm(view)),
+                         qPrintable(QStringLiteral("%1 px of the photo cut")
+                                        .arg(inForm(view).bottom() - inForm(group).bottom())));
+                QVERIFY(form.rect().contains(inForm(group)));
+                QVERIFY(form.rect().contains(inForm(form.findChild<QPushButton *>("buttonSave"))));
+                QVERIFY(form.height() >= form.minimumSizeHint().height());
+            }));
     }
 
     void photoStoreRefusals()
