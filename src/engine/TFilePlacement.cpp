@@ -6,8 +6,27 @@
 
 #include <filesystem>
 
+namespace {
+
+std::function<bool()> &PlacementStop()
+{
+    static std::function<bool()> stop;
+    return stop;
+}
+
+} // namespace
+
+void SetPlacementStop(std::function<bool()> AStop)
+{
+    PlacementStop() = std::move(AStop);
+}
+
 bool PutFileInPlace(const QString &APartial, const QString &AFileName, bool AReplace)
 {
+    if (PlacementStop() && PlacementStop()()) {
+        QFile::remove(APartial);
+        return false;
+    }
     bool renamed = false;
     if (AReplace) {
         std::error_code error;
