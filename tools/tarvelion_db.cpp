@@ -15,6 +15,7 @@
 #include "TFileErrors.h"
 #include "TFilePlacement.h"
 #include "TGridExport.h"
+#include "TKnownOptions.h"
 #include "TListFilters.h"
 #include "TPaymentsTableModel.h"
 #include "TProgramPaths.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
@@ -71,6 +73,20 @@ void CatchStopSignals()
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+}
+
+// Where a command looks whether it was asked to stop; true when it was. For tests, the variable
+// TARVELION_DB_SIGNAL_AT set to "POINT:SIGNAL" or "POINT:SIGNAL:N" makes the tool send itself
+// SIGNAL when it comes to POINT (the N-th time, the first by default), so that a test sees a
+// signal arrive at a known step of the work without timing it.
+bool StopAt(const char *APoint)
+{
+    static const QList<QByteArray> hook = qgetenv("TARVELION_DB_SIGNAL_AT").split(':');
+    static int reached = 0;
+    if (hook.size() >= 2 && hook.at(0) == APoint
+        && ++reached == (hook.size() > 2 ? hook.at(2).toInt() : 1))
+        std::raise(hook.at(1).toInt());
+    return StopRequested;
 }
 
 // The end of a command given up on a signal.
@@ -119,6 +135,17 @@ int OpenFailed(const TDModule &AModule, const QString &APath, QTextStream &AErr)
     return 1;
 }
 
+// Whether the open database has a schema version this program may not work on; the message
+// E1005 of the program's start is then told.
+bool RefusedVersion(TDModule &AModule, QTextStream &AErr)
+{
+    const QString refusal = AModule.SchemaVersionRefusal();
+    if (refusal.isEmpty())
+        return false;
+    AErr << "Ошибка: " << refusal << "\n";
+    return true;
+}
+
 // Whether APath names a server's database ("host[/port]:path") or an existing local file.
 bool IsServerOrFile(const QString &APath)
 {
@@ -165,9 +192,19 @@ int Create(const QString &APath, QTextStream &AOut, QTextStream &AErr)
         AErr << "Ошибка: не удалось создать папку " << folder << "\n";
         return 1;
     }
-    if (!TDatabaseCreator::CreateDatabase(APath, script, &error)) {
+    if (StopAt("create"))
+        return Interrupted(AErr);
+    // A creation given up leaves no file, not even a complete one made meanwhile.
+    if (!TDatabaseCreator::CreateDatabase(APath, script, &error, true,
+                                          [] { return StopAt("create-statement"); })) {
+        if (StopRequested)
+            return Interrupted(AErr);
         AErr << "Ошибка: " << error << "\n";
         return 1;
+    }
+    if (StopAt("create-done")) {
+        QFile::remove(APath);
+        return Interrupted(AErr);
     }
     AOut << "Создана база данных " << APath << "\n";
     return 0;
@@ -383,6 +420,8 @@ int Cards(const QString &APath, const QStringList &AOptions, QTextStream &AOut, 
     TDModule module;
     if (!module.OpenDatabase(APath))
         return OpenFailed(module, APath, AErr);
+    if (RefusedVersion(module, AErr))
+        return 1;
     TClientList clients;
     try {
         for (const int id : ids) {
@@ -495,6 +534,8 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
     TDModule dm;
     if (!dm.OpenDatabase(APath))
         return OpenFailed(dm, APath, AErr);
+    if (RefusedVersion(dm, AErr))
+        return 1;
     TServiceUseReport report;
     report.Today = dm.Now().date();
     report.StartDate = filter.StartDate;
@@ -519,10 +560,12 @@ int Report(const QString &APath, const QStringList &AOptions, QTextStream &AOut,
         AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return 1;
     }
-    if (StopRequested)
+    if (StopAt("report-read"))
         return Interrupted(AErr);
     QString error;
     if (!TServiceUseWorkbook::Write(xlsx, report, &error, true, APath)) {
+        if (StopRequested)
+            return Interrupted(AErr);
         AErr << "Ошибка: " << error << "\n";
         return 1;
     }
@@ -535,7 +578,8 @@ constexpr int ExitDiffers = 1;
 constexpr int ExitBadArguments = 2;
 constexpr int ExitNotOpened = 3;
 
-// Opens ADatabase for check and option; false (the reason told) when it cannot be opened.
+// Opens ADatabase for check and option; false (the reason told) when it cannot be opened, or
+// its schema version is one this program may not work on (E1005, as the program's start says).
 bool OpenForTool(TDModule &AModule, const QString &ADatabase, QTextStream &AErr)
 {
     if (!IsServerOrFile(ADatabase)) {
@@ -546,20 +590,64 @@ bool OpenForTool(TDModule &AModule, const QString &ADatabase, QTextStream &AErr)
         OpenFailed(AModule, ADatabase, AErr);
         return false;
     }
-    return true;
+    return !RefusedVersion(AModule, AErr);
 }
 
-// Proves every client's deposit: it must equal the payments (reversals included) minus the
-// purchases plus the returns. Lists every client where it does not.
+// The rows of clients that do not exist, as check lists them.
+QString OrphanRowsText(const TOrphanRows &ARows)
+{
+    const QString client
+        = ARows.ClientId > 0 ? QStringLiteral("клиента %1, которого нет в базе").arg(ARows.ClientId)
+                             : QStringLiteral("без номера клиента");
+    switch (ARows.Kind) {
+    case TOrphanRows::TKind::Payments:
+        return QStringLiteral("Платежи %1: %2 на сумму %3")
+            .arg(client)
+            .arg(ARows.Rows)
+            .arg(ARows.Amount.ToDisplayString());
+    case TOrphanRows::TKind::Purchases:
+        return QStringLiteral("Покупки %1: %2 на сумму %3")
+            .arg(client)
+            .arg(ARows.Rows)
+            .arg(ARows.Amount.ToDisplayString());
+    case TOrphanRows::TKind::Returns:
+        return QStringLiteral("Возвраты %1: %2 на сумму %3")
+            .arg(client)
+            .arg(ARows.Rows)
+            .arg(ARows.Amount.ToDisplayString());
+    case TOrphanRows::TKind::Visits:
+        return QStringLiteral("Посещения %1: %2").arg(client).arg(ARows.Rows);
+    }
+    return QString();
+}
+
+// Proves the books: every client's deposit must equal the payments (reversals included) minus
+// the purchases plus the returns; no payment, purchase, return or visit may name a client that
+// does not exist; and the centre's deposits together must equal all payments minus all
+// purchases plus all returns. Lists what it finds; 1 when anything was found.
 int Check(const QString &ADatabase, QTextStream &AOut, QTextStream &AErr)
 {
     TDModule dm;
     if (!OpenForTool(dm, ADatabase, AErr))
         return ExitNotOpened;
+    if (StopAt("check"))
+        return Interrupted(AErr);
     TBalanceMismatchList found;
+    TOrphanRowsList orphans;
+    TCentreTotals totals;
     try {
         found = dm.CheckBalances();
+        if (StopAt("check-balances"))
+            return Interrupted(AErr);
+        orphans = dm.FindOrphanRows();
+        if (StopAt("check-orphans"))
+            return Interrupted(AErr);
+        totals = dm.CentreTotals();
+        if (StopAt("check-totals"))
+            return Interrupted(AErr);
     } catch (const std::exception &e) {
+        if (StopRequested)
+            return Interrupted(AErr);
         AErr << "Ошибка: " << ExceptionText(e) << "\n";
         return ExitNotOpened;
     }
@@ -567,15 +655,40 @@ int Check(const QString &ADatabase, QTextStream &AOut, QTextStream &AErr)
         AOut << "Клиент " << row.ClientId << " " << row.ClientName << ": депозит "
              << row.Deposit.ToDisplayString() << ", по платежам, покупкам и возвратам "
              << row.Computed.ToDisplayString() << "\n";
-    if (!found.isEmpty()) {
-        AOut << "Не сходится депозит у клиентов: " << found.size() << "\n";
-        return ExitDiffers;
+    QSet<int> missingClients;
+    for (const TOrphanRows &rows : std::as_const(orphans)) {
+        AOut << OrphanRowsText(rows) << "\n";
+        missingClients.insert(rows.ClientId);
     }
+    AOut << "Итого по центру: депозиты " << totals.Deposits.ToDisplayString()
+         << ", по платежам, покупкам и возвратам " << totals.Computed().ToDisplayString()
+         << " (платежи " << totals.Payments.ToDisplayString() << ", покупки "
+         << totals.Purchases.ToDisplayString() << ", возвраты " << totals.Returns.ToDisplayString()
+         << ")\n";
+    if (!found.isEmpty())
+        AOut << "Не сходится депозит у клиентов: " << found.size() << "\n";
+    if (!missingClients.isEmpty())
+        AOut << "Есть записи клиентов, которых нет в базе: " << missingClients.size() << "\n";
+    if (!totals.Agree())
+        AOut << "Итоги центра не сходятся: разница "
+             << (totals.Deposits - totals.Computed()).ToDisplayString() << "\n";
+    if (!found.isEmpty() || !missingClients.isEmpty() || !totals.Agree())
+        return ExitDiffers;
     AOut << "Депозиты всех клиентов сходятся с платежами, покупками и возвратами\n";
     return 0;
 }
 
-// Prints the option ANAME, or sets it to AValue. The schema version is the program's own.
+// "Известные параметры:" and a line for each option the program reads.
+void ListKnownOptions(QTextStream &AErr)
+{
+    AErr << "Известные параметры:\n";
+    for (const TKnownOption &option : KnownOptions())
+        AErr << "  " << option.Name << " — " << option.Meaning << "; " << option.RangeText()
+             << "\n";
+}
+
+// Prints the option ANAME, or sets it to AValue. Only the options the program reads are known
+// (KnownOptions), each with its range; the schema version is the program's own.
 int Option(const QString &ADatabase, const QStringList &AArguments, QTextStream &AOut,
            QTextStream &AErr)
 {
@@ -584,34 +697,43 @@ int Option(const QString &ADatabase, const QStringList &AArguments, QTextStream 
         Usage(AErr);
         return ExitBadArguments;
     }
-    const QString name = AArguments.at(0);
-    if (AArguments.size() == 2) {
-        if (name == QLatin1String("DB_VERSION")) {
+    const QString name = AArguments.at(0).trimmed();
+    const TKnownOption *option = FindKnownOption(name);
+    if (!option) {
+        if (name == QLatin1String("DB_VERSION") && AArguments.size() == 2)
             AErr << "Ошибка: версию схемы DB_VERSION меняет только программа\n";
-            return ExitBadArguments;
-        }
+        else
+            AErr << "Ошибка: неизвестный параметр «" << name << "»\n";
+        ListKnownOptions(AErr);
+        return ExitBadArguments;
+    }
+    QString value;
+    if (AArguments.size() == 2) {
+        value = AArguments.at(1).trimmed();
         bool ok = false;
-        const int days = AArguments.at(1).toInt(&ok);
-        if (name == TFreezeLimit::OptionName && (!ok || days < 0)) {
-            AErr << "Ошибка: " << name << " — целое число дней не меньше 0 (0: без предела)\n";
+        const int number = value.toInt(&ok);
+        if (!ok || !option->Allows(number)) {
+            AErr << "Ошибка: " << option->Name << " — целое число " << option->RangeText() << "\n";
             return ExitBadArguments;
         }
+        value = QString::number(number);
     }
     TDModule dm;
     if (!OpenForTool(dm, ADatabase, AErr))
         return ExitNotOpened;
     if (AArguments.size() == 1) {
-        // The limit of freezes has a value where none is stored.
-        AOut << (name == TFreezeLimit::OptionName ? QString::number(dm.GetFreezeDaysPerYear())
-                                                  : dm.GetOption(name))
-             << "\n";
+        // A value not stored, or one out of the range, is read as the default.
+        AOut << option->ValueOf(dm.GetOption(option->Name)) << "\n";
         return 0;
     }
-    if (!dm.SetOption(name, AArguments.at(1))) {
-        AErr << "Ошибка: параметр " << name << " не записан: " << dm.LastWriteError() << "\n";
+    if (StopAt("option"))
+        return Interrupted(AErr);
+    if (!dm.SetOption(option->Name, value)) {
+        AErr << "Ошибка: параметр " << option->Name << " не записан: " << dm.LastWriteError()
+             << "\n";
         return 1;
     }
-    AOut << name << "=" << AArguments.at(1) << "\n";
+    AOut << option->Name << "=" << value << "\n";
     return 0;
 }
 
@@ -658,6 +780,8 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
     TDModule dm;
     if (!dm.OpenDatabase(path))
         return OpenFailed(dm, path, AErr);
+    if (RefusedVersion(dm, AErr))
+        return 1;
 
     std::unique_ptr<QAbstractItemModel> model;
     QList<int> columns;
@@ -709,10 +833,12 @@ int Export(const QStringList &AArgs, QTextStream &AOut, QTextStream &AErr)
                 columns << c;
         }
     }
-    if (StopRequested)
+    if (StopAt("export-read"))
         return Interrupted(AErr);
     QString error;
     if (!TGridExport::Write(*model, columns, title, xlsx, &error, true, path)) {
+        if (StopRequested)
+            return Interrupted(AErr);
         AErr << "Ошибка: " << error << "\n";
         return 1;
     }
@@ -769,6 +895,9 @@ int Run(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     CatchStopSignals();
+    // A workbook finished after a stop was asked is not put in place: an older file of the name
+    // stays as it was, and the temporary one goes.
+    SetPlacementStop([] { return StopAt("place"); });
     PrepareEngineEnvironment();
     EndProcessAfterEngineWork(Run(argc, argv));
 }

@@ -106,6 +106,11 @@ void TProgramStart::Create()
         FCreationOrder << QString::fromLatin1(dialog->metaObject()->className());
 }
 
+bool TProgramStart::IsRefused() const
+{
+    return FDModule && FDModule->IsStartRefused();
+}
+
 void TProgramStart::Show()
 {
     FFormMain->show();

@@ -38,6 +38,9 @@ public:
     TFormMain *FormMain() const { return FFormMain.get(); }
     TDModule *DModule() const { return FDModule.get(); }
     TFormSplash *Splash() const { return FSplash.get(); }
+    // Whether the data module refused the database (E1005): the program ends without the
+    // main window and the login.
+    bool IsRefused() const;
     // What was created, in order: "TFormMain", "TDModule", then each dialog's class name.
     const QStringList &CreationOrder() const { return FCreationOrder; }
 

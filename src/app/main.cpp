@@ -69,6 +69,9 @@ int main(int argc, char *argv[])
     start.Create();
     if (app.QuitSignal() != 0)
         return 0;
+    // A database this program must not work on was refused, with its message.
+    if (start.IsRefused())
+        return 1;
     messages.SetParent(start.FormMain());
     // The self check-in screen by the entrance starts at its operator's login.
     if (TApplication::arguments().contains(QStringLiteral("--kiosk")))

@@ -81,3 +81,32 @@ struct TBalanceMismatch
     TMoney Computed; // payments (reversals included) - purchases + returns
 };
 using TBalanceMismatchList = QList<TBalanceMismatch>;
+
+// Rows of one kind that name a client who is not in CLIENTS (no foreign key stops a row written
+// by hand, and a client row deleted by hand leaves its rows behind): their money is on no
+// client's deposit.
+struct TOrphanRows
+{
+    enum class TKind { Payments, Purchases, Returns, Visits };
+    TKind Kind = TKind::Payments;
+    int ClientId = 0; // 0 where a row names no client at all
+    int Rows = 0;
+    // Payments: their sum; purchases: the packets' and the services' bought alone; returns:
+    // the amounts given back. Zero for visits.
+    TMoney Amount;
+};
+using TOrphanRowsList = QList<TOrphanRows>;
+
+// The centre's books as a whole: every client row's deposit against every payment minus every
+// purchase plus every return, whoever they name. They differ when money was put on or taken off
+// a deposit behind the program's back, or left with rows whose client is gone.
+struct TCentreTotals
+{
+    TMoney Deposits;
+    TMoney Payments;
+    TMoney Purchases;
+    TMoney Returns;
+
+    TMoney Computed() const { return Payments - Purchases + Returns; }
+    bool Agree() const { return Deposits == Computed(); }
+};

@@ -92,6 +92,13 @@ public:
     bool SetOption(const QString &AName, const QString &AValue);
     int GetDBVersion();
     int UpdateDBStructure(int ADBVer);
+    // E1005 when the open database's schema version is no version number or is newer than this
+    // program knows: the program must neither migrate nor use it. Empty when it may be used (a
+    // version not set included).
+    QString SchemaVersionRefusal();
+    // Whether the start-up refused the database with E1005; the program then ends instead of
+    // going on to the login.
+    bool IsStartRefused() const { return FStartRefused; }
     // The day's backup: at the first start of a day, a ZIP archive of the database file in the
     // folder "backup" beside the program (beside the database when the program's folder cannot
     // be written). The copy is taken under the engine's backup lock on a thread of its own, so
@@ -303,6 +310,11 @@ public:
     // Every client whose deposit is not the payments (reversals included) minus the purchases
     // (packets and services bought alone) plus the returns; by client Id.
     TBalanceMismatchList CheckBalances();
+    // The payments, purchases, returns and visits of clients that do not exist, by kind and
+    // client Id.
+    TOrphanRowsList FindOrphanRows();
+    // Every deposit against every payment, purchase and return, in one snapshot.
+    TCentreTotals CentreTotals();
 
     // --- Service-use report ----------------------------------------------------------------
 
@@ -393,6 +405,7 @@ private:
     // Set while a check-in or check-out runs: the only writes allowed to the kiosk.
     bool FKioskWrite = false;
     bool FStopRequested = false;
+    bool FStartRefused = false;
     TDailyBackup *FBackup = nullptr;
 };
 

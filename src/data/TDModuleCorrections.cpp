@@ -1,6 +1,7 @@
 #include "TDModule.h"
 
 #include "TDbError.h"
+#include "TKnownOptions.h"
 #include "TSalesHelpers.h"
 #include "TSqlRunner.h"
 
@@ -156,9 +157,7 @@ TFreezeEntitlementList TDModule::GetFreezableEntitlements(int AClientId, const Q
 
 int TDModule::GetFreezeDaysPerYear()
 {
-    bool ok = false;
-    const int days = GetOption(TFreezeLimit::OptionName).trimmed().toInt(&ok);
-    return ok && days >= 0 ? days : TFreezeLimit::DefaultDays;
+    return FindKnownOption(TFreezeLimit::OptionName)->ValueOf(GetOption(TFreezeLimit::OptionName));
 }
 
 int TDModule::GetFrozenDaysInYear(int AClientId, const QDate &ALastDay)
@@ -492,4 +491,75 @@ TBalanceMismatchList TDModule::CheckBalances()
                     });
     });
     return result;
+}
+
+TOrphanRowsList TDModule::FindOrphanRows()
+{
+    // The purchases with money are the packet rows and the services bought alone, as for a
+    // client's deposit; a packet's service rows count as rows only.
+    struct TKindQuery
+    {
+        TOrphanRows::TKind Kind;
+        const char *Table;
+        const char *Amount;
+        const char *Where;
+    };
+    static const TKindQuery Queries[] = {
+        {TOrphanRows::TKind::Payments, "PAYMENTS", "R.SUMMA", "1 = 1"},
+        {TOrphanRows::TKind::Purchases, "CLIENT_SERVICE",
+         "IIF(R.ID_PACKET_PURCHASE IS NULL, R.SUMMA, 0)", "1 = 1"},
+        {TOrphanRows::TKind::Returns, "CLIENT_SERVICE",
+         "IIF(R.ID_PACKET_PURCHASE IS NULL, R.RETURN_SUMMA, 0)", "R.RETURN_TIME IS NOT NULL"},
+        {TOrphanRows::TKind::Visits, "CLIENT_ACTION", "0", "1 = 1"},
+    };
+    TOrphanRowsList result;
+    FSql.TransactionOrThrow([&] {
+        for (const TKindQuery &query : Queries) {
+            const QString table = QString::fromLatin1(query.Table);
+            const QString amount = QString::fromLatin1(query.Amount);
+            FSql.Select({"SELECT T.CLIENT_ID, T.N, " + TSqlRunner::MoneyColumn("T.AMOUNT"),
+                         " FROM (SELECT COALESCE(R.ID_CLIENT, 0) AS CLIENT_ID, COUNT(*) AS N,",
+                         "   CAST(COALESCE(SUM(" + amount + "), 0) AS NUMERIC(18, 2)) AS AMOUNT",
+                         "   FROM " + table + " R", "   WHERE " + QString::fromLatin1(query.Where),
+                         "     AND NOT EXISTS (SELECT 1 FROM CLIENTS C WHERE C.ID = R.ID_CLIENT)",
+                         "   GROUP BY 1) T", " ORDER BY T.CLIENT_ID"},
+                        {}, [&](const TSqlRow &ARow) {
+                            TOrphanRows rows;
+                            rows.Kind = query.Kind;
+                            rows.ClientId = ARow.Int("CLIENT_ID");
+                            rows.Rows = ARow.Int("N");
+                            rows.Amount = ARow.Money("AMOUNT");
+                            result << rows;
+                        });
+        }
+    });
+    return result;
+}
+
+TCentreTotals TDModule::CentreTotals()
+{
+    TCentreTotals totals;
+    FSql.TransactionOrThrow([&] {
+        FSql.Select(
+            {"SELECT " + TSqlRunner::MoneyColumn("T.DEPOSITS") + ", "
+                 + TSqlRunner::MoneyColumn("T.PAYMENTS") + ", "
+                 + TSqlRunner::MoneyColumn("T.PURCHASES") + ", "
+                 + TSqlRunner::MoneyColumn("T.RETURNED"),
+             " FROM (SELECT",
+             "   CAST((SELECT COALESCE(SUM(C.SUMMA), 0) FROM CLIENTS C) AS NUMERIC(18, 2))",
+             "     AS DEPOSITS,",
+             "   CAST((SELECT COALESCE(SUM(P.SUMMA), 0) FROM PAYMENTS P) AS NUMERIC(18, 2))",
+             "     AS PAYMENTS,", "   CAST((SELECT COALESCE(SUM(S.SUMMA), 0) FROM CLIENT_SERVICE S",
+             "     WHERE S.ID_PACKET_PURCHASE IS NULL) AS NUMERIC(18, 2)) AS PURCHASES,",
+             "   CAST((SELECT COALESCE(SUM(S.RETURN_SUMMA), 0) FROM CLIENT_SERVICE S",
+             "     WHERE S.ID_PACKET_PURCHASE IS NULL) AS NUMERIC(18, 2)) AS RETURNED",
+             "   FROM RDB$DATABASE) T"},
+            {}, [&](const TSqlRow &ARow) {
+                totals.Deposits = ARow.Money("DEPOSITS");
+                totals.Payments = ARow.Money("PAYMENTS");
+                totals.Purchases = ARow.Money("PURCHASES");
+                totals.Returns = ARow.Money("RETURNED");
+            });
+    });
+    return totals;
 }

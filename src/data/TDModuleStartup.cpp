@@ -1,5 +1,6 @@
 #include "TDModule.h"
 
+#include "TColumnLengths.h"
 #include "TDailyBackup.h"
 #include "TDatabaseFile.h"
 #include "TDatabaseLocation.h"
@@ -81,6 +82,15 @@ QString UnusableSettingsMessage(const QString &AName, const QString &AReason)
     return lines.join(QChar('\n'));
 }
 
+// The message of a database whose schema version this program cannot work with.
+QString UnknownVersionMessage(const QString &AName, const QString &AReason)
+{
+    return QStringList{QStringLiteral("E1005: Неизвестная версия БД!"),
+                       QStringLiteral("Работа не возможна!"), AName, AReason,
+                       QStringLiteral("Обратитесь к системному администратору.")}
+        .join(QChar('\n'));
+}
+
 } // namespace
 
 void TDModule::DataModuleCreate()
@@ -109,6 +119,16 @@ void TDModule::DataModuleCreate()
     }
     if (!ConnectWithRetries(location))
         return;
+
+    // A version this program does not know is no database it may change or work on: the start
+    // ends here, before any migration and before the login.
+    const QString refusal = SchemaVersionRefusal();
+    if (!refusal.isEmpty()) {
+        FStartRefused = true;
+        CloseDatabase();
+        ShowError(refusal);
+        return;
+    }
 
     bool checked = true;
     try {
@@ -236,6 +256,15 @@ bool TDModule::SetOption(const QString &AName, const QString &AValue)
     // Whether the row exists decides between update and insert: an option stored with an
     // empty value must still be updatable.
     return RunWrite([&] {
+        // Said in the columns' own terms, before the engine refuses them as an overflow.
+        if (AName.size() > TColumnLength::OptionName)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                QStringLiteral("Название параметра длиннее %1 символов.")
+                                    .arg(TColumnLength::OptionName));
+        if (AValue.size() > TColumnLength::OptionValue)
+            throw TWriteRefused(TWriteRefused::TKind::Constraint,
+                                QStringLiteral("Значение параметра длиннее %1 символов.")
+                                    .arg(TColumnLength::OptionValue));
         const int updated = FSql.Exec(
             {QStringLiteral("UPDATE OPTIONS  SET \"VAL\" = :val_ WHERE \"NAME\" = :name_")},
             params);
@@ -256,6 +285,28 @@ int TDModule::GetDBVersion()
     if (!ok)
         throw TDbError(QStringLiteral("'%1' не является допустимым целым числом").arg(value));
     return version;
+}
+
+QString TDModule::SchemaVersionRefusal()
+{
+    const QString value = GetOption(QStringLiteral("DB_VERSION"));
+    if (value.isEmpty())
+        return {};
+    bool ok = false;
+    const int version = value.toInt(&ok, 10);
+    QString reason;
+    if (!ok || version < 0)
+        reason = QStringLiteral("Версия схемы базы данных (DB_VERSION) «%1» не является номером "
+                                "версии.")
+                     .arg(value);
+    else if (version > TSchemaMigration::CurrentVersion)
+        reason = QStringLiteral("Версия схемы базы данных (DB_VERSION) %1 новее версии %2, с "
+                                "которой работает эта программа: нужна более новая программа.")
+                     .arg(version)
+                     .arg(TSchemaMigration::CurrentVersion);
+    else
+        return {};
+    return UnknownVersionMessage(TDatabaseLocation::Parse(FFullDBFileName).DisplayName(), reason);
 }
 
 int TDModule::UpdateDBStructure(int ADBVer)

@@ -3,6 +3,7 @@
 #include "TDbError.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -34,7 +35,18 @@ TWriteFailure FromEngineText(const QString &AText)
     };
     TWriteFailure failure;
     failure.Details = AText;
-    if (has("numeric overflow") || has("numeric value is out of range")) {
+    // The engine's first line is the same for a text too long and an amount too large
+    // ("arithmetic exception, numeric overflow, or string truncation"): the lines after it
+    // tell which.
+    if (has("string right truncation")) {
+        failure.Reason = TWriteFailure::TReason::Constraint;
+        static const QRegularExpression expected(QStringLiteral("expected length (\\d+)"));
+        const QRegularExpressionMatch match = expected.match(AText);
+        failure.Text
+            = match.hasMatch()
+                  ? Tr("Текст длиннее допустимого: не более %1 символов.").arg(match.captured(1))
+                  : Tr("Текст длиннее, чем допускает база данных.");
+    } else if (has("numeric overflow") || has("numeric value is out of range")) {
         failure.Reason = TWriteFailure::TReason::Amount;
         failure.Text = TWriteFailure::AmountText();
     } else if (has("violation of FOREIGN KEY")) {
@@ -44,9 +56,6 @@ TWriteFailure FromEngineText(const QString &AText)
     } else if (has("violation of PRIMARY or UNIQUE KEY")) {
         failure.Reason = TWriteFailure::TReason::Constraint;
         failure.Text = Tr("Такая запись уже есть в базе данных.");
-    } else if (has("string right truncation")) {
-        failure.Reason = TWriteFailure::TReason::Constraint;
-        failure.Text = Tr("Текст длиннее, чем допускает база данных.");
     } else if (has("validation error") || has("CHECK constraint")) {
         failure.Reason = TWriteFailure::TReason::Constraint;
         failure.Text = Tr("Значение не допускается базой данных.");

@@ -75,7 +75,7 @@ QStringList SplitScript(const QString &AScript)
 }
 
 bool CreateDatabase(const QString &APath, const QString &AScript, QString *AError,
-                    bool AForcedWrites)
+                    bool AForcedWrites, const std::function<bool()> &AStopped)
 {
     auto fail = [&](const QString &AText) {
         if (AError)
@@ -106,6 +106,10 @@ bool CreateDatabase(const QString &APath, const QString &AScript, QString *AErro
 
     QString error;
     for (const QString &statement : statements) {
+        if (AStopped && AStopped()) {
+            error = QStringLiteral("Создание базы данных прервано");
+            break;
+        }
         if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
             error = StatusText(status);
             break;

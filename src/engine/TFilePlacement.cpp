@@ -66,7 +66,18 @@ int CauseOf(int AErrno, const QString &AFileName)
     return AErrno;
 }
 
+std::function<bool()> &PlacementStop()
+{
+    static std::function<bool()> stop;
+    return stop;
+}
+
 } // namespace
+
+void SetPlacementStop(std::function<bool()> AStop)
+{
+    PlacementStop() = std::move(AStop);
+}
 
 TFilePlacement::~TFilePlacement()
 {
@@ -219,6 +230,8 @@ bool TFilePlacement::Commit()
 {
     if (!FPending)
         return Failed(FError.isEmpty() ? FileNotWrittenText(FFileName, 0) : FError);
+    if (PlacementStop() && PlacementStop()())
+        return Failed(FileNotWrittenText(FFileName, EINTR));
     const QByteArray from = QFile::encodeName(FTemporary);
     const QByteArray to = QFile::encodeName(FFileName);
     // Asked again at the last moment: a file may have appeared meanwhile.

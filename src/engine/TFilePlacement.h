@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A finished file (a workbook, a PDF) is written under a temporary name beside its place and put
 // there in one step when complete, so a failed write leaves no half-written file under the real
 // name. The temporary file is made readable by its owner only, and the file placed keeps that:
@@ -66,3 +68,7 @@ private:
     TOptions FOptions;
     bool FPending = false; // a temporary file exists that is not in place yet
 };
+
+// Asked by TFilePlacement::Commit just before it places a file: when it answers true (a command
+// of the database tool stopped by a signal), the temporary file is removed and nothing is placed.
+void SetPlacementStop(std::function<bool()> AStop);

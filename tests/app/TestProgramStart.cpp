@@ -4,6 +4,7 @@
 #include "TLoginScript.h"
 #include "TMessageRecorder.h"
 #include "TProgramStart.h"
+#include "TSchemaMigration.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
@@ -89,9 +90,15 @@ void TestProgramStart::PrepareProfile(const QByteArray &AKind)
     const QString folder = FProfile.path() + QStringLiteral("/AppData/Roaming/Tarvelio");
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/database.fdb");
-    if (AKind == "database") {
+    if (AKind == "database" || AKind == "newer") {
         QVERIFY(QFile::copy(FDatabase.Path(), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (AKind == "newer") {
+        TDModule dm;
+        QVERIFY(dm.OpenDatabase(target));
+        QVERIFY(dm.SetOption(QStringLiteral("DB_VERSION"),
+                             QString::number(TSchemaMigration::CurrentVersion + 1)));
     } else if (AKind == "garbage") {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -106,16 +113,21 @@ void TestProgramStart::creationOrder_data()
     QTest::addColumn<QString>("lastSplash");
     QTest::addColumn<QString>("message"); // how the error starts; empty: none
     QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("refused"); // the start ends without the main window
 
     QTest::newRow("connects") << QByteArray("database") << 1
                               << "Подключение к базе данных…\nПопытка 1 из 5"
-                              << "" << true;
+                              << "" << true << false;
     QTest::newRow("no database file") << QByteArray("nothing") << 0 << ""
-                                      << "E1000" << false;
+                                      << "E1000" << false << false;
     // Waiting cannot mend a file that is no database: said after the first attempt.
     QTest::newRow("not a database")
         << QByteArray("garbage") << 1 << "Подключение к базе данных…\nПопытка 1 из 5"
-        << "E1002" << false;
+        << "E1002" << false << false;
+    // A database of a newer program is not worked on: the start stops and never logs in.
+    QTest::newRow("newer schema version")
+        << QByteArray("newer") << 1 << "Подключение к базе данных…\nПопытка 1 из 5"
+        << "E1005" << false << true;
 }
 
 void TestProgramStart::creationOrder()
@@ -125,6 +137,7 @@ void TestProgramStart::creationOrder()
     QFETCH(QString, lastSplash);
     QFETCH(QString, message);
     QFETCH(bool, connected);
+    QFETCH(bool, refused);
 
     PrepareProfile(profile);
     QTemporaryDir programDir;
@@ -165,6 +178,7 @@ void TestProgramStart::creationOrder()
     QCOMPARE(QDir(programDir.filePath(QStringLiteral("backup"))).exists(), connected);
     QVERIFY(!start.Splash()->isVisible());
     QCOMPARE(start.DModule()->IsConnected(), connected);
+    QCOMPARE(start.IsRefused(), refused);
     if (message.isEmpty()) {
         QVERIFY(messages.Messages().isEmpty());
     } else {

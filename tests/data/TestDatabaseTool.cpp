@@ -2,6 +2,7 @@
 #include "TDModule.h"
 #include "TDatabaseFile.h"
 #include "TSchemaMigration.h"
+#include "TStartFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
 
@@ -87,6 +88,29 @@ QStringList WritingCommand(const QString &ACommand, const QString &ADatabase,
 
 // Library texts (libxlsxwriter's, Qt's, the system's) that must never reach the user.
 const QStringList ForeignTexts{"[ERROR]", "Error", "error", "No such", "permission", "Zip"};
+
+// A run of the tool to its end: the exit code (-1 when it did not end normally) and its texts.
+struct TToolEnd
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+TToolEnd RunToEnd(const QStringList &AArguments, const QString &AProfile,
+                  const QList<QPair<QString, QString>> &AEnvironment = {})
+{
+    TToolProcess tool;
+    tool.Start(AArguments, AProfile, AEnvironment);
+    TToolEnd end;
+    if (!tool.Process.waitForFinished(120000))
+        return end;
+    if (tool.Process.exitStatus() == QProcess::NormalExit)
+        end.ExitCode = tool.Process.exitCode();
+    end.Out = QString::fromUtf8(tool.Process.readAllStandardOutput());
+    end.Err = QString::fromUtf8(tool.Process.readAllStandardError());
+    return end;
+}
 
 int ClientCount(const QString &APath)
 {
@@ -534,30 +558,155 @@ private slots:
         }
     }
 
+    // Rows written behind the program's back whose client does not exist (the schema has no
+    // foreign keys to stop them): check lists them by kind and client, and the centre's totals
+    // show the money that is on no deposit.
+    void checkFindsMoneyOfNoClient_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("lines");  // %1: the client deleted
+        QTest::addColumn<QString>("difference"); // empty: the totals agree
+        QTest::newRow("payment of no client")
+            << "payment"
+            << QStringList{"Платежи клиента 999999, которого нет в базе: 1 на сумму 500,00"}
+            << "-500,00";
+        QTest::newRow("purchase of no client")
+            << "purchase"
+            << QStringList{"Покупки клиента 888888, которого нет в базе: 1 на сумму 300,00"}
+            << "300,00";
+        QTest::newRow("returned purchase of no client")
+            << "return"
+            << QStringList{"Покупки клиента 888888, которого нет в базе: 1 на сумму 300,00",
+                           "Возвраты клиента 888888, которого нет в базе: 1 на сумму 100,00"}
+            << "200,00";
+        QTest::newRow("visit of no client")
+            << "visit" << QStringList{"Посещения клиента 777777, которого нет в базе: 1"} << "";
+        QTest::newRow("client with a deposit deleted outright")
+            << "deleted"
+            << QStringList{"Платежи клиента %1, которого нет в базе: 1 на сумму 1 400,00"}
+            << "-1 400,00";
+    }
+    void checkFindsMoneyOfNoClient()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, difference);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        int deleted = 0;
+        {
+            TDModule dm;
+            QVERIFY(dm.OpenDatabase(db.Path()));
+            const TSqlRunner &sql = dm.Sql();
+            // A client whose books agree, beside the rows of no client.
+            sql.Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Верная', 250)"}, {});
+            sql.Exec({"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, CREATED_TIME)",
+                      " SELECT MAX(ID), 250, CURRENT_TIMESTAMP FROM CLIENTS"},
+                     {});
+            if (rows == QLatin1String("payment"))
+                sql.Exec({"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, CREATED_TIME)",
+                          " VALUES (999999, 500, CURRENT_TIMESTAMP)"},
+                         {});
+            if (rows == QLatin1String("purchase") || rows == QLatin1String("return"))
+                sql.Exec({"INSERT INTO CLIENT_SERVICE (ID_CLIENT, ID_SERVICE, ID_PACKET, SUMMA,",
+                          " CREATED_TIME, RETURN_TIME, RETURN_SUMMA)",
+                          " VALUES (888888, 0, 0, 300, CURRENT_TIMESTAMP, :returned_, :back_)"},
+                         {{"returned_", rows == QLatin1String("return")
+                                            ? QVariant(QDateTime::currentDateTime())
+                                            : QVariant(QMetaType(QMetaType::QDateTime))},
+                          {"back_", rows == QLatin1String("return")
+                                        ? QVariant(100)
+                                        : QVariant(QMetaType(QMetaType::Int))}});
+            if (rows == QLatin1String("visit"))
+                sql.Exec({"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, OUT_TIME,",
+                          " CREATED_TIME)",
+                          " VALUES (777777, 1, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP,",
+                          " CURRENT_TIMESTAMP)"},
+                         {});
+            if (rows == QLatin1String("deleted")) {
+                sql.Exec({"INSERT INTO CLIENTS (LAST_NAME, SUMMA) VALUES ('Ушедшая', 1400)"}, {});
+                sql.Select({"SELECT MAX(ID) AS ID FROM CLIENTS"}, {},
+                           [&](const TSqlRow &ARow) { deleted = ARow.Int("ID"); });
+                sql.Exec({"INSERT INTO PAYMENTS (ID_CLIENT, SUMMA, CREATED_TIME)",
+                          " VALUES (:id_, 1400, CURRENT_TIMESTAMP)"},
+                         {{"id_", deleted}});
+                sql.Exec({"DELETE FROM CLIENTS WHERE ID = :id_"}, {{"id_", deleted}});
+            }
+        }
+
+        const TToolEnd end = RunToEnd({"check", db.Path()}, profile.path());
+        QVERIFY2(end.ExitCode == 1, qPrintable(end.Out + end.Err));
+        for (const QString &line : std::as_const(lines))
+            QVERIFY2(end.Out.contains(QString(line).replace("%1", QString::number(deleted)) + '\n'),
+                     qPrintable(end.Out));
+        QVERIFY2(end.Out.contains(QStringLiteral("Итого по центру: депозиты ")),
+                 qPrintable(end.Out));
+        QVERIFY2(end.Out.contains(QStringLiteral("Есть записи клиентов, которых нет в базе: 1\n")),
+                 qPrintable(end.Out));
+        QCOMPARE(end.Out.contains(QStringLiteral("Итоги центра не сходятся: разница ") + difference
+                                  + '\n'),
+                 !difference.isEmpty());
+        QVERIFY(!end.Out.contains(QStringLiteral("Клиент ")));
+        QVERIFY(!end.Out.contains(QStringLiteral("сходятся с платежами")));
+    }
+
     // option prints a value (the limit of freezes has one where none is stored) and sets one;
-    // bad arguments exit with 2, a database that does not open with 3.
+    // only the options the program reads are known, each within its range, the name matched
+    // after its blanks are cut; bad arguments exit with 2, a database that does not open with 3.
+    // The schema version stays the program's own whatever blanks its name is given with.
     void optionReadsAndWrites_data()
     {
         QTest::addColumn<QStringList>("arguments"); // after DATABASE; "-" as DATABASE: none
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("errors"); // texts that stderr holds
+        const QStringList known{"Известные параметры:", "  FREEZE_DAYS_PER_YEAR — "};
+        const QStringList range{"FREEZE_DAYS_PER_YEAR — целое число от 0 до 365, по умолчанию 30"};
         QTest::newRow("default limit") << QStringList{"FREEZE_DAYS_PER_YEAR"} << 0 << "30\n"
-                                       << "";
+                                       << "" << QStringList{};
         QTest::newRow("set limit")
             << QStringList{"FREEZE_DAYS_PER_YEAR", "45"} << 0 << "FREEZE_DAYS_PER_YEAR=45\n"
-            << "45";
+            << "45" << QStringList{};
         QTest::newRow("limit of 0")
             << QStringList{"FREEZE_DAYS_PER_YEAR", "0"} << 0 << "FREEZE_DAYS_PER_YEAR=0\n"
-            << "0";
+            << "0" << QStringList{};
+        QTest::newRow("name and value with blanks")
+            << QStringList{" FREEZE_DAYS_PER_YEAR ", " 365 "} << 0 << "FREEZE_DAYS_PER_YEAR=365\n"
+            << "365" << QStringList{};
         QTest::newRow("negative limit") << QStringList{"FREEZE_DAYS_PER_YEAR", "-1"} << 2 << ""
-                                        << "";
+                                        << "" << range;
+        QTest::newRow("limit above the year")
+            << QStringList{"FREEZE_DAYS_PER_YEAR", "366"} << 2 << ""
+            << "" << range;
+        QTest::newRow("value of 2001 characters")
+            << QStringList{"FREEZE_DAYS_PER_YEAR", QString(2001, QChar('7'))} << 2 << ""
+            << "" << range;
         QTest::newRow("schema version") << QStringList{"DB_VERSION", "1"} << 2 << ""
-                                        << "";
+                                        << "" << QStringList{"DB_VERSION меняет только программа"};
+        QTest::newRow("schema version with a blank, a word")
+            << QStringList{"DB_VERSION ", "abc"} << 2 << ""
+            << "" << QStringList{"DB_VERSION меняет только программа"} + known;
+        QTest::newRow("schema version with a blank, a number")
+            << QStringList{" DB_VERSION", "1"} << 2 << ""
+            << "" << QStringList{"DB_VERSION меняет только программа"};
+        QTest::newRow("unknown name set")
+            << QStringList{"FREEZE_DAYS", "10"} << 2 << ""
+            << "" << QStringList{"неизвестный параметр «FREEZE_DAYS»"} + known;
+        QTest::newRow("unknown name read")
+            << QStringList{"DB_VERSION"} << 2 << ""
+            << "" << QStringList{"неизвестный параметр «DB_VERSION»"} + known;
+        QTest::newRow("name in other letter case")
+            << QStringList{"freeze_days_per_year", "10"} << 2 << ""
+            << "" << QStringList{"неизвестный параметр"};
+        QTest::newRow("name of 101 characters")
+            << QStringList{QString(101, QChar('N')), "1"} << 2 << ""
+            << "" << QStringList{"неизвестный параметр"} + known;
         QTest::newRow("no name") << QStringList{} << 2 << ""
-                                 << "";
+                                 << "" << QStringList{};
         QTest::newRow("no database") << QStringList{"-", "FREEZE_DAYS_PER_YEAR"} << 3 << ""
-                                     << "";
+                                     << "" << QStringList{};
     }
     void optionReadsAndWrites()
     {
@@ -565,6 +714,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, stored);
+        QFETCH(QStringList, errors);
         TTestDatabase db;
         QVERIFY2(db.IsValid(), qPrintable(db.Error()));
         QTemporaryDir profile;
@@ -573,15 +723,151 @@ private slots:
             database = profile.filePath(QStringLiteral("missing.fdb"));
             arguments.removeFirst();
         }
-        TToolProcess tool;
-        tool.Start(QStringList{"option", database} + arguments, profile.path());
-        QVERIFY(tool.Process.waitForFinished(120000));
-        QCOMPARE(tool.Process.exitCode(), exitCode);
-        QCOMPARE(QString::fromUtf8(tool.Process.readAllStandardOutput()), out);
+        const TToolEnd end = RunToEnd(QStringList{"option", database} + arguments, profile.path());
+        QCOMPARE(end.ExitCode, exitCode);
+        QCOMPARE(end.Out, out);
+        for (const QString &error : std::as_const(errors))
+            QVERIFY2(end.Err.contains(error), qPrintable(end.Err));
+        // A length is never told as an amount.
+        QVERIFY2(!end.Err.contains(QStringLiteral("Сумма")), qPrintable(end.Err));
         TDModule dm;
         QVERIFY(dm.OpenDatabase(db.Path()));
         QCOMPARE(dm.GetOption(QStringLiteral("FREEZE_DAYS_PER_YEAR")), stored);
         QCOMPARE(dm.GetDBVersion(), TSchemaMigration::CurrentVersion);
+        QCOMPARE(OptionRows(dm).size(), stored.isEmpty() ? 1 : 2);
+    }
+
+    // A database whose schema version is no number, or newer than the program knows, is refused
+    // with the start's own message: check and option exit with 3, the lists with 1.
+    void unknownSchemaVersionIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("command"); // DATABASE follows the first word
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("exitCode");
+        const QString newer = QString::number(TSchemaMigration::CurrentVersion + 1);
+        QTest::newRow("check, a word") << QStringList{"check"} << "abc" << 3;
+        QTest::newRow("check, newer") << QStringList{"check"} << newer << 3;
+        QTest::newRow("option read, a word")
+            << QStringList{"option", "FREEZE_DAYS_PER_YEAR"} << "abc" << 3;
+        QTest::newRow("option set, newer")
+            << QStringList{"option", "FREEZE_DAYS_PER_YEAR", "10"} << newer << 3;
+        QTest::newRow("export, a fraction") << QStringList{"export", "payments"} << "1.5" << 1;
+    }
+    void unknownSchemaVersionIsRefused()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, version);
+        QFETCH(int, exitCode);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        {
+            TDModule dm;
+            QVERIFY(dm.OpenDatabase(db.Path()));
+            QVERIFY(dm.SetOption(QStringLiteral("DB_VERSION"), version));
+        }
+        QStringList arguments = command;
+        const QString xlsx = profile.filePath(QStringLiteral("list.xlsx"));
+        if (arguments.first() == QLatin1String("export"))
+            arguments << db.Path() << "--xlsx" << xlsx;
+        else
+            arguments.insert(1, db.Path());
+        const TToolEnd end = RunToEnd(arguments, profile.path());
+        QCOMPARE(end.ExitCode, exitCode);
+        QVERIFY2(
+            end.Err.contains(QStringLiteral("E1005: Неизвестная версия БД!\nРабота не возможна!")),
+            qPrintable(end.Err));
+        QVERIFY2(end.Err.contains(version), qPrintable(end.Err));
+        QVERIFY(end.Out.isEmpty());
+        QVERIFY(!QFile::exists(xlsx));
+        TDModule dm;
+        QVERIFY(dm.OpenDatabase(db.Path()));
+        QCOMPARE(dm.GetOption(QStringLiteral("DB_VERSION")), version);
+        QCOMPARE(dm.GetOption(QStringLiteral("FREEZE_DAYS_PER_YEAR")), QString());
+    }
+
+    // TERM, INT and HUP stop every command where the tool looks for them: the exit code tells
+    // the signal, and nothing half done is left. The signal is sent by the tool itself at the
+    // named step, so the test knows where it came.
+    void commandsStopOnSignals_data()
+    {
+        QTest::addColumn<QStringList>("command"); // DATABASE follows the first word
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("check, after the deposits")
+            << QStringList{"check"} << "check-balances" << int(SIGTERM) << 143;
+        QTest::newRow("check, after the rows of no client")
+            << QStringList{"check"} << "check-orphans" << int(SIGHUP) << 129;
+        QTest::newRow("create, in the middle of the script")
+            << QStringList{"create"} << "create-statement:20" << int(SIGTERM) << 143;
+        QTest::newRow("create, once made")
+            << QStringList{"create"} << "create-done" << int(SIGINT) << 130;
+        QTest::newRow("export, before the workbook is placed")
+            << QStringList{"export", "sales"} << "place" << int(SIGTERM) << 143;
+        QTest::newRow("export, once the list is read")
+            << QStringList{"export", "clients"} << "export-read" << int(SIGINT) << 130;
+        QTest::newRow("report, before the workbook is placed")
+            << QStringList{"report"} << "place" << int(SIGHUP) << 129;
+        QTest::newRow("option, before it is written")
+            << QStringList{"option", "FREEZE_DAYS_PER_YEAR", "10"} << "option" << int(SIGTERM)
+            << 143;
+    }
+    void commandsStopOnSignals()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, point);
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
+        TTestDatabase db;
+        QVERIFY2(db.IsValid(), qPrintable(db.Error()));
+        QTemporaryDir profile;
+        const bool creates = command.first() == QLatin1String("create");
+        const QString database = creates ? profile.filePath(QStringLiteral("new.fdb")) : db.Path();
+        // An older workbook of the name stays as it was.
+        const QString xlsx = profile.filePath(QStringLiteral("book.xlsx"));
+        {
+            QFile old(xlsx);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old workbook");
+        }
+        QStringList arguments = command;
+        if (arguments.first() == QLatin1String("export")) {
+            arguments << database << "--xlsx" << xlsx;
+        } else {
+            arguments.insert(1, database);
+            if (arguments.first() == QLatin1String("report"))
+                arguments << "--xlsx" << xlsx;
+        }
+        QString hook = point;
+        if (hook.contains(QLatin1Char(':'))) // "POINT:N": the signal at the N-th time
+            hook = point.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')
+                   + QString::number(signal) + QLatin1Char(':')
+                   + point.section(QLatin1Char(':'), 1);
+        else
+            hook = point + QLatin1Char(':') + QString::number(signal);
+        const TToolEnd end = RunToEnd(arguments, profile.path(),
+                                      {qMakePair(QStringLiteral("TARVELION_DB_SIGNAL_AT"), hook)});
+
+        QCOMPARE(end.ExitCode, exitCode);
+        QVERIFY2(end.Err.contains(QStringLiteral("Прервано (сигнал %1)").arg(signal)),
+                 qPrintable(end.Err));
+        // Nothing that tells of a result.
+        QVERIFY2(!end.Out.contains(QStringLiteral("сходятся")) && !end.Out.contains("Итого")
+                     && !end.Out.contains(QStringLiteral("Записано"))
+                     && !end.Out.contains(QStringLiteral("Создана"))
+                     && !end.Out.contains(QStringLiteral("=")),
+                 qPrintable(end.Out));
+        QFile old(xlsx);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old workbook"));
+        QCOMPARE(QDir(profile.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"book.xlsx"});
+        if (!creates) {
+            TDModule dm;
+            QVERIFY(dm.OpenDatabase(db.Path()));
+            QCOMPARE(dm.GetOption(QStringLiteral("FREEZE_DAYS_PER_YEAR")), QString());
+        }
     }
 };
 

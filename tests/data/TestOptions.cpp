@@ -4,6 +4,7 @@
 #include "TStartFixture.h"
 #include "TTestDatabase.h"
 #include "TTestMain.h"
+#include "TWriteFailure.h"
 
 #include <QTest>
 
@@ -73,8 +74,24 @@ private slots:
         TTestDatabase db;
         TDModule dm;
         QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        // Lengths are told as lengths, with the column's limit.
         QVERIFY(!dm.SetOption(QString(101, QChar('N')), "x"));
+        QCOMPARE(dm.LastWriteError(), QStringLiteral("Название параметра длиннее 100 символов."));
         QVERIFY(!dm.SetOption("LONG", QString(2001, QChar('v'))));
+        QCOMPARE(dm.LastWriteError(), QStringLiteral("Значение параметра длиннее 2000 символов."));
+        QVERIFY(dm.SetOption(QString(100, QChar('N')), QString(2000, QChar('v'))));
+        QVERIFY(dm.Sql().Exec({"DELETE FROM OPTIONS WHERE \"NAME\" <> 'DB_VERSION'"}, {}) == 1);
+        // The engine's own refusal of a text too long is no amount either: it names the limit.
+        try {
+            dm.Sql().Exec({"INSERT INTO OPTIONS (\"NAME\", \"VAL\") VALUES (:name_, 'x')"},
+                          {{"name_", QString(101, QChar('N'))}});
+            QFAIL("the engine took a name of 101 characters");
+        } catch (const std::exception &error) {
+            const TWriteFailure failure = TWriteFailure::FromException(error);
+            QCOMPARE(failure.Reason, TWriteFailure::TReason::Constraint);
+            QCOMPARE(failure.Text,
+                     QStringLiteral("Текст длиннее допустимого: не более 100 символов."));
+        }
         QCOMPARE(OptionRows(dm), QStringList{"DB_VERSION=" + CurrentVersionText()});
 
         TDModule unconnected;

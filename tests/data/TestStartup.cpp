@@ -1,4 +1,5 @@
 #include "TDModule.h"
+#include "TSchemaMigration.h"
 #include "TStartFixture.h"
 #include "TTestMain.h"
 
@@ -157,15 +158,26 @@ private slots:
         QCOMPARE(dm.LoginUser("admin", "Quorv947").Role, 1);
     }
 
-    void nonIntegerVersionStopsBeforeOperatorCheck_data()
+    // A schema version that is no version number, or newer than this program knows: E1005
+    // with the value, and the start ends there, before any migration, the operator check and
+    // the archive; the database is left as it was and closed.
+    void unknownVersionStopsTheStart_data()
     {
         QTest::addColumn<QString>("version");
-        QTest::newRow("word") << "abc";
-        QTest::newRow("fraction") << "1.5";
+        QTest::addColumn<QString>("reason");
+        const QString word = QStringLiteral("не является номером версии");
+        QTest::newRow("word") << "abc" << word;
+        QTest::newRow("fraction") << "1.5" << word;
+        QTest::newRow("negative") << "-1" << word;
+        QTest::newRow("newer") << QString::number(TSchemaMigration::CurrentVersion + 1)
+                               << QStringLiteral(
+                                      "новее версии %1, с которой работает эта программа")
+                                      .arg(TSchemaMigration::CurrentVersion);
     }
-    void nonIntegerVersionStopsBeforeOperatorCheck()
+    void unknownVersionStopsTheStart()
     {
         QFETCH(QString, version);
+        QFETCH(QString, reason);
         TStartFixture start;
         QString error;
         QVERIFY2(start.PlaceDatabase(&error), qPrintable(error));
@@ -179,9 +191,20 @@ private slots:
         dm.DataModuleCreate();
 
         QCOMPARE(start.Messages.Count("error"), 1);
-        QVERIFY(start.Messages.Texts().constFirst().contains(version));
-        QVERIFY(dm.IsConnected());
-        QVERIFY(dm.GetUserList(false).isEmpty());
+        const QString text = start.Messages.Texts().constFirst();
+        QVERIFY2(
+            text.startsWith(QStringLiteral("E1005: Неизвестная версия БД!\nРабота не возможна!\n")
+                            + start.DatabasePath() + QLatin1Char('\n')),
+            qPrintable(text));
+        QVERIFY2(text.contains(version) && text.contains(reason), qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("Обратитесь к системному администратору.")));
+        QVERIFY(dm.IsStartRefused());
+        QVERIFY(!dm.IsConnected());
+        QVERIFY(!QFileInfo::exists(start.BackupFolder()));
+        TDModule after;
+        QVERIFY(after.OpenDatabase(start.DatabasePath()));
+        QVERIFY(after.GetUserList(false).isEmpty());
+        QCOMPARE(after.GetOption("DB_VERSION"), version);
     }
 
     void emptyOrMissingVersion_data()
