@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -88,9 +87,6 @@ QString DatabaseFileProblem(const QString &APath)
         return QStringLiteral("%1 — это папка, а не файл базы данных").arg(Native(APath));
     if (!info.isFile())
         return QStringLiteral("%1 — не обычный файл и не база данных").arg(Native(APath));
-    if (access(QFile::encodeName(APath).constData(), R_OK) != 0)
-        return QStringLiteral("файл базы данных %1 не читается: нет прав на чтение")
-            .arg(Native(APath));
     return {};
 }
 

@@ -18,8 +18,8 @@ QString FolderMadeText(const QString &AFolder);
 // the file goes into AInstead (the home folder) when that is not empty.
 QString FolderNotMadeText(const QString &AFolder, int AErrno, const QString &AInstead);
 
-// Why a local database file cannot be opened for reading before the engine is asked: empty
-// when it is a regular file that can be read (or is no local file at all).
+// Why a local path that exists names no database file (a folder, a device): empty when it is a
+// regular file or nothing at all. A file that may not be read is the engine's to tell.
 QString DatabaseFileProblem(const QString &APath);
 
 // Why an output may not be written at AFileName (see TFilePlacement::Refusal).
