@@ -120,13 +120,19 @@ TOverview TDModule::GetOverview(const QDate &AFrom, const QDate &ATo)
         overview.TotalReturns += day.Returns;
     }
 
+    // The sales the centre kept: one returned with its whole amount credited back is no sale,
+    // a partial return lowers the money of the sale it returned (on the sale's own row, so
+    // whenever it was made).
     FSql.Select(
         QStringList{"SELECT FIRST 10 T.ID_SERVICE, T.ID_PACKET, T.N, ",
                     "  " + TSqlRunner::MoneyColumn("T.S") + ", ",
                     "  COALESCE(PK.NAME, SV.NAME, '') AS ITEM_NAME",
-                    " FROM (SELECT CS.ID_SERVICE, CS.ID_PACKET, COUNT(*) AS N, SUM(CS.SUMMA) AS S"}
+                    " FROM (SELECT CS.ID_SERVICE, CS.ID_PACKET, COUNT(*) AS N,",
+                    "   SUM(COALESCE(CS.SUMMA, 0) - COALESCE(CS.RETURN_SUMMA, 0)) AS S"}
             + sales
-            + QStringList{"   GROUP BY CS.ID_SERVICE, CS.ID_PACKET) T",
+            + QStringList{"     AND (CS.RETURN_TIME IS NULL",
+                          "       OR COALESCE(CS.RETURN_SUMMA, 0) < COALESCE(CS.SUMMA, 0))",
+                          "   GROUP BY CS.ID_SERVICE, CS.ID_PACKET) T",
                           " LEFT JOIN PACKETS PK ON PK.ID = T.ID_PACKET AND T.ID_SERVICE = 0",
                           " LEFT JOIN SERVICES SV ON SV.ID = T.ID_SERVICE AND T.ID_PACKET = 0",
                           " ORDER BY T.N DESC, T.S DESC, 5"},

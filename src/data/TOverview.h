@@ -28,7 +28,8 @@ struct TOverviewDay
     TMoney Returns;
 };
 
-// A service or packet sold in the period: how many times and for how much.
+// A service or packet sold in the period: how many times and for how much, net of returns (a
+// sale returned with its whole amount is not counted).
 struct TOverviewSold
 {
     QString Name;
@@ -54,7 +55,7 @@ struct TOverview
     TMoney TotalPurchases;
     TMoney TotalReversals;
     TMoney TotalReturns;
-    // The ten sold most (by count, then amount), most first.
+    // The ten sold most (by count, then amount, net of returns), most first.
     QList<TOverviewSold> TopSold;
     int NewClients = 0;
     int ActiveClients = 0;

@@ -5,41 +5,62 @@
 #include "TDModule.h"
 #include "TDateBox.h"
 #include "TDisplayFormat.h"
+#include "TEnterApplies.h"
 #include "TMessageService.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
-#include <QLocale>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QValueAxis>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 const QString ReversedPeriodText
     = QStringLiteral("Начало периода позже его конца: выберите даты по порядку.");
 
+// The width a name may take on a line of an axis label before it goes on to the next line.
+constexpr int NameLineWidth = 130;
+// Room between the labels of neighbouring categories, and beside an axis' labels.
+constexpr int LabelGap = 10;
+// What a label takes beyond its text: the margins of its text and the padding of the axis.
+constexpr int LabelRoom = 16;
+// The labels beside a chart take at most this part of its width; longer ones are cut short.
+constexpr double MostAxisPart = 0.4;
+// The room around a chart's plot, title and legend.
+const QMargins ChartMargins(6, 6, 6, 6);
+// The least plot a chart draws its bars in.
+constexpr int LeastPlotWidth = 160;
+constexpr int LeastPlotHeight = 90;
+
 QChartView *NewChart(const QString &AName, const QString &ATitle, QWidget *AParent)
 {
     auto *chart = new QChart();
     chart->setTitle(ATitle);
+    chart->setMargins(ChartMargins);
     auto *view = new QChartView(chart, AParent);
     view->setObjectName(AName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(320, 220);
     return view;
 }
 
@@ -50,22 +71,21 @@ QChart *Clear(QChartView *AView)
     QChart *old = AView->chart();
     auto *chart = new QChart();
     chart->setTitle(old->title());
+    chart->setMargins(ChartMargins);
     AView->setChart(chart);
     delete old;
     return chart;
 }
 
-// A value axis from 0 to a round number above AMaximum.
 // A value axis from 0 to a round number above AMaximum. Whole counts up to a few get a tick
 // each: the nice numbers would put halves under labels that show whole numbers.
-QValueAxis *ValueAxis(double AMaximum, const char *AFormat)
+QValueAxis *CountAxis(double AMaximum)
 {
     constexpr int FewCounts = 8;
     auto *axis = new QValueAxis();
-    axis->setRange(0, std::max(1.0, AMaximum));
-    axis->setLabelFormat(QLatin1String(AFormat));
+    axis->setLabelFormat(QStringLiteral("%d"));
     const int top = int(std::ceil(std::max(1.0, AMaximum)));
-    if (qstrcmp(AFormat, "%d") == 0 && top <= FewCounts) {
+    if (top <= FewCounts) {
         axis->setRange(0, top);
         axis->setTickCount(top + 1);
     } else {
@@ -76,18 +96,147 @@ QValueAxis *ValueAxis(double AMaximum, const char *AFormat)
     return axis;
 }
 
-// Many categories side by side: their labels stand upright, else all but the shortest read "…".
-void FitCategoryLabels(QBarCategoryAxis *AAxis)
+// A money axis from 0 to a round amount above AMaximum, a few steps of 1, 2, 2.5 or 5 times a
+// power of ten, labelled as money is written everywhere in the program ("30 000,00").
+QCategoryAxis *MoneyAxis(double AMaximum)
 {
-    constexpr int MostLevel = 12;
-    if (AAxis->count() > MostLevel)
-        AAxis->setLabelsAngle(-90);
+    constexpr int MostSteps = 5;
+    // Some room above the highest bar; an empty period still gets a readable scale.
+    const double top = std::max(100.0, AMaximum) * 1.05;
+    const double power = std::pow(10.0, std::floor(std::log10(top / MostSteps)));
+    double step = power;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        step = power * factor;
+        if (top / step <= MostSteps)
+            break;
+    }
+    const int steps = int(std::ceil(top / step));
+    auto *axis = new QCategoryAxis();
+    axis->setRange(0, steps * step);
+    axis->setStartValue(0);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int i = 1; i <= steps; ++i)
+        axis->append(TDisplayFormat::Money(TMoney::FromDouble(i * step)), i * step);
+    return axis;
 }
 
-// A name shortened to AChars characters, the cut marked with "…".
-QString Shortened(const QString &AName, int AChars)
+// AName for an axis label: its words on lines no wider than NameLineWidth (a longer word keeps
+// a line of its own).
+QStringList NameLines(const QString &AName, const QFontMetrics &AMetrics)
 {
-    return AName.size() <= AChars ? AName : AName.left(AChars - 1).trimmed() + QChar(0x2026);
+    QStringList lines;
+    QString line;
+    for (const QString &word : AName.split(QChar(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QChar(' ') + word;
+        if (!line.isEmpty() && AMetrics.horizontalAdvance(longer) > NameLineWidth) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// ALines as one label; escaped, as the labels are rich text.
+QString Label(const QStringList &ALines)
+{
+    QStringList escaped;
+    for (const QString &line : ALines)
+        escaped << line.toHtmlEscaped();
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+int Widest(const QStringList &ATexts, const QFontMetrics &AMetrics)
+{
+    int widest = 0;
+    for (const QString &text : ATexts)
+        widest = std::max(widest, AMetrics.horizontalAdvance(text));
+    return widest;
+}
+
+// The room the rich-text labels ALabels take on a vertical axis, as the chart lays them out:
+// the widest of them, and a height for each category as the highest needs (the categories share
+// the axis evenly).
+QSize StackedSize(const QStringList &ALabels, const QFont &AFont)
+{
+    QSizeF most;
+    for (const QString &label : ALabels) {
+        QTextDocument document;
+        document.setDefaultFont(AFont);
+        document.setHtml(label);
+        most = most.expandedTo(document.size());
+    }
+    return QSize(int(std::ceil(most.width())) + LabelGap,
+                 int(ALabels.size()) * (int(std::ceil(most.height())) + LabelGap));
+}
+
+// Gives AView the least size at which its title, legend and axis labels read whole: APlot for
+// the bars, ALeft and ABottom for the labels of the axes beside and under them. Below it the
+// window scrolls instead of cutting the labels short.
+void SetLeastSize(QChartView *AView, QSize APlot, int ALeft, int ABottom)
+{
+    QChart *chart = AView->chart();
+    const QFontMetrics title(chart->titleFont());
+    const QFontMetrics legend(chart->legend()->font());
+    int legendWidth = 0;
+    const bool hasLegend = chart->legend()->isVisible() && !chart->series().isEmpty();
+    if (hasLegend) {
+        for (const QLegendMarker *marker : chart->legend()->markers())
+            legendWidth += legend.horizontalAdvance(marker->label()) + 3 * legend.height();
+    }
+    const QMargins margins = chart->margins();
+    const int frame = 2 * LabelGap;
+    const int width = std::max({APlot.width() + ALeft + LabelGap,
+                                int(std::ceil((ALeft + LabelRoom) / MostAxisPart)),
+                                title.horizontalAdvance(chart->title()) + frame, legendWidth})
+                      + margins.left() + margins.right() + frame;
+    const int height = APlot.height() + ABottom + title.lineSpacing() * 3 / 2
+                       + (hasLegend ? legend.lineSpacing() * 3 / 2 : 0) + margins.top()
+                       + margins.bottom() + frame;
+    AView->setMinimumSize(width, height);
+}
+
+// Bars side by side on AAxis, each at its index, under ALabels: every one where they fit side by
+// side, else every second, third... (those where AFirst and the index add up to a multiple of
+// the step), chosen anew whenever the plot changes its size: cut short, they would read "…".
+void LabelEvery(QChart *AChart, QCategoryAxis *AAxis, const QStringList &ALabels, int AFirst)
+{
+    AAxis->setRange(-0.5, double(ALabels.size()) - 0.5);
+    AAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    AAxis->setGridLineVisible(false);
+    const int need = Widest(ALabels, QFontMetrics(AAxis->labelsFont())) + LabelRoom;
+    auto step = std::make_shared<int>(0);
+    const auto relabel = [AAxis, ALabels, AFirst, need, step](const QRectF &AArea) {
+        if (AArea.width() <= 0 || ALabels.isEmpty())
+            return;
+        const double each = AArea.width() / double(ALabels.size());
+        int next = 1;
+        for (const int candidate : {1, 2, 3, 4, 6, 8, 12}) {
+            next = candidate;
+            if (candidate * each >= need)
+                break;
+        }
+        if (next == *step)
+            return;
+        *step = next;
+        for (const QString &label : AAxis->categoriesLabels())
+            AAxis->remove(label);
+        // A label takes the room of the categories since the one before it: the first as much.
+        bool first = true;
+        for (qsizetype i = 0; i < ALabels.size(); ++i) {
+            if ((AFirst + i) % next != 0)
+                continue;
+            if (first)
+                AAxis->setStartValue(double(i - next));
+            first = false;
+            AAxis->append(ALabels.at(i), double(i));
+        }
+    };
+    QObject::connect(AChart, &QChart::plotAreaChanged, AAxis, relabel);
+    relabel(AChart->plotArea());
 }
 
 } // namespace
@@ -104,10 +253,17 @@ TFormOverview::TFormOverview(TDModule &ADModule, TMessageService &AMessages, QWi
     FHours = NewChart(QStringLiteral("chartHours"), tr("Посещения по часам"), this);
     FMoney = NewChart(QStringLiteral("chartMoney"), tr("Деньги по дням"), this);
     FSold = NewChart(QStringLiteral("chartSold"), tr("Продано больше всего"), this);
+    // The three charts over time one under another, the ten sold most beside them at full
+    // height: its names need the lines.
     ui->layoutCharts->addWidget(FRooms, 0, 0);
-    ui->layoutCharts->addWidget(FHours, 0, 1);
-    ui->layoutCharts->addWidget(FMoney, 1, 0);
-    ui->layoutCharts->addWidget(FSold, 1, 1);
+    ui->layoutCharts->addWidget(FHours, 1, 0);
+    ui->layoutCharts->addWidget(FMoney, 2, 0);
+    ui->layoutCharts->addWidget(FSold, 0, 1, 3, 1);
+    ui->layoutCharts->setColumnStretch(0, 1);
+    ui->layoutCharts->setColumnStretch(1, 1);
+    ui->layoutCharts->setRowStretch(0, 2);
+    ui->layoutCharts->setRowStretch(1, 3);
+    ui->layoutCharts->setRowStretch(2, 3);
 
     const auto chosen = [this] {
         const bool own = ui->comboPeriod->currentIndex() == Chosen;
@@ -121,6 +277,8 @@ TFormOverview::TFormOverview(TDModule &ADModule, TMessageService &AMessages, QWi
     });
     chosen();
     connect(ui->buttonRefresh, &QPushButton::clicked, this, &TFormOverview::RefreshTable);
+    // Enter in a date box shows the period typed, as in the lists' filters.
+    TEnterApplies::Install(ui->panelTop, [this] { RefreshTable(); });
     connect(ui->labelEndingSoon, &QLabel::linkActivated, this,
             [this] { emit EndingSoonClicked(); });
 }
@@ -182,14 +340,24 @@ void TFormOverview::RefreshTable()
 void TFormOverview::UpdateRooms()
 {
     QChart *chart = Clear(FRooms);
-    if (FOverview.Rooms.isEmpty())
+    if (FOverview.Rooms.isEmpty()) {
+        SetLeastSize(FRooms, {LeastPlotWidth, LeastPlotHeight}, 0, 0);
         return;
+    }
     auto *inside = new QBarSet(tr("Сейчас"));
     auto *free = new QBarSet(tr("Свободно"));
     QStringList names;
     double maximum = 0;
+    // The axis goes on first: the chart's theme gives its labels their font.
+    auto *axis = new QBarCategoryAxis();
+    chart->addAxis(axis, Qt::AlignLeft);
+    const QFontMetrics metrics(axis->labelsFont());
     for (const TOverviewRoom &room : std::as_const(FOverview.Rooms)) {
-        names.prepend(room.Name);
+        const QStringList name = NameLines(room.Name, metrics);
+        QString label = Label(name);
+        while (names.contains(label))
+            label += QChar(0x200B);
+        names.prepend(label);
         inside->insert(0, room.Inside);
         free->insert(0, std::max(0, room.Volume - room.Inside));
         maximum = std::max<double>(maximum, std::max(room.Volume, room.Inside));
@@ -199,13 +367,14 @@ void TFormOverview::UpdateRooms()
     stacked->append(inside);
     stacked->append(free);
     chart->addSeries(stacked);
-    auto *axis = new QBarCategoryAxis();
     axis->append(names);
-    chart->addAxis(axis, Qt::AlignLeft);
     stacked->attachAxis(axis);
-    QValueAxis *values = ValueAxis(maximum, "%d");
+    QValueAxis *values = CountAxis(maximum);
     chart->addAxis(values, Qt::AlignBottom);
     stacked->attachAxis(values);
+    const QSize labels = StackedSize(names, axis->labelsFont());
+    SetLeastSize(FRooms, {LeastPlotWidth, std::max(LeastPlotHeight / 2, labels.height())},
+                 labels.width(), metrics.lineSpacing() + LabelGap);
 }
 
 void TFormOverview::UpdateHours()
@@ -239,16 +408,20 @@ void TFormOverview::UpdateHours()
     bars->append(period);
     chart->addSeries(bars);
     chart->addSeries(before);
-    auto *axis = new QBarCategoryAxis();
-    axis->append(hours);
-    FitCategoryLabels(axis);
+    // The hours under their bars, as many as fit side by side.
+    auto *axis = new QCategoryAxis();
     chart->addAxis(axis, Qt::AlignBottom);
     bars->attachAxis(axis);
     before->attachAxis(axis);
-    QValueAxis *values = ValueAxis(maximum, "%d");
+    LabelEvery(chart, axis, hours, first);
+    QValueAxis *values = CountAxis(maximum);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
     before->attachAxis(values);
+    const QFontMetrics metrics(axis->labelsFont());
+    SetLeastSize(FHours, {LeastPlotWidth, LeastPlotHeight},
+                 metrics.horizontalAdvance(QString::number(qCeil(values->max()))) + LabelGap,
+                 metrics.lineSpacing() + LabelGap);
 }
 
 void TFormOverview::UpdateMoney()
@@ -263,6 +436,7 @@ void TFormOverview::UpdateMoney()
                                      ADay.Reversals.ToDouble(), ADay.Returns.ToDouble()};
     };
     constexpr int LongPeriodDays = 14;
+    constexpr int MostDateTicks = 8;
     const bool isLong = FOverview.Days.size() > LongPeriodDays;
     double maximum = 0;
     for (const TOverviewDay &day : std::as_const(FOverview.Days)) {
@@ -271,16 +445,17 @@ void TFormOverview::UpdateMoney()
     }
     chart->setTitle(maximum > 0 ? tr("Деньги по дням")
                                 : tr("Деньги по дням: нет оплат и покупок за период"));
-    // Whole roubles; an empty period still gets a readable scale.
-    QValueAxis *values = ValueAxis(std::max(100.0, maximum), "%.0f");
+    QCategoryAxis *values = MoneyAxis(maximum);
+    chart->addAxis(values, Qt::AlignLeft);
+    const QFontMetrics metrics(values->labelsFont());
+    const int valuesWidth = Widest(values->categoriesLabels(), metrics) + LabelGap;
     if (isLong) {
         auto *axis = new QDateTimeAxis();
         axis->setFormat(QStringLiteral("dd.MM"));
         axis->setRange(QDateTime(FOverview.From, QTime(0, 0)),
                        QDateTime(FOverview.To, QTime(0, 0)));
-        axis->setTickCount(std::min(8, int(FOverview.Days.size())));
+        axis->setTickCount(std::min(MostDateTicks, int(FOverview.Days.size())));
         chart->addAxis(axis, Qt::AlignBottom);
-        chart->addAxis(values, Qt::AlignLeft);
         for (qsizetype i = 0; i < names.size(); ++i) {
             auto *line = new QLineSeries();
             line->setName(names.at(i));
@@ -291,6 +466,13 @@ void TFormOverview::UpdateMoney()
             line->attachAxis(axis);
             line->attachAxis(values);
         }
+        SetLeastSize(
+            FMoney,
+            {std::max(LeastPlotWidth,
+                      axis->tickCount()
+                          * (metrics.horizontalAdvance(QStringLiteral("00.00")) + 2 * LabelGap)),
+             LeastPlotHeight},
+            valuesWidth, metrics.lineSpacing() + LabelGap);
         return;
     }
     auto *series = new QBarSeries();
@@ -308,35 +490,40 @@ void TFormOverview::UpdateMoney()
     }
     series->setBarWidth(0.9);
     chart->addSeries(series);
-    auto *axis = new QBarCategoryAxis();
-    axis->append(days);
-    FitCategoryLabels(axis);
+    // The days under their bars, as many as fit side by side.
+    auto *axis = new QCategoryAxis();
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
+    LabelEvery(chart, axis, days, 0);
+    SetLeastSize(FMoney, {LeastPlotWidth, LeastPlotHeight}, valuesWidth,
+                 metrics.lineSpacing() + LabelGap);
 }
 
 void TFormOverview::UpdateSold()
 {
     QChart *chart = Clear(FSold);
+    chart->legend()->hide();
     if (FOverview.TopSold.isEmpty()) {
         chart->setTitle(tr("Продано больше всего: нет продаж за период"));
+        SetLeastSize(FSold, {LeastPlotWidth, LeastPlotHeight}, 0, 0);
         return;
     }
     chart->setTitle(tr("Продано больше всего"));
     auto *set = new QBarSet(tr("Продано"));
     QStringList names;
     double maximum = 0;
-    // The most sold on top: bars are counted from the bottom up. The axis gives the name, cut
-    // short so that the amount stays readable, the bar its count.
-    // The amount in whole roubles there; the tool tip has it to the kopeck.
-    constexpr int NameChars = 16;
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // The axis goes on first: the chart's theme gives its labels their font.
+    auto *axis = new QBarCategoryAxis();
+    chart->addAxis(axis, Qt::AlignLeft);
+    const QFontMetrics metrics(axis->labelsFont());
+    // The most sold on top: bars are counted from the bottom up. The axis gives the whole name
+    // on its lines and the money under it, the bar its count.
     for (const TOverviewSold &sold : std::as_const(FOverview.TopSold)) {
-        QString name = sold.Name.isEmpty() ? QStringLiteral("?") : sold.Name;
-        name = QStringLiteral("%1 — %2").arg(Shortened(name, NameChars),
-                                             russian.toString(qRound64(sold.Amount.ToDouble())));
+        QStringList label
+            = NameLines(sold.Name.isEmpty() ? QStringLiteral("?") : sold.Name, metrics);
+        label << TDisplayFormat::Money(sold.Amount);
+        QString name = Label(label);
         while (names.contains(name))
             name += QChar(0x200B);
         names.prepend(name);
@@ -360,13 +547,14 @@ void TFormOverview::UpdateSold()
         FSold->setToolTip(AInside && AIndex >= 0 && AIndex < tips.size() ? tips.at(AIndex)
                                                                          : QString());
     });
-    auto *axis = new QBarCategoryAxis();
     axis->append(names);
-    chart->addAxis(axis, Qt::AlignLeft);
     series->attachAxis(axis);
-    QValueAxis *values = ValueAxis(maximum, "%d");
+    QValueAxis *values = CountAxis(maximum);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
+    const QSize labels = StackedSize(names, axis->labelsFont());
+    SetLeastSize(FSold, {LeastPlotWidth, labels.height()}, labels.width(),
+                 metrics.lineSpacing() + LabelGap);
 }
 
 void TFormOverview::UpdateFigures()

@@ -3,6 +3,7 @@
 
 #include "TDModule.h"
 #include "TDateBox.h"
+#include "TDisplayFormat.h"
 #include "TFormOverview.h"
 #include "TMessageRecorder.h"
 #include "TOverview.h"
@@ -11,18 +12,22 @@
 #include "TTestMain.h"
 #include "TUserRows.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QGraphicsTextItem>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -50,6 +55,8 @@ class TestFormOverview : public QObject
         QList<std::tuple<QDateTime, QString, qint64>> Sales;
         QList<std::pair<QDateTime, qint64>> Reversals;
         QList<std::pair<QDateTime, qint64>> Returns;
+        // The sales returned: the moment of the sale, the amount credited back.
+        QMap<QDateTime, qint64> SalesReturned;
         int Ivanov = 0, Petrova = 0;
 
         bool Open()
@@ -123,6 +130,7 @@ class TestFormOverview : public QObject
             if (!Dm.ReturnPurchase(gymLink, TMoney::FromKopecks(25000), QStringLiteral("травма")))
                 return false;
             Returns << std::pair{Clock, qint64(25000)};
+            SalesReturned.insert(QDateTime(QDate(2026, 3, 10), QTime(12, 0)), 25000);
             Clock = Now();
             return true;
         }
@@ -256,12 +264,13 @@ private slots:
         QCOMPARE(overview.TotalReversals, reversed);
         QCOMPARE(overview.TotalReturns, returned);
 
-        // The sold most: count, then amount.
+        // The sold most: count, then amount, net of the returns of those sales.
         QMap<QString, std::pair<int, qint64>> sold;
         for (const auto &[moment, name, kopecks] : std::as_const(f.Sales)) {
-            if (In(moment, first, last)) {
+            const qint64 back = f.SalesReturned.value(moment, 0);
+            if (In(moment, first, last) && back < kopecks) {
                 ++sold[name].first;
-                sold[name].second += kopecks;
+                sold[name].second += kopecks - back;
             }
         }
         QStringList expected, shown;
@@ -368,6 +377,82 @@ private slots:
         QVERIFY(matches("merged"));
     }
 
+    // The ten sold most are what was sold and kept: a sale returned with its whole amount credited
+    // back is no sale, a partial return lowers the money of the sale (whenever it was made), a
+    // return for nothing leaves the money as it was. A packet goes as a whole.
+    void soldNetsReturns_data()
+    {
+        QTest::addColumn<bool>("packet");
+        // The amount credited back for each of the two sales (kopecks); -1 for none.
+        QTest::addColumn<QList<qint64>>("returned");
+        QTest::addColumn<QStringList>("expected");
+        const QList<qint64> none{-1, -1};
+        const QString other = QStringLiteral("Сауна:1:10000");
+        for (const bool packet : {false, true}) {
+            const QString item = packet ? QStringLiteral("Фитнес и бассейн")
+                                        : QStringLiteral("Тренажёрный зал, месяц");
+            const char *kind = packet ? "packet" : "service";
+            QTest::addRow("%s kept", kind)
+                << packet << none << QStringList{item + ":2:60000", other};
+            QTest::addRow("%s partly returned", kind)
+                << packet << QList<qint64>{-1, 25000} << QStringList{item + ":2:35000", other};
+            QTest::addRow("%s returned for nothing", kind)
+                << packet << QList<qint64>{-1, 0} << QStringList{item + ":2:60000", other};
+            QTest::addRow("%s returned in full", kind)
+                << packet << QList<qint64>{-1, 30000} << QStringList{item + ":1:30000", other};
+            QTest::addRow("%s all returned in full", kind)
+                << packet << QList<qint64>{30000, 30000} << QStringList{other};
+        }
+    }
+    void soldNetsReturns()
+    {
+        QFETCH(bool, packet);
+        QFETCH(QList<qint64>, returned);
+        QFETCH(QStringList, expected);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        QDateTime clock(QDate(2026, 3, 10), QTime(10, 0));
+        dm.SetClock([&] { return clock; });
+        TSalesFixture rows(dm);
+        TUserRows::ActAsAdministrator(dm);
+        const int client = rows.AddClient("Иванов", TMoney::FromKopecks(10000000));
+        const int gym = rows.AddService("Тренажёрный зал, месяц", TMoney::FromKopecks(30000));
+        const int sauna = rows.AddService("Сауна", TMoney::FromKopecks(10000));
+        const int pool = rows.AddService("Бассейн", TMoney::FromKopecks(20000));
+        const int both
+            = rows.AddPacket("Фитнес и бассейн", TMoney::FromKopecks(30000), {gym, pool});
+        CurrentClient = dm.GetClientById(client);
+        QList<int> sales;
+        for (int i = 0; i < 2; ++i) {
+            clock = clock.addSecs(60);
+            if (packet) {
+                TPacket bought = rows.Packet(both);
+                QCOMPARE(dm.BuyPacket(&bought, clock, QString()), 1);
+            } else {
+                TService bought = rows.Service(gym);
+                QCOMPARE(dm.BuyService(&bought, clock, QString()), 1);
+            }
+            dm.Sql().Select(
+                {"SELECT MAX(ID) AS ID FROM CLIENT_SERVICE WHERE ID_PACKET_PURCHASE", " IS NULL"},
+                {}, [&](const TSqlRow &ARow) { sales << ARow.Int("ID"); });
+        }
+        TService bought = rows.Service(sauna);
+        QCOMPARE(dm.BuyService(&bought, clock, QString()), 1);
+        // Returned the next day: the sales of the 10th are netted all the same.
+        clock = QDateTime(QDate(2026, 3, 11), QTime(9, 0));
+        for (qsizetype i = 0; i < sales.size(); ++i) {
+            if (returned.at(i) >= 0)
+                QVERIFY(dm.ReturnPurchase(sales.at(i), TMoney::FromKopecks(returned.at(i)),
+                                          QStringLiteral("передумал")));
+        }
+        QStringList shown;
+        for (const TOverviewSold &s :
+             dm.GetOverview(QDate(2026, 3, 10), QDate(2026, 3, 10)).TopSold)
+            shown << QStringLiteral("%1:%2:%3").arg(s.Name).arg(s.Count).arg(s.Amount.Kopecks());
+        QCOMPARE(shown, expected);
+    }
+
     // The window draws the figures of the chosen period; the ending-soon figure is a link.
     void windowDrawsThePeriod()
     {
@@ -388,11 +473,11 @@ private slots:
             QVERIFY2(!chart->chart()->series().isEmpty(), qPrintable(chart->objectName()));
         // The hours from the first check-in of the month or of the days before it (9:00) to the
         // last (20:00 on 27 February), the days as bars.
-        auto *hours = qobject_cast<QBarCategoryAxis *>(
+        auto *hours = qobject_cast<QCategoryAxis *>(
             form.HoursChart()->chart()->axes(Qt::Horizontal).value(0));
         QVERIFY(hours);
-        QCOMPARE(hours->categories().first(), QStringLiteral("9"));
-        QCOMPARE(hours->categories().last(), QStringLiteral("20"));
+        QCOMPARE(hours->categoriesLabels().first(), QStringLiteral("9"));
+        QCOMPARE(hours->categoriesLabels().last(), QStringLiteral("20"));
         QVERIFY(qobject_cast<QBarSeries *>(form.MoneyChart()->chart()->series().value(0)));
         // A long period: the money as lines over dates, one for each kind.
         combo->setCurrentIndex(TFormOverview::Chosen);
@@ -408,6 +493,198 @@ private slots:
         QSignalSpy soon(&form, &TFormOverview::EndingSoonClicked);
         emit form.findChild<QLabel *>("labelEndingSoon")->linkActivated("soon");
         QCOMPARE(soon.count(), 1);
+        QVERIFY(f.Messages.Texts().isEmpty());
+    }
+
+    // Every text a chart draws (title, legend, axis and bar labels), as plain text on one line.
+    static QStringList ChartTexts(QChartView *AView)
+    {
+        QStringList texts;
+        for (QGraphicsItem *item : AView->scene()->items()) {
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                continue;
+            QString plain = text->toPlainText();
+            for (const QChar separator :
+                 {QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator), QChar('\n')})
+                plain.replace(separator, QChar(' '));
+            texts << plain.simplified();
+        }
+        return texts;
+    }
+
+    // The overview reads whole at the sizes it is used at, from a small window, where it scrolls,
+    // to a maximized one: no text cut short ("…", or "⋮" upright), money in the program's form,
+    // and each chart inside the scroll area's view or reachable by scrolling.
+    void readableAtCommonSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("period");
+        QTest::newRow("small, scrolls") << QSize(640, 420) << int(TFormOverview::ThisMonth);
+        QTest::newRow("1024x700 screen") << QSize(1000, 600) << int(TFormOverview::ThisMonth);
+        QTest::newRow("default size") << QSize(1200, 650) << int(TFormOverview::ThisMonth);
+        QTest::newRow("1366x740") << QSize(1366, 740) << int(TFormOverview::ThisMonth);
+        QTest::newRow("maximized") << QSize(1600, 1000) << int(TFormOverview::ThisMonth);
+        QTest::newRow("two weeks over two months")
+            << QSize(1000, 600) << int(TFormOverview::Chosen);
+        QTest::newRow("today") << QSize(1000, 600) << int(TFormOverview::Today);
+    }
+    void readableAtCommonSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, period);
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        // Long names, money in thousands and check-ins from early morning to late at night.
+        f.Dm.Sql().Exec({"UPDATE ROOMS SET NAME = 'Зал групповых программ'"}, {});
+        for (const char *room : {"Тренажёрный зал", "Бассейн", "Зал единоборств", "Сауна"})
+            f.Rows->AddRoom(QString::fromUtf8(room));
+        const int year = f.Rows->AddService("Годовой абонемент в тренажёрный зал",
+                                            TMoney::FromKopecks(2500000));
+        const int boxing = f.Rows->AddService("Бассейн, 8 посещений за 2 недели",
+                                              TMoney::FromKopecks(360000), 8);
+        const int packet
+            = f.Rows->AddPacket("Единоборства на 3 месяца", TMoney::FromKopecks(950000), {boxing});
+        CurrentClient = f.Dm.GetClientById(f.Petrova);
+        for (int i = 0; i < 2; ++i) {
+            TService bought = f.Rows->Service(year);
+            QCOMPARE(f.Dm.BuyService(&bought, f.Clock, QString()), 1);
+            TPacket packetBought = f.Rows->Packet(packet);
+            QVERIFY2(f.Dm.BuyPacket(&packetBought, f.Clock, QString()) == 1,
+                     qPrintable(f.Dm.LastWriteFailure().Text));
+        }
+        TService boxingBought = f.Rows->Service(boxing);
+        QCOMPARE(f.Dm.BuyService(&boxingBought, f.Clock, QString()), 1);
+        for (int hour = 6; hour <= 23; ++hour)
+            f.Dm.Sql().Exec(
+                {"INSERT INTO CLIENT_ACTION (ID_CLIENT, ACTION_TYPE, IN_TIME, OUT_TIME,",
+                 " CREATED_TIME) VALUES (:c_, 1, :in_, :in_, :in_)"},
+                {{"c_", f.Ivanov}, {"in_", QDateTime(QDate(2026, 3, 10), QTime(hour, 5))}});
+
+        TFormOverview form(f.Dm, f.Messages);
+        form.resize(size);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *combo = form.findChild<QComboBox *>("comboPeriod");
+        combo->setCurrentIndex(period);
+        if (period == TFormOverview::Chosen) {
+            form.findChild<TDateBox *>("dateFrom")->SetValue(QDate(2026, 2, 26));
+            form.findChild<TDateBox *>("dateTo")->SetValue(QDate(2026, 3, 11));
+            form.findChild<QPushButton *>("buttonRefresh")->click();
+        }
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(f.Messages.Texts().isEmpty());
+
+        const QRegularExpression money(QStringLiteral("^-?\\d{1,3}( \\d{3})*,\\d{2}$"));
+        const QRegularExpression bareNumber(QStringLiteral("\\d{4,}"));
+        QStringList moneyShown;
+        for (QChartView *chart :
+             {form.RoomsChart(), form.HoursChart(), form.MoneyChart(), form.SoldChart()}) {
+            const QString name = chart->objectName();
+            const QStringList texts = ChartTexts(chart);
+            QVERIFY2(!texts.isEmpty(), qPrintable(name));
+            for (const QString &text : texts) {
+                const QString where = name + QStringLiteral(": ") + text;
+                QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QChar(0x22EE))
+                             && !text.contains(QStringLiteral("...")),
+                         qPrintable(where));
+                QVERIFY2(!text.contains(bareNumber), qPrintable(where));
+                if (text.contains(QChar(',')) && chart == form.MoneyChart())
+                    QVERIFY2(money.match(text).hasMatch(), qPrintable(where));
+            }
+            if (chart == form.MoneyChart())
+                moneyShown = texts;
+        }
+        // The money axis goes up in amounts of the program's form, past the largest day.
+        QVERIFY2(moneyShown.filter(money).size() >= 2, qPrintable(moneyShown.join(" | ")));
+        // The ten sold most: each whole name with its money, net of returns.
+        const QString sold = ChartTexts(form.SoldChart()).join(QChar(' '));
+        QVERIFY(!form.Overview().TopSold.isEmpty());
+        for (const TOverviewSold &item : form.Overview().TopSold) {
+            const QString shown = item.Name + QChar(' ') + TDisplayFormat::Money(item.Amount);
+            QVERIFY2(sold.contains(shown), qPrintable(shown + QStringLiteral(" in ") + sold));
+        }
+
+        // The window asks no more room than it is given: what does not fit scrolls.
+        QVERIFY(form.minimumSizeHint().width() <= size.width()
+                && form.minimumSizeHint().height() <= size.height());
+        QCOMPARE(form.size(), size);
+        auto *scroll = form.findChild<QScrollArea *>("scrollCharts");
+        QVERIFY(scroll);
+        QWidget *content = scroll->widget();
+        const QSize view = scroll->viewport()->size();
+        // What does not fit the view can be scrolled to.
+        QVERIFY(content->width() <= view.width()
+                || scroll->horizontalScrollBar()->maximum() >= content->width() - view.width());
+        QVERIFY(content->height() <= view.height()
+                || scroll->verticalScrollBar()->maximum() >= content->height() - view.height());
+        for (QLabel *label : content->findChildren<QLabel *>()) {
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            QVERIFY(content->rect().contains(
+                QRect(label->mapTo(content, QPoint(0, 0)), label->size())));
+        }
+        for (QChartView *chart :
+             {form.RoomsChart(), form.HoursChart(), form.MoneyChart(), form.SoldChart()}) {
+            QVERIFY2(
+                content->rect().contains(QRect(chart->mapTo(content, QPoint(0, 0)), chart->size())),
+                qPrintable(chart->objectName()));
+            QVERIFY2(chart->width() >= chart->minimumWidth()
+                         && chart->height() >= chart->minimumHeight(),
+                     qPrintable(chart->objectName()));
+        }
+    }
+
+    // A date typed and Enter pressed in either box shows that period, as "Обновить" does.
+    void enterInTheDatesRefreshes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("payments");
+        QTest::newRow("start") << "dateFrom"
+                               << "09032026" << QDate(2026, 3, 9) << QDate(2026, 3, 11)
+                               << "Оплаты: 1 700,50";
+        QTest::newRow("end") << "dateTo"
+                             << "10.03.2026" << QDate(2026, 3, 11) << QDate(2026, 3, 10)
+                             << QString();
+        QTest::newRow("end after start")
+            << "dateTo"
+            << "15112026" << QDate(2026, 3, 11) << QDate(2026, 11, 15) << "Оплаты: 1 500,00";
+    }
+    void enterInTheDatesRefreshes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, payments);
+        TFixture f;
+        QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
+        TFormOverview form(f.Dm, f.Messages);
+        form.resize(1200, 760);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *combo = form.findChild<QComboBox *>("comboPeriod");
+        combo->setCurrentIndex(TFormOverview::ThisMonth);
+        combo->setCurrentIndex(TFormOverview::Chosen);
+        form.findChild<TDateBox *>("dateFrom")->SetValue(QDate(2026, 3, 11));
+        auto *date = form.findChild<TDateBox *>(box);
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Return);
+        if (payments.isEmpty()) {
+            // A start after the end is refused, and the figures stay those of the month.
+            QCOMPARE(f.Messages.Texts(),
+                     QStringList{"Начало периода позже его конца: выберите даты по порядку."});
+            QCOMPARE(form.Overview().From, QDate(2026, 3, 1));
+            return;
+        }
+        QCOMPARE(form.Overview().From, from);
+        QCOMPARE(form.Overview().To, to);
+        QVERIFY(form.findChild<QLabel *>("labelMoney")->text().startsWith(payments));
         QVERIFY(f.Messages.Texts().isEmpty());
     }
 
