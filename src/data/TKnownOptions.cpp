@@ -2,11 +2,17 @@
 
 #include "TCorrections.h"
 
+#include <algorithm>
+
 int TKnownOption::ValueOf(const QString &AValue) const
 {
     bool ok = false;
     const int value = AValue.trimmed().toInt(&ok);
-    return ok && Allows(value) ? value : Default;
+    if (!ok || value < Minimum)
+        return Default;
+    // A number stored above the range (before the range was checked) keeps what it meant: no
+    // more than the most the option allows.
+    return std::min(value, Maximum);
 }
 
 QString TKnownOption::RangeText() const

@@ -18,8 +18,8 @@ struct TKnownOption
     QString Meaning;
 
     bool Allows(int AValue) const { return AValue >= Minimum && AValue <= Maximum; }
-    // The stored text AValue as the program takes it: the number when it is allowed, else
-    // the default.
+    // The stored text AValue as the program takes it: the number when it is allowed, the
+    // maximum for a number above the range, else the default.
     int ValueOf(const QString &AValue) const;
     // "от 0 до 365, по умолчанию 30".
     QString RangeText() const;

@@ -69,6 +69,32 @@ private slots:
         QCOMPARE(dm.GetOption("DB_VERSION"), CurrentVersionText());
     }
 
+    // A stored freeze limit as the program takes it: a value the tool would refuse today but an
+    // older one stored keeps its meaning, and text that is no number gives the default.
+    void storedFreezeLimit_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("not set") << QString() << 30;
+        QTest::newRow("set") << "45" << 45;
+        QTest::newRow("no limit") << "0" << 0;
+        QTest::newRow("blanks") << " 12 " << 12;
+        QTest::newRow("above the range") << "400" << 365;
+        QTest::newRow("negative") << "-5" << 30;
+        QTest::newRow("no number") << "abc" << 30;
+    }
+    void storedFreezeLimit()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, limit);
+        TTestDatabase db;
+        TDModule dm;
+        QVERIFY2(db.Open(dm), qPrintable(db.Error()));
+        if (!stored.isNull())
+            QVERIFY(dm.SetOption("FREEZE_DAYS_PER_YEAR", stored));
+        QCOMPARE(dm.GetFreezeDaysPerYear(), limit);
+    }
+
     void failures()
     {
         TTestDatabase db;
