@@ -96,11 +96,13 @@ QString TFormPrint::StartFolder(const QString &ADocuments)
 std::unique_ptr<QFileDialog> TFormPrint::MakeSaveDialog(QWidget *AParent, const QString &ASuggested)
 {
     auto dialog = std::make_unique<QFileDialog>(AParent, QStringLiteral("Сохранить в PDF"));
-    TFileDialogs::SpeakRussian(dialog.get());
+    // Qt's own dialog from the start: the system's would speak the system's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    TFileDialogs::SpeakRussian(dialog.get());
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
     const QFileInfo suggested(ASuggested);
     dialog->setDirectory(suggested.absolutePath());

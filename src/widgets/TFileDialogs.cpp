@@ -25,10 +25,12 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget *AParent, const QString &ATi
                                             const QString &AFilter)
 {
     auto dialog = std::make_unique<QFileDialog>(AParent, ATitle);
-    SpeakRussian(dialog.get());
+    // Qt's own dialog from the start: the system's would speak the system's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(AFilter);
+    SpeakRussian(dialog.get());
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
     return dialog;
 }

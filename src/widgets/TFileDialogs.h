@@ -12,7 +12,8 @@ class QWidget;
 namespace TFileDialogs {
 
 // Makes ADialog Russian throughout: its captions and buttons, and the list view only, since the
-// detail view writes the files' dates and kinds in the system's language.
+// detail view writes the files' dates and kinds in the system's language. Called once its modes
+// are set, which give the buttons their default texts again.
 void SpeakRussian(QFileDialog *ADialog);
 // A dialog that opens one existing file of AFilter ("Изображения (*.jpg *.png)").
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget *AParent, const QString &ATitle,

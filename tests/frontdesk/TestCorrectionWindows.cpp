@@ -184,7 +184,9 @@ private slots:
             [&] { s.Action("ActionClientFreeze")->trigger(); },
             [&](TFormFreeze *AForm) {
                 auto *box = AForm->findChild<TDateBox *>("editFirstDay");
+                QApplication::setActiveWindow(AForm);
                 QTest::mouseClick(box, Qt::LeftButton);
+                QTRY_VERIFY(box->hasFocus());
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 if (typed.isEmpty())
                     QTest::keyClick(box, Qt::Key_Backspace);

@@ -794,11 +794,14 @@ private slots:
         QCOMPARE(f.Dm.GetClientById(second).LastName, QStringLiteral("Сведенный"));
         QCOMPARE(f.Cell(second, TClientsTableModel::ColName).toString(),
                  QStringLiteral("Второй Б"));
+        // The current client was edited: the edited record becomes the current one.
+        QCOMPARE(CurrentClient.LastName, QStringLiteral("Сведенный"));
+        QCOMPARE(changed.count(), 3);
 
         // A client deleted after the list was read: nobody becomes current, no menu.
         f.Dm.Sql().Exec({"UPDATE CLIENTS SET IS_DELETED = 1 WHERE ID = :id_"}, {{"id_", second}});
         QTest::mouseClick(f.View()->viewport(), Qt::RightButton, {}, rect.center());
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.count(), 4);
         QCOMPARE(CurrentClient.Id, 0);
         QVERIFY(!f.Form->ContextMenu()->isVisible());
         f.Form->ContextMenu()->actions().at(1)->trigger();

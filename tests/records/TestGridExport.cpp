@@ -20,6 +20,8 @@
 #include "TWorkbookCells.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -445,6 +447,53 @@ private slots:
         QTRY_VERIFY(target->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(opened, 1);
+    }
+
+    // Where the desktop's key bindings make Ctrl+E the end of the line (X11's), a line edit
+    // keeps the key from every shortcut while it has the focus. A box that does so stands in
+    // for it here, whatever the platform the test runs on: the export still takes the key.
+    void shortcutFromABoxThatKeepsTheKey()
+    {
+        class TKeepsCtrlE : public QLineEdit
+        {
+        public:
+            using QLineEdit::QLineEdit;
+            int EndPresses = 0;
+
+        protected:
+            bool event(QEvent *AEvent) override
+            {
+                auto *key = static_cast<QKeyEvent *>(AEvent);
+                const bool ctrlE = (AEvent->type() == QEvent::ShortcutOverride
+                                    || AEvent->type() == QEvent::KeyPress)
+                                   && key->keyCombination() == (Qt::CTRL | Qt::Key_E);
+                if (ctrlE && AEvent->type() == QEvent::ShortcutOverride) {
+                    AEvent->accept();
+                    return true;
+                }
+                if (ctrlE)
+                    ++EndPresses;
+                return QLineEdit::event(AEvent);
+            }
+        };
+        TFrontDeskShell shell;
+        QVERIFY(shell.Open());
+        shell.F.Client("Искомая", TMoney::FromKopecks(100));
+        QWidget *window = shell.FormMain->OpenListWindow(shell.Action("ActionClientsList"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *exporter = window->findChild<TGridExport *>();
+        QTemporaryDir dir;
+        exporter->SetDocumentsFolder(dir.path());
+        int opened = 0;
+        exporter->SetOpener([&](const QString &) { return ++opened > 0; });
+        auto *box = new TKeepsCtrlE(window->findChild<QWidget *>("groupFilter"));
+        box->show();
+        QApplication::setActiveWindow(shell.FormMain.get());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(opened, 1);
+        QCOMPARE(box->EndPresses, 0);
     }
 
     // The client's payments export from the name box too.

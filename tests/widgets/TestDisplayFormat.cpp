@@ -66,10 +66,6 @@ private slots:
         QTest::newRow("clients list, balance")
             << TClientsTableModel::SummaText(TMoney::FromKopecks(100050)) << "1 000,50";
         QTest::newRow("system number") << QLocale().toString(1000.5, 'f', 2) << "1 000,50";
-        // In a hint that wraps, the amount is held together.
-        QTest::newRow("money in running text")
-            << TDisplayFormat::MoneyInText(TMoney::FromKopecks(180000))
-            << QStringLiteral("1\u00A0800,00");
     }
 
     void datesAndMoney()
@@ -109,6 +105,15 @@ private slots:
         auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
         QVERIFY(month);
         QCOMPARE(month->text().toLower(), QStringLiteral("декабрь"));
+    }
+
+    // In a hint that wraps, an amount is held together by non-breaking spaces.
+    void moneyInRunningTextKeepsTogether()
+    {
+        QCOMPARE(TDisplayFormat::MoneyInText(TMoney::FromKopecks(180000)),
+                 QStringLiteral("1\u00A0800,00"));
+        QCOMPARE(TDisplayFormat::MoneyInText(TMoney::FromKopecks(-123456700)),
+                 QStringLiteral("-1\u00A0234\u00A0567,00"));
     }
 
     // The photo's file dialog speaks Russian as the PDF dialog does: Qt's own dialog in the
