@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int Runs = 5;
+const int Runs = BenchScale(5, 1);
 
 // The payments with their clients' names, read by column position into records.
 TPaymentList PlainPayments(const QString &AConnection, const QString &ASql)

@@ -28,8 +28,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    constexpr int Cards = 200;
-    constexpr int Runs = 5;
+    const int Cards = BenchScale(200, 20);
+    const int Runs = BenchScale(5, 1);
     QList<double> reads, prepares, writes;
     qint64 bytes = 0;
     for (int run = 0; run < Runs; ++run) {

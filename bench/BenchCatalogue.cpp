@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Runs = 9;
+const int Runs = BenchScale(9, 1);
 
 double RefreshMs(TListWindow &AWindow, const char *AName)
 {

@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     if (!OpenBenchDatabase(dm, out))
         return 1;
 
-    constexpr int Runs = 7;
+    const int Runs = BenchScale(7, 1);
     QList<double> timings;
     qsizetype clients = 0;
     dm.GetClientList(false); // warms the page cache

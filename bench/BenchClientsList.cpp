@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int Runs = 5;
-constexpr int LookupSample = 2000;
+const int Runs = BenchScale(5, 1);
+const int LookupSample = BenchScale(2000, 100);
 
 double PeakMb()
 {

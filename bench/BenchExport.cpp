@@ -1,5 +1,6 @@
 #include "TBenchMessages.h"
 #include "TBenchSupport.h"
+#include "TClientsTableModel.h"
 #include "TDModule.h"
 #include "TFormClient.h"
 #include "TFormClients.h"
@@ -13,11 +14,13 @@
 #include <QTextStream>
 
 // "Экспорт в Excel" of the clients list on the sample database: the whole list as the window
-// shows it, from the grid's model to the renamed workbook.
+// shows it, from the grid's model to the renamed workbook. The window reads all but its first
+// rows in the background; as "Экспорт в Excel" does, the benchmark waits for the whole list
+// first, and gives up when it did not get it.
 
 namespace {
 
-constexpr int Runs = 3;
+const int Runs = BenchScale(3, 1);
 
 } // namespace
 
@@ -40,6 +43,13 @@ int main(int argc, char *argv[])
     window->show(); // its first refresh
     QApplication::processEvents();
     const TGridView *view = window->findChild<TGridView *>();
+    window->WaitForLoad();
+    QApplication::processEvents();
+    const int rows = view->model()->rowCount();
+    if (window->IsLoading() || rows != window->Model()->Rows().size()) {
+        err << "the clients list did not load whole: " << rows << " rows shown" << Qt::endl;
+        return 1;
+    }
 
     QTemporaryDir dir;
     int run = 0;
@@ -58,10 +68,10 @@ int main(int argc, char *argv[])
             QFile::remove(file);
         },
         &err, "export");
-    err << "rows=" << view->model()->rowCount() << " workbook=" << size / 1024 << " KB" << Qt::endl;
+    err << "workbook=" << size / 1024 << " KB" << Qt::endl;
     delete window;
     if (!written)
         return 1;
-    out << "export_clients_ms=" << exportMs << Qt::endl;
+    out << "export_clients_ms=" << exportMs << " export_clients_rows=" << rows << Qt::endl;
     return 0;
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int Inside = 3000;
-constexpr int Runs = 5;
+const int Inside = BenchScale(3000, 100);
+const int Runs = BenchScale(5, 1);
 
 double Ms(const QElapsedTimer &ATimer)
 {
@@ -118,6 +118,9 @@ int main(int argc, char *argv[])
     auto *clients = new TFormClients(dm, messages, editor);
     clients->resize(1029, 534);
     clients->show();
+    QApplication::processEvents();
+    // The rows beyond the first screen are read in the background: the search runs over all.
+    clients->WaitForLoad();
     QApplication::processEvents();
     QString surname;
     for (const TClientListRow &row : clients->Model()->Rows()) {

@@ -44,7 +44,8 @@
 // payments per month, visits per client), so a list returns rows in proportion to the clients,
 // while what one client concerns, and what the kept counters serve, should hardly grow.
 //
-// Arguments: the sizes to measure (all three when none). Every figure is the median of a few
+// Arguments: the sizes to measure (all three when none; in the smoke run the suite's sample and
+// one of half its size). Every figure is the median of a few
 // runs, on the clock and in the process's processor time (the embedded engine works in this
 // process, so the latter holds the database's work too, and other programs on a shared machine
 // disturb it far less).
@@ -52,8 +53,8 @@
 namespace {
 
 const QList<int> DefaultSizes{25000, 100000, 400000};
-constexpr int Runs = 5;
-constexpr int ListRuns = 3;
+const int Runs = BenchScale(5, 1);
+const int ListRuns = BenchScale(3, 1);
 // Typed into the clients list's search field, one letter at a time: a surname of the sample's.
 const QString Surname = QStringLiteral("Виноградов");
 // The longest a list window may take to show its rows before the run is given up.
@@ -166,7 +167,7 @@ bool ProcessEventsUntil(const std::function<bool()> &ADone)
 QString SamplePath(int AClients, QString *AError)
 {
     const QString main = BenchDatabasePath(AError);
-    if (main.isEmpty() || AClients == 100000)
+    if (main.isEmpty() || AClients == BenchSampleClients())
         return main;
     return QFileInfo(main).absolutePath() + QStringLiteral("/growth-%1.fdb").arg(AClients);
 }
@@ -210,14 +211,15 @@ int FirstInt(const TDModule &ADm, const QStringList &ALines)
 
 // An active client outside the club, with an entitlement of unlimited uses to check in with,
 // from the middle of the smallest sample: the samples come from the same seed, so that client is
-// the same person with the same purchases and visits at every size. Id 0 when there is none.
-TClient CheckInClient(TDModule &ADm, TService *AService)
+// the same person with the same purchases and visits at every size (in a sample smaller than the
+// smallest, as the smoke run's, from its middle). Id 0 when there is none.
+TClient CheckInClient(TDModule &ADm, int AClients, TService *AService)
 {
     QList<int> candidates;
     ADm.Sql().Select({"SELECT FIRST 5000 ID FROM CLIENTS",
                       " WHERE ID > :from_ AND IS_ACTIVE = 1 AND IS_DELETED = 0",
                       "   AND COALESCE(OPEN_VISITS, 0) = 0 ORDER BY ID"},
-                     {{"from_", DefaultSizes.constFirst() / 2}},
+                     {{"from_", qMin(DefaultSizes.constFirst(), AClients) / 2}},
                      [&](const TSqlRow &ARow) { candidates << ARow.Int("ID"); });
     for (const int id : std::as_const(candidates)) {
         for (const TService &service : ADm.GetClientServiceList(id, true)) {
@@ -323,7 +325,7 @@ bool MeasureSample(int AClients, TSample *ASample, QTextStream &AOut, QTextStrea
     // What one client concerns: a check-in with one entitlement (the visit is closed again
     // before each run, outside the timing), the card read at the desk, the entitlements.
     TService service;
-    TClient client = CheckInClient(dm, &service);
+    TClient client = CheckInClient(dm, AClients, &service);
     if (client.Id == 0) {
         AErr << "no client with an unlimited entitlement in " << path << Qt::endl;
         return false;
@@ -551,6 +553,9 @@ int main(int argc, char *argv[])
         }
         sizes << size;
     }
+    // The smoke run: the suite's small sample and one of half its size beside it.
+    if (sizes.isEmpty() && BenchSmoke())
+        sizes = {BenchSampleClients() / 2, BenchSampleClients()};
     if (sizes.isEmpty())
         sizes = DefaultSizes;
 

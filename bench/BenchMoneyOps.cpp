@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Runs = 50;
+const int Runs = BenchScale(50, 3);
 
 int FirstInt(const TSqlRunner &ASql, const QStringList &ALines, const TSqlParams &AParams = {})
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Runs = 5;
+const int Runs = BenchScale(5, 1);
 
 double CpuMs()
 {

@@ -35,8 +35,8 @@
 // (the database tool's check), and against what the desks say they wrote.
 //
 // The duration is 60 s; a first argument (or TARVELION_PEAK_SECONDS) gives another, for trying
-// it out, and a second fewer desks, for looking into a miss. The server is started with
-// scripts/test-server.sh and stopped at the end.
+// it out, and a second fewer desks, for looking into a miss (the smoke run: two desks for 3 s). The
+// server is started with scripts/test-server.sh and stopped at the end.
 //
 // Where an operation's time goes is told apart with the kernel's accounts of each thread: the
 // desk's own processor time and its time waiting for a processor, and the server's meanwhile, per
@@ -652,9 +652,10 @@ int main(int argc, char *argv[])
     if (app.arguments().size() > 1)
         seconds = app.arguments().at(1).toInt();
     if (seconds <= 0)
-        seconds = DefaultSeconds;
-    const int desks
-        = app.arguments().size() > 2 ? std::clamp(app.arguments().at(2).toInt(), 1, Desks) : Desks;
+        seconds = BenchScale(DefaultSeconds, 3);
+    const int desks = app.arguments().size() > 2
+                          ? std::clamp(app.arguments().at(2).toInt(), 1, Desks)
+                          : BenchScale(Desks, 2);
 
     QElapsedTimer stage;
     stage.start();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -30,16 +31,19 @@
 // sample itself is made, for speed) follow on a line of their own. The server is started with
 // scripts/test-server.sh and stopped at the end. Beside each throughput stands the server's
 // CPU time per operation (from the server process's own accounting), which the load of other
-// programs on the machine changes far less than the throughput.
+// programs on the machine changes far less than the throughput. Last, four desks all on one
+// client, where every operation meets the others' on the client's row: a conflict is retried
+// inside the operation, so none should fail, and the deposit must change by exactly what the
+// desks stored (else the benchmark exits with 1).
 
 namespace {
 
-constexpr int CheckIns = 30;
-constexpr int DeskOperations = 300; // payments and as many purchases, per desk
+const int CheckIns = BenchScale(30, 5);
+const int DeskOperations = BenchScale(300, 20); // payments and as many purchases, per desk
 constexpr int ClientsPerDesk = 10;
 // Rounds of one desk and then four, whose medians are printed: a disk's synchronous writes vary
 // from second to second.
-constexpr int DeskRounds = 3;
+const int DeskRounds = BenchScale(3, 1);
 
 int InsertService(const TSqlRunner &ASql)
 {
@@ -100,6 +104,12 @@ struct TDesksRun
 {
     double OpsPerSecond = 0;
     double ServerCpuMsPerOp = -1;
+    // The operations that failed otherwise than for a low balance, how many times an operation
+    // was run again after a conflict with another desk, and what the stored ones changed each
+    // client's deposit by (kopecks).
+    int Failed = 0;
+    int Retries = 0;
+    QHash<int, qint64> Net;
 };
 
 // Operations per second of ADesks desk processes working together, timed from the moment all of
@@ -150,21 +160,65 @@ TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &A
     const qint64 elapsed = timer.elapsed();
     const double cpuAfter = ProcessCpuMs(AServerPid);
     int operations = 0;
+    TDesksRun run;
     for (QProcess *process : std::as_const(desks)) {
         const QString output = QString::fromUtf8(process->readAllStandardOutput());
         for (const QString &line : output.split(QChar('\n'), Qt::SkipEmptyParts)) {
-            if (line.startsWith(QLatin1String("P ")) || line.startsWith(QLatin1String("B ")))
+            const QStringList parts = line.split(QChar(' '));
+            if (parts.size() >= 3
+                && (parts.at(0) == QLatin1String("P") || parts.at(0) == QLatin1String("B"))) {
                 ++operations;
-            else
+                const qint64 kopecks = parts.at(2).toLongLong();
+                run.Net[parts.at(1).toInt()]
+                    += parts.at(0) == QLatin1String("P") ? kopecks : -kopecks;
+            } else if (parts.size() == 2 && parts.at(0) == QLatin1String("T")) {
+                run.Retries += parts.at(1).toInt();
+            } else {
+                if (parts.at(0) == QLatin1String("F"))
+                    ++run.Failed;
                 AOut << "desk: " << line << Qt::endl;
+            }
         }
         delete process;
     }
-    TDesksRun run;
     run.OpsPerSecond = operations * 1000.0 / std::max<qint64>(1, elapsed);
     if (cpuBefore >= 0 && cpuAfter >= 0 && operations > 0)
         run.ServerCpuMsPerOp = (cpuAfter - cpuBefore) / operations;
     return run;
+}
+
+// The deposit of AClientId in kopecks, or -1 when it cannot be read.
+qint64 DepositKopecks(const QString &ALocation, int AClientId)
+{
+    TDModule dm;
+    qint64 kopecks = -1;
+    if (!dm.OpenDatabase(ALocation))
+        return kopecks;
+    dm.Sql().Select({"SELECT " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS WHERE ID = :id_"},
+                    {{"id_", AClientId}},
+                    [&](const TSqlRow &ARow) { kopecks = ARow.Money("SUMMA").Kopecks(); });
+    return kopecks;
+}
+
+// Four desks on one client, where every operation meets the others' on the client's row: their
+// throughput, the operations that failed (conflicts are retried inside each operation, so none
+// should), the retries, and whether the deposit changed by exactly what the desks stored.
+struct TOneClientRun
+{
+    TDesksRun Run;
+    bool BalanceExact = false;
+};
+
+TOneClientRun OneClientDesks(const QString &ALocation, int AClientId, int AServiceId, int AUserId,
+                             qint64 AServerPid, QTextStream &AOut)
+{
+    TOneClientRun result;
+    const qint64 before = DepositKopecks(ALocation, AClientId);
+    result.Run = DesksOpsPerSecond(ALocation, QList<QList<int>>(4, {AClientId}), AServiceId,
+                                   AUserId, AServerPid, AOut);
+    const qint64 after = DepositKopecks(ALocation, AClientId);
+    result.BalanceExact = before >= 0 && after - before == result.Run.Net.value(AClientId);
+    return result;
 }
 
 // Where the server's time per statement goes: the CPU time of the server process per statement
@@ -178,7 +232,7 @@ TDesksRun DesksOpsPerSecond(const QString &ALocation, const QList<QList<int>> &A
 // - through the program's statement runner, each in a transaction of its own;
 // and the cost of an empty transaction's start and commit. The differences give the prepare,
 // the count and the commit.
-constexpr int StatementRuns = 300;
+const int StatementRuns = BenchScale(300, 10);
 
 void StatementCosts(const QString &ALocation, int AClientId, qint64 AServerPid,
                     const QString &APrefix, QTextStream &AOut)
@@ -285,6 +339,8 @@ struct TDesksCopy
     double Desks4 = 0;
     double Desks1CpuMs = -1; // the server's CPU time per operation
     double Desks4CpuMs = -1;
+    int Desks4Failed = 0; // over all rounds
+    TOneClientRun OneClient = {};
 };
 
 // Sets the copy's forced writes and reads the setting back; false, with the reason written to
@@ -318,6 +374,7 @@ void RunDesks(TDesksCopy &ACopy, int APort, qint64 AServerPid, const QList<int> 
                                                 AUserId, AServerPid, AOut);
         const TDesksRun four
             = DesksOpsPerSecond(server, ADeskClients, AServiceId, AUserId, AServerPid, AOut);
+        ACopy.Desks4Failed += four.Failed;
         oneDesk << one.OpsPerSecond;
         fourDesks << four.OpsPerSecond;
         oneDeskCpu << one.ServerCpuMsPerOp;
@@ -332,21 +389,31 @@ void RunDesks(TDesksCopy &ACopy, int APort, qint64 AServerPid, const QList<int> 
     ACopy.Desks4 = MedianMs(fourDesks);
     ACopy.Desks1CpuMs = MedianMs(oneDeskCpu);
     ACopy.Desks4CpuMs = MedianMs(fourDesksCpu);
+    ACopy.OneClient = OneClientDesks(server, ADeskClients.constFirst().constFirst(), AServiceId,
+                                     AUserId, AServerPid, AOut);
 }
 
-// The figures of one copy on two lines: its check-ins, the desks' throughput and how much four
-// desks give over one; then the server's CPU time per operation of four desks and of one.
+// The figures of one copy on three lines: its check-ins, the desks' throughput and how much four
+// desks give over one; the server's CPU time per operation of four desks and of one; and four
+// desks on one client: throughput, failures, retries and whether the deposit is exact.
 QString Figures(const TDesksCopy &ACopy, const QString &APrefix)
 {
+    const TDesksRun &one = ACopy.OneClient.Run;
     return QStringLiteral("%1server_checkin_ms=%2 %1embedded_checkin_ms=%3 %1desks4_ops_per_s=%4 "
                           "%1desks1_ops_per_s=%5 %1desks_scale=%6\n"
-                          "%1desks4_server_cpu_ms_per_op=%7 %1desks1_server_cpu_ms_per_op=%8")
-        .arg(APrefix, QString::number(ACopy.ServerMs, 'f', 1),
-             QString::number(ACopy.EmbeddedMs, 'f', 1), QString::number(qRound(ACopy.Desks4)),
-             QString::number(qRound(ACopy.Desks1)),
-             QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2),
-             QString::number(ACopy.Desks4CpuMs, 'f', 3),
-             QString::number(ACopy.Desks1CpuMs, 'f', 3));
+                          "%1desks4_server_cpu_ms_per_op=%7 %1desks1_server_cpu_ms_per_op=%8 "
+                          "%1desks4_failed=%9\n")
+               .arg(APrefix, QString::number(ACopy.ServerMs, 'f', 1),
+                    QString::number(ACopy.EmbeddedMs, 'f', 1),
+                    QString::number(qRound(ACopy.Desks4)), QString::number(qRound(ACopy.Desks1)),
+                    QString::number(ACopy.Desks4 / std::max(1e-9, ACopy.Desks1), 'f', 2),
+                    QString::number(ACopy.Desks4CpuMs, 'f', 3),
+                    QString::number(ACopy.Desks1CpuMs, 'f', 3), QString::number(ACopy.Desks4Failed))
+           + QStringLiteral("%1one_client_desks4_ops_per_s=%2 %1one_client_desks4_failed=%3 "
+                            "%1one_client_desks4_retries=%4 %1one_client_balance_exact=%5")
+                 .arg(APrefix, QString::number(qRound(one.OpsPerSecond)),
+                      QString::number(one.Failed), QString::number(one.Retries),
+                      ACopy.OneClient.BalanceExact ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 } // namespace
@@ -449,5 +516,10 @@ int main(int argc, char *argv[])
         << Figures(forcedOn, QString()) << Qt::endl;
     out << "forced writes off:" << Qt::endl
         << Figures(forcedOff, QStringLiteral("nofw_")) << Qt::endl;
+    // A deposit that does not add up is a fault, not a figure.
+    if (!forcedOn.OneClient.BalanceExact || !forcedOff.OneClient.BalanceExact) {
+        out << "the deposit of the client of four desks is not exact" << Qt::endl;
+        return 1;
+    }
     return 0;
 }

@@ -88,9 +88,9 @@ int main(int argc, char *argv[])
 
     QStringList plainAll;
     const double plain = MedianRunMs(
-        3, [&] { plainAll = PlainCount(dm, {}, {}); }, &out, "plain");
+        BenchScale(3, 1), [&] { plainAll = PlainCount(dm, {}, {}); }, &out, "plain");
     const double plainMonth = MedianRunMs(
-        3,
+        BenchScale(3, 1),
         [&] {
             PlainCount(dm, {"AND (CA.IN_TIME >= :s_) AND (CA.IN_TIME < :e_)"},
                        {{"s_", QDateTime(monthStart, QTime(0, 0))},
@@ -99,20 +99,20 @@ int main(int argc, char *argv[])
         &out, "plain month");
 
     const double whole = MedianRunMs(
-        7, [&] { all->click(); }, &out, "all");
+        BenchScale(7, 1), [&] { all->click(); }, &out, "all");
     const bool equal = Shown(form) == plainAll;
 
     start->SetValue(monthStart);
     end->SetValue(monthEnd);
     const double month = MedianRunMs(
-        7, [&] { filter->click(); }, &out, "month");
+        BenchScale(7, 1), [&] { filter->click(); }, &out, "month");
     const int monthRows = form.Model()->rowCount();
 
     start->Clear();
     end->Clear();
     clientBox->setValue(client);
     const double oneClient = MedianRunMs(
-        7, [&] { filter->click(); }, &out, "client");
+        BenchScale(7, 1), [&] { filter->click(); }, &out, "client");
     const int clientRows = form.Model()->rowCount();
 
     out << "month=" << monthStart.toString(Qt::ISODate) << " client=" << client

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     qputenv("USERPROFILE", dir.path().toLocal8Bit());
     ConfigData.ProgramPath = dir.path();
 
-    constexpr int Runs = 3;
+    const int Runs = BenchScale(3, 1);
     QList<double> startTimings;
     QList<double> backupTimings;
     for (int i = 0; i < Runs; ++i) {

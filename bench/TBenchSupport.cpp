@@ -14,11 +14,23 @@
 
 #include <algorithm>
 
-namespace {
+int BenchSampleClients()
+{
+    bool ok = false;
+    const int clients = qEnvironmentVariableIntValue("TARVELION_BENCH_CLIENTS", &ok);
+    return ok && clients > 0 ? clients : 100000;
+}
 
-constexpr int BenchClients = 100000;
+bool BenchSmoke()
+{
+    const QByteArray value = qgetenv("TARVELION_BENCH_SMOKE");
+    return !value.isEmpty() && value != "0";
+}
 
-} // namespace
+int BenchScale(int AFull, int ASmoke)
+{
+    return BenchSmoke() ? ASmoke : AFull;
+}
 
 void PrepareBenchEnvironment()
 {
@@ -42,7 +54,8 @@ QString BenchDatabasePath(QString *AError)
         return path;
 
     QTextStream err(stderr);
-    err << "Готовлю базу для замеров (" << BenchClients << " клиентов): " << path << "\n";
+    const int clients = BenchSampleClients();
+    err << "Готовлю базу для замеров (" << clients << " клиентов): " << path << "\n";
     err.flush();
     QString error;
     const QString script = TDatabaseCreator::LoadSchemaScript(&error);
@@ -54,7 +67,7 @@ QString BenchDatabasePath(QString *AError)
     QElapsedTimer timer;
     timer.start();
     TDemoOptions options;
-    options.Clients = BenchClients;
+    options.Clients = clients;
     options.Progress = [&](const QString &AText) {
         err << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " с  " << AText << "\n";
         err.flush();

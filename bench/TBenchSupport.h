@@ -13,9 +13,19 @@ class TDModule;
 void PrepareBenchEnvironment();
 
 // The sample database of the benchmarks: the file named by TARVELION_BENCH_DB (a file in the
-// temporary folder when unset), made there with 100,000 demo clients when it is missing.
-// Empty with AError filled on failure.
+// temporary folder when unset), made there with BenchSampleClients() demo clients when it is
+// missing. Empty with AError filled on failure.
 QString BenchDatabasePath(QString *AError);
+
+// The clients of the sample when it is made: TARVELION_BENCH_CLIENTS, else 100,000.
+int BenchSampleClients();
+
+// Whether this is the suite's smoke run (TARVELION_BENCH_SMOKE set, and not to 0): each
+// benchmark measures once, at a small scale, only to show that it still can measure; its
+// figures mean nothing.
+bool BenchSmoke();
+// AFull (runs, sizes, durations), or ASmoke in the smoke run.
+int BenchScale(int AFull, int ASmoke);
 
 // The median of a set of timings in milliseconds (or of any other figures).
 double MedianMs(QList<double> ATimings);

@@ -44,6 +44,11 @@ void TDModule::SetWriteAttemptHook(std::function<void(int AAttempt)> AHook)
     FSql.SetAttemptStarted(std::move(AHook));
 }
 
+void TDModule::SetConflictRetry(const TConflictRetry &ARetry)
+{
+    FSql.SetConflictRetry(ARetry);
+}
+
 bool TDModule::OpenDatabase(const QString &AFileName)
 {
     CloseDatabase();

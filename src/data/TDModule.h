@@ -3,6 +3,7 @@
 #include "TActionLog.h"
 #include "TClientInside.h"
 #include "TClientListRow.h"
+#include "TConflictRetry.h"
 #include "TCorrections.h"
 #include "TRecords.h"
 #include "TSqlFilter.h"
@@ -68,6 +69,9 @@ public:
     // Told at the start of each attempt of a write's transaction (tests commit a change from
     // another connection there, to make the write conflict).
     void SetWriteAttemptHook(std::function<void(int AAttempt)> AHook);
+    // How a write that met another desk's change of the same rows is run again: the deadline,
+    // the waits, and the clock and sleep (tests pass ones that do not sleep).
+    void SetConflictRetry(const TConflictRetry &ARetry);
     // The clock of the module (tests move it to a chosen day); local time.
     void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }

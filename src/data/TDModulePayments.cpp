@@ -44,6 +44,11 @@ int TDModule::AddPayment(PPayment APayment)
     const QDateTime now = Now();
     int paymentId = 0;
     const bool ok = RunWrite([&] {
+        // The client's row first: a payment that has to wait for another desk's change of the
+        // same deposit has done nothing else yet, and no other desk can change the row between
+        // the start of the transaction and its lock but in that one statement (a change there
+        // is a conflict, and the payment is run again).
+        ChangeDeposit(FSql, CreditDeposit, APayment->ClientId, APayment->Summa);
         const int id = FSql.InsertReturningId(
             {"INSERT INTO PAYMENTS ", "(ID_CLIENT, SUMMA, CREATED_BY, ", " COMMENTS, CREATED_TIME)",
              "VALUES (:clientId_, :summa_, :managerId_, ", " :comment_, :created_time_)",
@@ -53,7 +58,6 @@ int TDModule::AddPayment(PPayment APayment)
              {"managerId_", CurrentUser.Id},
              {"comment_", APayment->Comments},
              {"created_time_", now}});
-        ChangeDeposit(FSql, CreditDeposit, APayment->ClientId, APayment->Summa);
         WriteLog(CurrentUser.Id, APayment->ClientId, TActionLog::Payment, id, 0,
                  QVariant::fromValue(APayment->Summa), APayment->Comments, now);
         paymentId = id;

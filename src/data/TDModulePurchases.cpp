@@ -30,10 +30,12 @@ const QStringList InsertPacketPurchase = {
 
 // Charges the deposit by one update, which holds the client's row until the transaction ends:
 // another desk's payment or purchase for the same client either is committed before (and
-// counted) or waits until this one is done. A balance that the price would take below zero was
-// lower than the price: the purchase is refused and its transaction rolls the charge back. A
-// price below zero (a catalogue row written before prices were checked) would raise the
-// deposit: such a purchase is refused too.
+// counted) or waits until this one is done. A purchase charges before it writes anything else,
+// so that the row is locked as soon after the transaction's start as can be: another desk's
+// change of it in between is a conflict, which runs the whole purchase again. A balance that the
+// price would take below zero was lower than the price: the purchase is refused and its transaction
+// rolls the charge back. A price below zero (a catalogue row written before prices were checked)
+// would raise the deposit: such a purchase is refused too.
 void ChargeLocked(const TSqlRunner &ASql, int AClientId, TMoney APrice)
 {
     if (APrice < TMoney())
@@ -59,6 +61,7 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
     const int clientId = CurrentClient.Id;
     RunSale([&] {
         RequireRow(FSql, "SERVICES", AService->Id, TWriteFailure::TRecord::Service, true);
+        ChargeLocked(FSql, clientId, AService->Price);
         FSql.Exec(InsertServiceEntitlement, {{"clientId_", clientId},
                                              {"serviceId_", AService->Id},
                                              {"packetId_", 0},
@@ -69,7 +72,6 @@ int TDModule::BuyService(PService AService, const QDateTime &ATimeStart, const Q
                                              {"created_time_", Now()},
                                              {"count_", AService->CountInit},
                                              {"purchaseId_", PurchaseLink(0)}});
-        ChargeLocked(FSql, clientId, AService->Price);
         WriteLog(CurrentUser.Id, clientId, TActionLog::Purchase, 0, AService->Id,
                  QVariant::fromValue(AService->Price), QStringLiteral("Услуга: ") + AService->Name);
     });
@@ -84,6 +86,8 @@ int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QStr
     const int clientId = CurrentClient.Id;
     RunSale([&] {
         RequireRow(FSql, "PACKETS", APacket->Id, TWriteFailure::TRecord::Packet, true);
+        // The packet's price only: the services' own prices are recorded for information.
+        ChargeLocked(FSql, clientId, APacket->Price);
         const int purchaseId
             = FSql.InsertReturningId(InsertPacketPurchase, {{"clientId_", clientId},
                                                             {"packetId_", APacket->Id},
@@ -107,8 +111,6 @@ int TDModule::BuyPacket(PPacket APacket, const QDateTime &ATimeStart, const QStr
                                                  {"count_", CatalogueUses(FSql, service.Id)},
                                                  {"purchaseId_", PurchaseLink(purchaseId)}});
         }
-        // The packet's price only: the services' own prices are recorded for information.
-        ChargeLocked(FSql, clientId, APacket->Price);
         WriteLog(CurrentUser.Id, clientId, TActionLog::Purchase, purchaseId, APacket->Id,
                  QVariant::fromValue(APacket->Price), QStringLiteral("Пакет: ") + APacket->Name);
     });

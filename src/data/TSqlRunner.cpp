@@ -3,11 +3,15 @@
 #include "TDbError.h"
 #include "TFirebirdSession.h"
 
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -410,12 +414,7 @@ void TSqlRunner::Fail(const TFirebirdError &AError) const
     const QString text = AError.Text.trimmed().isEmpty() ? QStringLiteral("Ошибка базы данных")
                                                          : AError.Text.trimmed();
     if (alive) {
-        // SQLCODE -913: "deadlock" / "update conflicts with concurrent update"; -901 with a lock
-        // conflict where a transaction does not wait.
-        if (AError.SqlCode == -913
-            || text.contains(QLatin1String("update conflicts with concurrent update"))
-            || text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
-            || text.contains(QLatin1String("lock conflict on no wait transaction")))
+        if (AError.IsConflict())
             throw TUpdateConflict(text);
         throw TDbError(text);
     }
@@ -443,20 +442,50 @@ void TSqlRunner::TransactionOrThrow(const std::function<void()> &ABody) const
         Exec({QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY")}, {});
         return;
     }
+    const qint64 start = RetryClockMs();
     for (int attempt = 1;; ++attempt) {
         try {
             RunTransactionOnce(ABody, attempt);
             return;
         } catch (const TUpdateConflict &conflict) {
-            // The other connection has finished by now (the engine waited for it): a new
-            // transaction sees its changes.
-            if (attempt >= ConflictAttempts)
+            // The other connection has finished by now (the engine waited for it, and the
+            // transaction is rolled back): a new transaction sees its changes.
+            const qint64 left = FRetry.DeadlineMs - (RetryClockMs() - start);
+            if (left <= 0 && attempt >= 2)
                 throw TUpdateConflict(QStringLiteral("Данные не записаны: другое рабочее место "
                                                      "одновременно изменяло те же записи. "
                                                      "Повторите действие.\n")
                                       + conflict.Message());
+            const int window = FRetry.WindowMs(attempt + 1);
+            const int wait = window / 2 + RetryRandom(window - window / 2 + 1);
+            ++FConflictRetries;
+            RetrySleep(int(std::max<qint64>(0, std::min<qint64>(wait, left))));
         }
     }
+}
+
+qint64 TSqlRunner::RetryClockMs() const
+{
+    if (FRetry.Clock)
+        return FRetry.Clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TSqlRunner::RetrySleep(int AMilliseconds) const
+{
+    if (FRetry.Sleep)
+        FRetry.Sleep(AMilliseconds);
+    else if (AMilliseconds > 0)
+        QThread::msleep(ulong(AMilliseconds));
+}
+
+int TSqlRunner::RetryRandom(int ABound) const
+{
+    if (ABound <= 1)
+        return 0;
+    return FRetry.Random ? FRetry.Random(ABound) : QRandomGenerator::global()->bounded(ABound);
 }
 
 void TSqlRunner::RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TConflictRetry.h"
 #include "TMoney.h"
 
 #include <QDate>
@@ -127,12 +128,20 @@ public:
         FConnectionLost = std::move(AHandler);
     }
 
-    // Told at the start of each attempt of an outermost transaction (1..ConflictAttempts), once
-    // the transaction has begun: tests change rows from another connection there.
+    // Told at the start of each attempt of an outermost transaction (1, 2, ...), once the
+    // transaction has begun: tests change rows from another connection there.
     void SetAttemptStarted(std::function<void(int AAttempt)> AHook)
     {
         FAttemptStarted = std::move(AHook);
     }
+
+    // How a transaction that met another connection's change is run again (TConflictRetry);
+    // tests set a clock and a sleep of their own.
+    void SetConflictRetry(TConflictRetry ARetry) { FRetry = std::move(ARetry); }
+    const TConflictRetry &ConflictRetry() const { return FRetry; }
+    // How many times a transaction has been run again after a conflict, since the runner was
+    // made: the benchmarks of several desks print it.
+    int ConflictRetries() const { return FConflictRetries; }
 
     // Runs a read and hands each row to AOnRow in the order returned.
     void Select(const QStringList &ALines, const TSqlParams &AParams,
@@ -153,9 +162,10 @@ public:
     // Runs ABody inside one transaction: committed when it returns, rolled back when it throws.
     // False when anything failed (nothing of ABody then remains). Inside another transaction of
     // this runner it runs under a savepoint and becomes part of the outer one. When another
-    // connection changed the same rows meanwhile (TUpdateConflict), the whole transaction is
-    // run again, ConflictAttempts times in all; then it fails with a TUpdateConflict.
-    // ABody must therefore set its results afresh on each run.
+    // connection changed the same rows meanwhile (an update conflict, a lock conflict or a
+    // deadlock: TUpdateConflict), the whole transaction is rolled back and run again from its
+    // start after a random wait, until the deadline of ConflictRetry(); then it fails with a
+    // TUpdateConflict. ABody must therefore set its results afresh on each run.
     bool Transaction(const std::function<void()> &ABody) const;
     // As Transaction, but the exception is passed on after the rollback.
     void TransactionOrThrow(const std::function<void()> &ABody) const;
@@ -163,8 +173,6 @@ public:
     // The select-list item that reads a money column exactly, as its decimal text:
     // MoneyColumn("CLIENTS.SUMMA") is "CAST(CLIENTS.SUMMA AS VARCHAR(24)) AS SUMMA_EXACT".
     static QString MoneyColumn(const QString &AColumn);
-
-    static constexpr int ConflictAttempts = 5;
 
     // The statement text that is sent: the lines joined by line breaks.
     static QString Join(const QStringList &ALines) { return ALines.join(QChar('\n')); }
@@ -196,6 +204,13 @@ private:
     std::function<void(const QString &)> FConnectionLost;
     std::function<void(int)> FAttemptStarted;
     void RunTransactionOnce(const std::function<void()> &ABody, int AAttempt) const;
+    // The retry's clock, sleep and random numbers: the test's when set, else the program's.
+    qint64 RetryClockMs() const;
+    void RetrySleep(int AMilliseconds) const;
+    int RetryRandom(int ABound) const;
+
+    TConflictRetry FRetry;
+    mutable int FConflictRetries = 0;
 
     mutable int FTransactionDepth = 0;
     mutable std::unique_ptr<TFirebirdSession> FSession;

@@ -32,6 +32,13 @@ bool Failed(const ISC_STATUS *AStatus, TFirebirdError *AError)
         return false;
     if (AError) {
         AError->SqlCode = int(isc_sqlcode(AStatus));
+        // The vector is pairs of a kind and a value, but for a counted string (two values).
+        AError->Codes.clear();
+        for (const ISC_STATUS *item = AStatus; *item != isc_arg_end;) {
+            if (*item == isc_arg_gds)
+                AError->Codes << qint64(item[1]);
+            item += *item == isc_arg_cstring ? 3 : 2;
+        }
         QStringList parts;
         char buffer[1024];
         const ISC_STATUS *vector = AStatus;
@@ -147,6 +154,18 @@ void RollbackTransaction(isc_tr_handle *ATr)
 
 } // namespace
 
+bool TFirebirdError::IsConflict() const
+{
+    if (SqlCode == -913)
+        return true;
+    for (const qint64 code : Codes) {
+        if (code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict
+            || code == isc_lock_timeout)
+            return true;
+    }
+    return false;
+}
+
 class TFirebirdSession::TStatement
 {
 public:
@@ -184,7 +203,7 @@ bool TFirebirdSession::Begin(TFirebirdError *AError)
 {
     if (FTransaction) {
         if (AError)
-            *AError = {QStringLiteral("Транзакция уже начата"), 0};
+            *AError = {QStringLiteral("Транзакция уже начата"), 0, {}};
         return false;
     }
     isc_tr_handle tr = 0;
@@ -487,7 +506,8 @@ bool Bind(XSQLVAR &AVar, short ADescribed, const QVariant &AValue, isc_db_handle
         break;
     default:
         if (AError)
-            *AError = {QStringLiteral("Параметр запроса неизвестного типа %1").arg(ADescribed), 0};
+            *AError
+                = {QStringLiteral("Параметр запроса неизвестного типа %1").arg(ADescribed), 0, {}};
         return false;
     }
     return true;
@@ -655,7 +675,8 @@ bool TFirebirdSession::Run(const QString &ASql, const QList<QVariant> &AParams,
             *AError = {QStringLiteral("Запрос ждёт %1 параметров, задано %2")
                            .arg(in->sqld)
                            .arg(AParams.size()),
-                       0};
+                       0,
+                       {}};
         release();
         return finish(false);
     }

@@ -9,11 +9,18 @@
 #include <functional>
 #include <memory>
 
-// An error of the engine: its message, its lines joined by " - ", and its SQLCODE.
+// An error of the engine: its message, its lines joined by " - ", its SQLCODE, and the engine's
+// own error codes (isc_..., 335544xxx) of its lines, the first first.
 struct TFirebirdError
 {
     QString Text;
     int SqlCode = 0;
+    QList<qint64> Codes;
+
+    // Another connection's change of the same rows, which a new transaction may get past: an
+    // update conflict, a deadlock (SQLCODE -913), a lock conflict of a transaction that does not
+    // wait, or a wait for a lock that timed out.
+    bool IsConflict() const;
 };
 
 // Statements run through the engine's own client API on an attachment that another part of the

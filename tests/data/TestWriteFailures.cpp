@@ -49,6 +49,33 @@ class TestWriteFailures : public QObject
         }
     };
 
+    // The retry's clock is moved by its sleep only (and by a first try that takes long), and
+    // its random numbers are the highest or the lowest, so the waits are known exactly.
+    struct TRetryWatch
+    {
+        qint64 NowMs = 0;
+        QList<int> Waits;
+
+        TConflictRetry Retry(bool AHighest)
+        {
+            TConflictRetry retry;
+            retry.DeadlineMs = 2000;
+            retry.FirstWindowMs = 8;
+            retry.MaxWindowMs = 256;
+            retry.Clock = [this] {
+                return NowMs;
+            };
+            retry.Sleep = [this](int AMs) {
+                Waits << AMs;
+                NowMs += AMs;
+            };
+            retry.Random = [AHighest](int ABound) {
+                return AHighest ? ABound - 1 : 0;
+            };
+            return retry;
+        }
+    };
+
     using TWrite = std::function<bool(TWorld &)>;
 
     struct TCase
@@ -335,32 +362,87 @@ private slots:
         QCOMPARE(w.Rows->Deposit(w.Client), TMoney::FromKopecks(100000));
     }
 
-    // Another desk commits a change of the same client at the start of every attempt: after
-    // the retries the payment is given up, says so, and stores nothing.
+    // Another desk commits a change of the same client at the start of every attempt: the
+    // payment is tried again after waits that grow at random from try to try, up to the
+    // deadline, and then given up: it says so and stores nothing.
+    void conflictThatOutlastsRetriesIsTold_data()
+    {
+        QTest::addColumn<bool>("highest");
+        QTest::addColumn<int>("firstTryMs");
+        QTest::addColumn<QList<int>>("waits");
+        // Windows of 8, 16, ... 256 ms; the last wait ends at the deadline of 2000 ms.
+        QTest::newRow("upper end of each window")
+            << true << 0 << QList<int>{8, 16, 32, 64, 128, 256, 256, 256, 256, 256, 256, 216};
+        // Half the window at least: the waits grow whatever the draw.
+        QTest::newRow("lower end of each window")
+            << false << 0 << QList<int>{4,   8,   16,  32,  64,  128, 128, 128, 128, 128,
+                                        128, 128, 128, 128, 128, 128, 128, 128, 128, 84};
+        // A first try that took longer than the deadline is still tried once more, at once.
+        QTest::newRow("first try beyond the deadline") << true << 2500 << QList<int>{0};
+    }
+
     void conflictThatOutlastsRetriesIsTold()
     {
+        QFETCH(bool, highest);
+        QFETCH(int, firstTryMs);
+        QFETCH(QList<int>, waits);
         TWorld w;
         QVERIFY(w.Open());
         TDModule other;
         QVERIFY(w.Db.Open(other));
+        TRetryWatch watch;
+        w.Dm.SetConflictRetry(watch.Retry(highest));
         int attempts = 0;
         w.Dm.SetWriteAttemptHook([&](int AAttempt) {
             attempts = AAttempt;
+            if (AAttempt == 1)
+                watch.NowMs += firstTryMs;
             other.Sql().Exec({"UPDATE CLIENTS SET PHONE = :phone_ WHERE ID = :id_"},
                              {{"phone_", QString::number(AAttempt)}, {"id_", w.Client}});
         });
         TPayment p = Payment(w);
         QCOMPARE(w.Dm.AddPayment(&p), 0);
-        QCOMPARE(attempts, TSqlRunner::ConflictAttempts);
+        QCOMPARE(watch.Waits, waits);
+        QCOMPARE(attempts, int(waits.size()) + 1);
         QCOMPARE(w.Dm.LastWriteFailure().Reason, TWriteFailure::TReason::Conflict);
         QCOMPARE(w.Dm.LastWriteError(), TWriteFailure::ConflictText());
         QCOMPARE(w.Rows->CountRows(QStringLiteral("PAYMENTS")), 0);
+        QCOMPARE(w.Rows->CountRows(QStringLiteral("ACTION_LOG")), 0);
         QCOMPARE(w.Rows->Deposit(w.Client), TMoney::FromKopecks(100000));
 
         // Once the other desk is done, the same payment goes through.
         w.Dm.SetWriteAttemptHook({});
         QVERIFY(w.Dm.AddPayment(&p) > 0);
         QVERIFY(w.Dm.LastWriteError().isEmpty());
+    }
+
+    // A conflict that clears before the deadline never reaches the operator: the purchase is
+    // run again from its start, and what the failed tries wrote was rolled back with them, so
+    // it is stored once.
+    void conflictThatClearsIsRetried()
+    {
+        TWorld w;
+        QVERIFY(w.Open());
+        TDModule other;
+        QVERIFY(w.Db.Open(other));
+        TRetryWatch watch;
+        w.Dm.SetConflictRetry(watch.Retry(true));
+        int attempts = 0;
+        w.Dm.SetWriteAttemptHook([&](int AAttempt) {
+            attempts = AAttempt;
+            if (AAttempt <= 3)
+                other.Sql().Exec({"UPDATE CLIENTS SET PHONE = :phone_ WHERE ID = :id_"},
+                                 {{"phone_", QString::number(AAttempt)}, {"id_", w.Client}});
+        });
+        const int before = w.Rows->CountRows(QStringLiteral("CLIENT_SERVICE"));
+        TService service = w.Dm.GetServiceById(w.Service);
+        QCOMPARE(w.Dm.BuyService(&service, QDateTime(), QString()), 1);
+        QCOMPARE(attempts, 4);
+        QCOMPARE(watch.Waits, (QList<int>{8, 16, 32}));
+        QVERIFY(w.Dm.LastWriteError().isEmpty());
+        QCOMPARE(w.Rows->CountRows(QStringLiteral("CLIENT_SERVICE")), before + 1);
+        QCOMPARE(w.Rows->CountRows(QStringLiteral("ACTION_LOG")), 1);
+        QCOMPARE(w.Rows->Deposit(w.Client), TMoney::FromKopecks(50000));
     }
 
     // A catalogue delete says whether it marked the row: a second delete of the same row and a

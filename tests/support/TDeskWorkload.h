@@ -60,9 +60,18 @@ struct TDeskWork
     }
 };
 
+// Why the desk's last write failed, on one line.
+inline QString FailureText(const TDModule &ADm)
+{
+    return (ADm.LastWriteError() + QStringLiteral(" | ") + ADm.LastWriteErrorDetails())
+        .simplified();
+}
+
 // Runs the desk's work and reports each operation on a line of AOut: "P client kopecks id" for
 // a payment stored, "B client kopecks" for a purchase stored, "R client" for a purchase refused
-// (the balance was too low), "F kind client" for an operation that failed otherwise. The exit
+// (the balance was too low), "F kind client reason" for an operation that failed otherwise (the
+// reason as the operator reads it, then the engine's text), and at the end "T retries": how many
+// times an operation was run again after a conflict with another desk. The exit
 // code of a desk process: 0 when it could work at all.
 inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
 {
@@ -105,7 +114,7 @@ inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
             if (id > 0)
                 AOut << "P " << client << ' ' << record.Summa.Kopecks() << ' ' << id << "\n";
             else
-                AOut << "F payment " << client << "\n";
+                AOut << "F payment " << client << ' ' << FailureText(dm) << "\n";
         } else {
             CurrentClient = TClient();
             CurrentClient.Id = client;
@@ -115,9 +124,10 @@ inline int RunDesk(const TDeskWork &AWork, QTextStream &AOut)
             else if (dm.LastSaleError() == TDModule::TSaleError::LowBalance)
                 AOut << "R " << client << "\n";
             else
-                AOut << "F purchase " << client << "\n";
+                AOut << "F purchase " << client << ' ' << FailureText(dm) << "\n";
         }
     }
+    AOut << "T " << dm.Sql().ConflictRetries() << "\n";
     AOut.flush();
     return 0;
 }
