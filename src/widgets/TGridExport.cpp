@@ -4,8 +4,8 @@
 #include "TFilePlacement.h"
 #include "TMessageService.h"
 #include "TMoney.h"
-#include "TWindowShortcut.h"
 #include "TQuietStderr.h"
+#include "TWindowShortcut.h"
 #include "TWorkbookErrors.h"
 
 #include <QAbstractItemView>
