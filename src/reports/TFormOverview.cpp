@@ -573,10 +573,10 @@ void TFormOverview::UpdateSold()
     series->attachAxis(values);
     const QSize labels = StackedSize(names, axis->labelsFont());
     const QSize moneyLabels = StackedSize(amounts, money->labelsFont());
-    SetLeastSize(
-        FSold,
-        {LeastPlotWidth + moneyLabels.width(), std::max(labels.height(), moneyLabels.height())},
-        labels.width(), metrics.lineSpacing() + LabelGap);
+    // The labels on both sides share the part of the chart's width that labels may take.
+    SetLeastSize(FSold, {LeastPlotWidth, std::max(labels.height(), moneyLabels.height())},
+                 labels.width() + LabelRoom + moneyLabels.width(),
+                 metrics.lineSpacing() + LabelGap);
 }
 
 void TFormOverview::UpdateFigures()
