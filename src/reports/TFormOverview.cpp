@@ -41,6 +41,8 @@ const QString ReversedPeriodText
 
 // The width a name may take on a line of an axis label before it goes on to the next line.
 constexpr int NameLineWidth = 130;
+// The width a sold name takes on its line before it is cut short; the tool tip has it whole.
+constexpr int SoldNameWidth = 110;
 // Room between the labels of neighbouring categories, and beside an axis' labels.
 constexpr int LabelGap = 10;
 // What a label takes beyond its text: the margins of its text and the padding of the axis.
@@ -51,7 +53,7 @@ constexpr double MostAxisPart = 0.4;
 const QMargins ChartMargins(6, 6, 6, 6);
 // The least plot a chart draws its bars in.
 constexpr int LeastPlotWidth = 160;
-constexpr int LeastPlotHeight = 90;
+constexpr int LeastPlotHeight = 75;
 
 QChartView *NewChart(const QString &AName, const QString &ATitle, QWidget *AParent)
 {
@@ -253,17 +255,16 @@ TFormOverview::TFormOverview(TDModule &ADModule, TMessageService &AMessages, QWi
     FHours = NewChart(QStringLiteral("chartHours"), tr("Посещения по часам"), this);
     FMoney = NewChart(QStringLiteral("chartMoney"), tr("Деньги по дням"), this);
     FSold = NewChart(QStringLiteral("chartSold"), tr("Продано больше всего"), this);
-    // The three charts over time one under another, the ten sold most beside them at full
-    // height: its names need the lines.
+    // The rooms and the ten sold most, a line for each, above the two charts over days and
+    // hours.
     ui->layoutCharts->addWidget(FRooms, 0, 0);
+    ui->layoutCharts->addWidget(FSold, 0, 1);
     ui->layoutCharts->addWidget(FHours, 1, 0);
-    ui->layoutCharts->addWidget(FMoney, 2, 0);
-    ui->layoutCharts->addWidget(FSold, 0, 1, 3, 1);
+    ui->layoutCharts->addWidget(FMoney, 1, 1);
     ui->layoutCharts->setColumnStretch(0, 1);
     ui->layoutCharts->setColumnStretch(1, 1);
-    ui->layoutCharts->setRowStretch(0, 2);
-    ui->layoutCharts->setRowStretch(1, 3);
-    ui->layoutCharts->setRowStretch(2, 3);
+    ui->layoutCharts->setRowStretch(0, 3);
+    ui->layoutCharts->setRowStretch(1, 2);
 
     const auto chosen = [this] {
         const bool own = ui->comboPeriod->currentIndex() == Chosen;
@@ -437,6 +438,7 @@ void TFormOverview::UpdateMoney()
     };
     constexpr int LongPeriodDays = 14;
     constexpr int MostDateTicks = 8;
+    constexpr int FewDateTicks = 4;
     const bool isLong = FOverview.Days.size() > LongPeriodDays;
     double maximum = 0;
     for (const TOverviewDay &day : std::as_const(FOverview.Days)) {
@@ -454,8 +456,16 @@ void TFormOverview::UpdateMoney()
         axis->setFormat(QStringLiteral("dd.MM"));
         axis->setRange(QDateTime(FOverview.From, QTime(0, 0)),
                        QDateTime(FOverview.To, QTime(0, 0)));
-        axis->setTickCount(std::min(MostDateTicks, int(FOverview.Days.size())));
         chart->addAxis(axis, Qt::AlignBottom);
+        // As many dates as fit side by side.
+        const int dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00")) + 2 * LabelGap;
+        const int days = int(FOverview.Days.size());
+        const auto retick
+            = [axis, dateWidth, most = std::min(MostDateTicks, days)](const QRectF &AArea) {
+                  axis->setTickCount(std::clamp(int(AArea.width()) / dateWidth, 2, most));
+              };
+        connect(chart, &QChart::plotAreaChanged, axis, retick);
+        axis->setTickCount(std::min(FewDateTicks, days));
         for (qsizetype i = 0; i < names.size(); ++i) {
             auto *line = new QLineSeries();
             line->setName(names.at(i));
@@ -517,16 +527,20 @@ void TFormOverview::UpdateSold()
     auto *axis = new QBarCategoryAxis();
     chart->addAxis(axis, Qt::AlignLeft);
     const QFontMetrics metrics(axis->labelsFont());
-    // The most sold on top: bars are counted from the bottom up. The axis gives the whole name
-    // on its lines and the money under it, the bar its count.
+    // The most sold on top: bars are counted from the bottom up. Each has a line of its own:
+    // the name beside the bar, cut short when too long, the money at its end; the tool tip
+    // gives them whole.
+    QStringList amounts;
     for (const TOverviewSold &sold : std::as_const(FOverview.TopSold)) {
-        QStringList label
-            = NameLines(sold.Name.isEmpty() ? QStringLiteral("?") : sold.Name, metrics);
-        label << TDisplayFormat::Money(sold.Amount);
-        QString name = Label(label);
+        const QString whole = sold.Name.isEmpty() ? QStringLiteral("?") : sold.Name;
+        QString name = Label({metrics.elidedText(whole, Qt::ElideRight, SoldNameWidth)});
         while (names.contains(name))
             name += QChar(0x200B);
         names.prepend(name);
+        QString amount = TDisplayFormat::Money(sold.Amount);
+        while (amounts.contains(amount))
+            amount += QChar(0x200B);
+        amounts.prepend(amount);
         set->insert(0, sold.Count);
         maximum = std::max<double>(maximum, sold.Count);
     }
@@ -549,11 +563,19 @@ void TFormOverview::UpdateSold()
     });
     axis->append(names);
     series->attachAxis(axis);
+    auto *money = new QBarCategoryAxis();
+    chart->addAxis(money, Qt::AlignRight);
+    money->append(amounts);
+    money->setGridLineVisible(false);
+    series->attachAxis(money);
     QValueAxis *values = CountAxis(maximum);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
     const QSize labels = StackedSize(names, axis->labelsFont());
-    SetLeastSize(FSold, {LeastPlotWidth, labels.height()}, labels.width(),
+    const QSize moneyLabels = StackedSize(amounts, money->labelsFont());
+    // The labels on both sides share the part of the chart's width that labels may take.
+    SetLeastSize(FSold, {LeastPlotWidth, std::max(labels.height(), moneyLabels.height())},
+                 labels.width() + LabelRoom + moneyLabels.width(),
                  metrics.lineSpacing() + LabelGap);
 }
 

@@ -12,6 +12,7 @@
 #include "TTestMain.h"
 #include "TUserRows.h"
 
+#include <QAbstractBarSeries>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -520,19 +521,31 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("period");
-        QTest::newRow("small, scrolls") << QSize(640, 420) << int(TFormOverview::ThisMonth);
-        QTest::newRow("1024x700 screen") << QSize(1000, 600) << int(TFormOverview::ThisMonth);
-        QTest::newRow("default size") << QSize(1200, 650) << int(TFormOverview::ThisMonth);
-        QTest::newRow("1366x740") << QSize(1366, 740) << int(TFormOverview::ThisMonth);
-        QTest::newRow("maximized") << QSize(1600, 1000) << int(TFormOverview::ThisMonth);
+        // Whether it fits without scroll bars.
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("small, scrolls")
+            << QSize(640, 420) << int(TFormOverview::ThisMonth) << false;
+        QTest::newRow("1024x700 screen")
+            << QSize(1000, 600) << int(TFormOverview::ThisMonth) << false;
+        QTest::newRow("default size") << QSize(1200, 650) << int(TFormOverview::ThisMonth) << true;
+        QTest::newRow("1366x740") << QSize(1366, 740) << int(TFormOverview::ThisMonth) << true;
+        // The overview maximized in the main window of a 1366x768 and a 1600x1000 screen.
+        QTest::newRow("in a 1366x768 main window")
+            << QSize(1216, 686) << int(TFormOverview::ThisMonth) << true;
+        QTest::newRow("in a 1600x1000 main window")
+            << QSize(1450, 918) << int(TFormOverview::ThisMonth) << true;
+        QTest::newRow("maximized") << QSize(1600, 1000) << int(TFormOverview::ThisMonth) << true;
         QTest::newRow("two weeks over two months")
-            << QSize(1000, 600) << int(TFormOverview::Chosen);
-        QTest::newRow("today") << QSize(1000, 600) << int(TFormOverview::Today);
+            << QSize(1000, 600) << int(TFormOverview::Chosen) << false;
+        QTest::newRow("two weeks, 1366x768")
+            << QSize(1216, 686) << int(TFormOverview::Chosen) << true;
+        QTest::newRow("today") << QSize(1000, 600) << int(TFormOverview::Today) << false;
     }
     void readableAtCommonSizes()
     {
         QFETCH(QSize, size);
         QFETCH(int, period);
+        QFETCH(bool, fits);
         TFixture f;
         QVERIFY2(f.Open(), qPrintable(f.Db.Error()));
         // Long names, money in thousands and check-ins from early morning to late at night.
@@ -586,6 +599,9 @@ private slots:
             QVERIFY2(!texts.isEmpty(), qPrintable(name));
             for (const QString &text : texts) {
                 const QString where = name + QStringLiteral(": ") + text;
+                // A sold name cut short has its tool tip; the test below reads it there.
+                if (chart == form.SoldChart() && text.endsWith(QChar(0x2026)))
+                    continue;
                 QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QChar(0x22EE))
                              && !text.contains(QStringLiteral("...")),
                          qPrintable(where));
@@ -598,12 +614,25 @@ private slots:
         }
         // The money axis goes up in amounts of the program's form, past the largest day.
         QVERIFY2(moneyShown.filter(money).size() >= 2, qPrintable(moneyShown.join(" | ")));
-        // The ten sold most: each whole name with its money, net of returns.
-        const QString sold = ChartTexts(form.SoldChart()).join(QChar(' '));
+        // The ten sold most: each whole name in its label or in the tool tip of its bar, its money
+        // beside it, net of returns.
+        const QStringList soldTexts = ChartTexts(form.SoldChart());
         QVERIFY(!form.Overview().TopSold.isEmpty());
-        for (const TOverviewSold &item : form.Overview().TopSold) {
-            const QString shown = item.Name + QChar(' ') + TDisplayFormat::Money(item.Amount);
-            QVERIFY2(sold.contains(shown), qPrintable(shown + QStringLiteral(" in ") + sold));
+        auto *soldBars
+            = qobject_cast<QAbstractBarSeries *>(form.SoldChart()->chart()->series().value(0));
+        QVERIFY(soldBars);
+        QBarSet *soldSet = soldBars->barSets().value(0);
+        const qsizetype count = form.Overview().TopSold.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const TOverviewSold &item = form.Overview().TopSold.at(i);
+            const QString amount = TDisplayFormat::Money(item.Amount);
+            QVERIFY2(soldTexts.contains(amount), qPrintable(amount));
+            if (soldTexts.contains(item.Name))
+                continue;
+            // The most sold is the top bar: bars count from the bottom up.
+            emit soldSet->hovered(true, int(count - 1 - i));
+            const QString tip = form.SoldChart()->toolTip();
+            QVERIFY2(tip.contains(item.Name) && tip.contains(amount), qPrintable(tip));
         }
 
         // The window asks no more room than it is given: what does not fit scrolls.
@@ -623,6 +652,12 @@ private slots:
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             QVERIFY(content->rect().contains(
                 QRect(label->mapTo(content, QPoint(0, 0)), label->size())));
+        }
+        if (fits) {
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+            QVERIFY(content->minimumSizeHint().width() <= view.width()
+                    && content->minimumSizeHint().height() <= view.height());
         }
         for (QChartView *chart :
              {form.RoomsChart(), form.HoursChart(), form.MoneyChart(), form.SoldChart()}) {
