@@ -120,7 +120,7 @@ private slots:
         auto *spinClient = window->findChild<QSpinBox *>(QStringLiteral("spinClientId"));
         auto *comboUser = window->findChild<QComboBox *>(QStringLiteral("comboUser"));
         QVERIFY(comboAction && spinClient && comboUser);
-        QCOMPARE(comboAction->count(), 25);
+        QCOMPARE(comboAction->count(), 27);
         QVERIFY(comboUser->findData(shell.Admin) > 0);
         if (!action.isEmpty())
             comboAction->setCurrentIndex(comboAction->findText(action));
