@@ -152,19 +152,7 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
     if (!AReport.Rows.isEmpty())
         AddChart(book, sheet, int(AReport.Rows.size()), errors);
 
-    // The book is written out when it is closed; the system's error number tells why not.
-    errno = 0;
-    const lxw_error closed = workbook_close(book);
-    const int code = errno;
-    if (closed != LXW_NO_ERROR) {
-        file.Fail(code);
-        return fail();
-    }
-    if (errors.Failed()) {
-        file.Fail(errors.Text());
-        return fail();
-    }
-    if (!file.Commit())
+    if (!CloseWorkbook(book, file, errors))
         return fail();
     return true;
 }

@@ -240,19 +240,7 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     TSheetWriter writer(sheet, AColumns, formats, errors);
     writer.Rows(AModel, QModelIndex(), 0);
 
-    // The book is written out when it is closed; the system's error number tells why not.
-    errno = 0;
-    const lxw_error closed = workbook_close(book);
-    const int code = errno;
-    if (closed != LXW_NO_ERROR) {
-        file.Fail(code);
-        return fail();
-    }
-    if (errors.Failed()) {
-        file.Fail(errors.Text());
-        return fail();
-    }
-    if (!file.Commit())
+    if (!CloseWorkbook(book, file, errors))
         return fail();
     return true;
 }

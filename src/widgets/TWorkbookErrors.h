@@ -1,8 +1,12 @@
 #pragma once
 
+#include "TFilePlacement.h"
+
 #include <QString>
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
 
 // Collects the first error of the libxlsxwriter calls that build a workbook's content, and
 // tells it in Russian (the library's own texts are English).
@@ -33,3 +37,19 @@ public:
 private:
     lxw_error FFirst = LXW_NO_ERROR;
 };
+
+// Closes ABook, which writes it out into AFile's temporary file, and puts the file in place:
+// false, with AFile's error set, when the close failed (the system's error number tells why),
+// AErrors saw a failure in the content, or the file could not be placed.
+inline bool CloseWorkbook(lxw_workbook *ABook, TFilePlacement &AFile,
+                          const TWorkbookErrors &AErrors)
+{
+    errno = 0;
+    const lxw_error closed = workbook_close(ABook);
+    const int code = errno;
+    if (closed != LXW_NO_ERROR)
+        return AFile.Fail(code);
+    if (AErrors.Failed())
+        return AFile.Fail(AErrors.Text());
+    return AFile.Commit();
+}
