@@ -86,12 +86,7 @@ class TestFormKiosk : public QObject
         }
         int AddOperator(const QString &ALogin, int ARole)
         {
-            TUser user;
-            user.Login = ALogin;
-            user.Password = QStringLiteral("Secret 1");
-            user.Role = ARole;
-            user.IsActive = true;
-            return TUserRows::Insert(Dm, user);
+            return TUserRows::AddOperator(Dm, ALogin, ARole);
         }
         // Typed by a person: each key well after the one before.
         void Type(QWidget *AWidget, const QString &AText)

@@ -41,12 +41,7 @@ struct TScene
     }
     int AddOperator(const QString &ALogin, int ARole)
     {
-        TUser user;
-        user.Login = ALogin;
-        user.Password = QStringLiteral("Secret 1");
-        user.Role = ARole;
-        user.IsActive = true;
-        return TUserRows::Insert(Dm, user);
+        return TUserRows::AddOperator(Dm, ALogin, ARole);
     }
     // The journal's rows of AAction under the operator AUserId, as "PARAM1 DETAILS".
     QStringList Journal(int AAction, int AUserId)

@@ -49,6 +49,17 @@ inline int Insert(const TDModule &ADm, const TUser &AUser)
          {"active_", AUser.IsActive ? 1 : 0}});
 }
 
+// An active operator ALogin of role ARole with the password "Secret 1"; gives the new ID.
+inline int AddOperator(const TDModule &ADm, const QString &ALogin, int ARole)
+{
+    TUser user;
+    user.Login = ALogin;
+    user.Password = QStringLiteral("Secret 1");
+    user.Role = ARole;
+    user.IsActive = true;
+    return Insert(ADm, user);
+}
+
 // Writes an active administrator and makes it the logged-in operator, as a login would.
 inline int ActAsAdministrator(const TDModule &ADm)
 {
