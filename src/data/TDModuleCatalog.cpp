@@ -21,11 +21,6 @@ void RequireChanged(int AChanged, TWriteFailure::TRecord ARecord)
         throw TWriteRefused(TWriteRefused::TKind::RecordGone, TWriteFailure::GoneText(ARecord));
 }
 
-QString IdText(int AId)
-{
-    return QString::number(AId);
-}
-
 TRoom ReadRoom(const TSqlRow &ARow)
 {
     TRoom room;
@@ -108,10 +103,10 @@ TServiceList GetPacketServices(const TSqlRunner &ASql, int APacketId)
 {
     TServiceList result;
     ASql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
-                 " FROM PACKET_SERVICES, SERVICES",
-                 " WHERE PACKET_SERVICES.ID_PACKET=" + IdText(APacketId),
+                 " FROM PACKET_SERVICES, SERVICES", " WHERE PACKET_SERVICES.ID_PACKET = :packetId_",
                  "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID"},
-                {}, [&](const TSqlRow &ARow) { result.append(ReadCatalogService(ARow)); });
+                {{"packetId_", APacketId}},
+                [&](const TSqlRow &ARow) { result.append(ReadCatalogService(ARow)); });
     return result;
 }
 
@@ -196,7 +191,7 @@ TRoom TDModule::GetRoomById(int ARoomId)
 {
     TRoom result;
     result.Id = 0;
-    FSql.Select({"SELECT *", " FROM ROOMS", " WHERE ID=" + IdText(ARoomId)}, {},
+    FSql.Select({"SELECT *", " FROM ROOMS", " WHERE ID = :roomId_"}, {{"roomId_", ARoomId}},
                 [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadRoom(ARow);
@@ -308,8 +303,8 @@ TService TDModule::GetServiceById(int AServiceId)
     TService result;
     result.Id = 0;
     FSql.Select({"SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM SERVICES",
-                 " WHERE ID=" + IdText(AServiceId)},
-                {}, [&](const TSqlRow &ARow) {
+                 " WHERE ID = :serviceId_"},
+                {{"serviceId_", AServiceId}}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadService(ARow);
                 });
@@ -396,8 +391,8 @@ TPacket TDModule::GetPacketById(int APacketId)
     TPacket result;
     result.Id = 0;
     FSql.Select({"SELECT PACKETS.*, " + TSqlRunner::MoneyColumn("PRICE"), " FROM PACKETS",
-                 " WHERE ID=" + IdText(APacketId)},
-                {}, [&](const TSqlRow &ARow) {
+                 " WHERE ID = :packetId_"},
+                {{"packetId_", APacketId}}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadPacket(ARow);
                 });

@@ -114,8 +114,8 @@ TClient TDModule::GetClientById(int AClientId)
     TClient result;
     result.Id = 0;
     FSql.Select({"SELECT CLIENTS.*, " + TSqlRunner::MoneyColumn("SUMMA"), " FROM CLIENTS",
-                 " WHERE IS_DELETED=0 ", "   AND ID=" + QString::number(AClientId)},
-                {}, [&](const TSqlRow &ARow) {
+                 " WHERE IS_DELETED=0 ", "   AND ID = :clientId_"},
+                {{"clientId_", AClientId}}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadClient(ARow);
                 });

@@ -120,10 +120,10 @@ TPacketList TDModule::GetClientPacketList(int AClientId, bool AActiveOnly)
             const QStringList serviceLines = {
                 "SELECT SERVICES.*, " + TSqlRunner::MoneyColumn("SERVICES.PRICE"),
                 " FROM PACKET_SERVICES, SERVICES",
-                " WHERE PACKET_SERVICES.ID_PACKET=" + QString::number(packet.Id),
+                " WHERE PACKET_SERVICES.ID_PACKET = :packetId_",
                 "   AND PACKET_SERVICES.ID_SERVICE=SERVICES.ID",
             };
-            FSql.Select(serviceLines, {}, [&](const TSqlRow &row) {
+            FSql.Select(serviceLines, {{"packetId_", packet.Id}}, [&](const TSqlRow &row) {
                 TService service = ReadCatalogService(row);
                 service.CountInit = row.Int("COUNT_INIT");
                 service.CountUsed = row.Int("COUNT_USED");

@@ -77,9 +77,9 @@ TPayment TDModule::GetPaymentById(int APaymentId)
     TPayment result;
     bool found = false;
     FSql.Select(SelectPayments
-                    + QStringList{" WHERE (PAYMENTS.ID=" + QString::number(APaymentId) + ") ",
+                    + QStringList{" WHERE (PAYMENTS.ID = :paymentId_) ",
                                   "   AND (PAYMENTS.ID_CLIENT = CLIENTS.ID) "},
-                {}, [&](const TSqlRow &row) {
+                {{"paymentId_", APaymentId}}, [&](const TSqlRow &row) {
                     if (found)
                         return;
                     found = true;

@@ -503,9 +503,8 @@ TUser TDModule::GetUserById(int AUserId)
     RefuseToKiosk();
     TUser result;
     FSql.Select({QStringLiteral("SELECT *"), QStringLiteral(" FROM USERS"),
-                 QStringLiteral(" WHERE IS_DELETED=0 "),
-                 QStringLiteral("   AND ID=") + QString::number(AUserId)},
-                {}, [&](const TSqlRow &ARow) {
+                 QStringLiteral(" WHERE IS_DELETED=0 "), QStringLiteral("   AND ID = :userId_")},
+                {{"userId_", AUserId}}, [&](const TSqlRow &ARow) {
                     if (result.Id == 0)
                         result = ReadUser(ARow);
                 });

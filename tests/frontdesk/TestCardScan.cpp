@@ -1,3 +1,4 @@
+#include "TCardScanDecision.h"
 #include "TCardScanner.h"
 #include "TClientsTableModel.h"
 #include "TFormClientIn.h"
@@ -112,6 +113,36 @@ private slots:
         QCOMPARE(s.OpenVisits(), 0);
         QCOMPARE(s.F.Messages.Texts(),
                  (QStringList{"Вход клиента зарегистрирован", "Выход клиента зарегистрирован"}));
+    }
+
+    // A card's client number is a parameter of the statements a scan reads with, never a part
+    // of their text: a thousand different cards prepare nothing beyond what the first one did.
+    void cardsShareTheirStatements()
+    {
+        TShell s;
+        QVERIFY2(s.Open(), qPrintable(s.F.Db.Error()));
+        QList<int> clients;
+        for (int i = 0; i < 1000; ++i)
+            clients << s.F.Dm.Sql().InsertReturningId(
+                {"INSERT INTO CLIENTS (LAST_NAME, FIRST_NAME, IS_ACTIVE, IS_DELETED, SUMMA)",
+                 " VALUES ('Карточкина', 'Ольга', 1, 0, 0)", " RETURNING ID"},
+                {});
+        for (int i = 0; i < clients.size(); i += 2)
+            s.F.Rows->AddEntitlement(clients.at(i), s.Service, 5, 0);
+        QCOMPARE(ReadCardScan(s.F.Dm, QString::number(clients.first())).Decision.Action,
+                 TCardScanDecision::CheckIn);
+        QCOMPARE(ReadCardScan(s.F.Dm, QString::number(clients.at(1))).Decision.Action,
+                 TCardScanDecision::Refuse);
+        const int kept = s.F.Dm.Sql().KeptStatements();
+        int checkIns = 0;
+        for (const int client : std::as_const(clients)) {
+            const TCardScan scan
+                = ReadCardScan(s.F.Dm, QStringLiteral("000") + QString::number(client));
+            QCOMPARE(scan.Client.Id, client);
+            checkIns += scan.Decision.Action == TCardScanDecision::CheckIn ? 1 : 0;
+        }
+        QCOMPARE(checkIns, 500);
+        QCOMPARE(s.F.Dm.Sql().KeptStatements(), kept);
     }
 
     void clientInsideWithNothingLeftIsLetOut()
