@@ -107,18 +107,11 @@ bool TServiceUseWorkbook::Write(const QString &AFileName, const TServiceUseRepor
     if (!file.Begin(AFileName, options))
         return fail();
 
-    const QFileInfo target(AFileName);
-    const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
-    lxw_workbook_options bookOptions{};
-    bookOptions.tmpdir = const_cast<char *>(tmpDir.constData());
     // The library's own messages are in English; the reason is told below in ours.
     const TQuietStderr quiet;
-    lxw_workbook *book
-        = workbook_new_opt(QFile::encodeName(file.TemporaryName()).constData(), &bookOptions);
-    if (!book) {
-        file.Fail(ENOMEM);
+    lxw_workbook *book = NewWorkbook(file, AFileName, false);
+    if (!book)
         return fail();
-    }
     TWorkbookErrors errors;
     errno = 0;
     lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName);

@@ -192,20 +192,13 @@ bool WriteBook(const QAbstractItemModel &AModel, const QList<int> &AColumns,
     if (!file.Begin(AFileName, AOptions))
         return fail();
 
-    const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
-    lxw_workbook_options bookOptions{};
-    bookOptions.tmpdir = const_cast<char *>(tmpDir.constData());
-    // Rows go to the file as they are written, in order, with their texts in place: a list of a
-    // hundred thousand clients needs neither the memory nor the time of a table of texts.
-    bookOptions.constant_memory = LXW_TRUE;
     // The library's own messages are in English; the reason is told below in ours.
     const TQuietStderr quiet;
-    lxw_workbook *book
-        = workbook_new_opt(QFile::encodeName(file.TemporaryName()).constData(), &bookOptions);
-    if (!book) {
-        file.Fail(ENOMEM);
+    // Rows go to the file as they are written, in order, with their texts in place: a list of a
+    // hundred thousand clients needs neither the memory nor the time of a table of texts.
+    lxw_workbook *book = NewWorkbook(file, AFileName, true);
+    if (!book)
         return fail();
-    }
     errno = 0;
     lxw_worksheet *sheet
         = workbook_add_worksheet(book, SheetName(ASheetTitle).toUtf8().constData());

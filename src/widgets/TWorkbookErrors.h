@@ -2,6 +2,8 @@
 
 #include "TFilePlacement.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <xlsxwriter.h>
@@ -37,6 +39,23 @@ public:
 private:
     lxw_error FFirst = LXW_NO_ERROR;
 };
+
+// A new workbook written into AFile's temporary file, with the library's own temporary files
+// beside it (not in the system's folder, which may be small); with AConstantMemory rows go to
+// the file as they are written. Null, with AFile's error set, when it cannot be made.
+inline lxw_workbook *NewWorkbook(TFilePlacement &AFile, const QString &AFileName,
+                                 bool AConstantMemory)
+{
+    const QByteArray tmpDir = QFile::encodeName(QFileInfo(AFileName).absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    options.constant_memory = AConstantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *book
+        = workbook_new_opt(QFile::encodeName(AFile.TemporaryName()).constData(), &options);
+    if (!book)
+        AFile.Fail(ENOMEM);
+    return book;
+}
 
 // Closes ABook, which writes it out into AFile's temporary file, and puts the file in place:
 // false, with AFile's error set, when the close failed (the system's error number tells why),
